@@ -1,0 +1,32 @@
+#include "news/news_reader.h"
+
+namespace bulletix {
+
+void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
+  sites_ = sites;
+  OpenForReading(file_, path, sites.open);
+}
+
+bool NewsReader::atEnd() { return AtEnd(file_, sites_.endTest); }
+
+bool NewsReader::onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
+
+void NewsReader::readLine(BoundedText& line, std::size_t bound) { ReadLine(file_, line, bound, sites_.read); }
+
+void NewsReader::readHeader(NewsItem& item) {
+  readLine(item.shownDate, kShownDateLength);
+  readLine(item.expiryDate, kExpiryDateLength);
+  readLine(item.heading, kHeadingLength);
+}
+
+BodyLine NewsReader::readBodyLine() {
+  BodyLine line;
+  readLine(line.text, kBodyLineLength);
+  line.isSeparator = line.text.view() == separator_.view();
+  line.endsItem = !separator_.empty() && line.text.view().find(separator_.view()) != std::string_view::npos;
+  return line;
+}
+
+void NewsReader::close(IoSite site) { CloseFile(file_, site); }
+
+}  // namespace bulletix

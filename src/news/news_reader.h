@@ -1,0 +1,67 @@
+// The news file: a sequence of items, each a shown date line, an expiry date
+// line, a heading and body lines up to a separator line. NewsReader reads it
+// strictly forward, one line at a time; body lines are never collected.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+#include "platform/io_sites.h"
+#include "platform/text_file.h"
+
+namespace bulletix {
+
+inline constexpr std::size_t kShownDateLength = 10;
+inline constexpr std::size_t kExpiryDateLength = 10;
+inline constexpr std::size_t kHeadingLength = 80;
+inline constexpr std::size_t kBodyLineLength = 80;
+
+struct NewsItem {
+  BoundedText shownDate;
+  BoundedText expiryDate;
+  BoundedText heading;
+};
+
+struct BodyLine {
+  BoundedText text;
+  bool endsItem = false;     // the text holds the separator text somewhere
+  bool isSeparator = false;  // the text is the separator text
+};
+
+// Which operation codes the reads of one kind of pass report.
+struct NewsReadSites {
+  IoSite open;
+  IoSite read;
+  IoSite endTest;
+};
+
+inline constexpr NewsReadSites kBulletinPassSites{io_site::kPassOpen, io_site::kPassRead, io_site::kPassEnd};
+
+class NewsReader {
+ public:
+  // `separator` is the SEPARATOR setting. An empty separator is the separator
+  // of an empty line: no line contains it, and an empty line is it.
+  explicit NewsReader(std::string_view separator) : separator_(separator) {}
+
+  // Opens the news file read-only at its beginning, closing it first when it
+  // is open; a failure ends the run.
+  void openPass(std::string_view path, const NewsReadSites& sites);
+  // True when no data is left or the next character is a Ctrl-Z.
+  bool atEnd();
+  // True when nothing but empty lines is left before the end of the file.
+  bool onlyEmptyLinesRemain();
+  void readLine(BoundedText& line, std::size_t bound);
+  void readHeader(NewsItem& item);
+  BodyLine readBodyLine();
+  void close(IoSite site);
+
+  std::string_view separator() const { return separator_.view(); }
+
+ private:
+  TextFile file_;
+  BoundedText separator_;
+  NewsReadSites sites_{kBulletinPassSites};
+};
+
+}  // namespace bulletix

@@ -1,0 +1,147 @@
+#include "platform/console.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace bulletix {
+
+namespace {
+
+constexpr char kAnsiColourDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+struct ConsoleState {
+  bool colour = false;
+  bool utf8 = false;
+  std::uint8_t attribute = kLightGrey;
+  int sentAttribute = -1;  // -1: nothing sent yet
+  int column = 0;
+  std::string pending;
+#ifdef BULLETIX_TESTING
+  std::string* sink = nullptr;
+  bool captureTerminal = false;
+  bool captureUtf8 = false;
+#endif
+};
+
+ConsoleState console;
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+void PutCharacter(unsigned char c) {
+  if (console.colour && console.sentAttribute != console.attribute) {
+    console.pending += ConsoleSgr(console.attribute);
+    console.sentAttribute = console.attribute;
+  }
+  if (console.utf8) {
+    AppendUtf8(console.pending, Cp437Glyph(c));
+  } else if (c < 32 || c == 127) {
+    console.pending.push_back('?');
+  } else {
+    console.pending.push_back(static_cast<char>(c));
+  }
+  if (++console.column == kConsoleColumns) {
+    console.pending.push_back('\n');
+    console.column = 0;
+  }
+}
+
+}  // namespace
+
+std::string ConsoleSgr(std::uint8_t attribute) {
+  int foreground = attribute & 7;
+  int background = (attribute >> 4) & 7;
+  std::string sgr = "\x1b[0;";
+  sgr += (attribute & 8) != 0 ? '9' : '3';
+  sgr += kAnsiColourDigit[foreground];
+  if (background != 0) {
+    sgr += ";4";
+    sgr += kAnsiColourDigit[background];
+  }
+  if ((attribute & 128) != 0) sgr += ";5";
+  sgr += 'm';
+  return sgr;
+}
+
+void ConsoleStart() {
+  bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const char* noColour = std::getenv("NO_COLOR");
+  bool utf8 = LocaleIsUtf8();
+#ifdef BULLETIX_TESTING
+  if (console.sink != nullptr) {
+    terminal = console.captureTerminal;
+    utf8 = console.captureUtf8;
+  }
+#endif
+  console.colour = terminal && (noColour == nullptr || *noColour == '\0');
+  console.utf8 = utf8;
+  console.attribute = kLightGrey;
+  console.sentAttribute = -1;
+  console.column = 0;
+  console.pending.clear();
+}
+
+void ConsoleSetAttribute(std::uint8_t attribute) { console.attribute = attribute; }
+
+void ConsoleWrite(std::string_view text) {
+  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+  ConsoleFlush();
+}
+
+void ConsoleWriteLine(std::string_view text) {
+  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+  console.pending.push_back('\n');
+  console.column = 0;
+  ConsoleFlush();
+}
+
+void ConsoleClearScreen() {
+  if (console.colour) console.pending += "\x1b[H\x1b[2J";
+  console.column = 0;
+  ConsoleFlush();
+}
+
+void ConsoleFlush() {
+  if (console.pending.empty()) return;
+#ifdef BULLETIX_TESTING
+  if (console.sink != nullptr) {
+    *console.sink += console.pending;
+    console.pending.clear();
+    return;
+  }
+#endif
+  const char* p = console.pending.data();
+  std::size_t left = console.pending.size();
+  while (left > 0) {
+    ssize_t n = ::write(STDERR_FILENO, p, left);
+    if (n <= 0) break;  // the console is gone; the run goes on without it
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  console.pending.clear();
+}
+
+void ConsoleFinish() {
+  if (console.colour && console.sentAttribute != -1) console.pending += "\x1b[0m";
+  console.sentAttribute = -1;
+  ConsoleFlush();
+}
+
+#ifdef BULLETIX_TESTING
+void ConsoleCaptureInto(std::string* sink, bool terminal, bool utf8) {
+  console.sink = sink;
+  console.captureTerminal = terminal;
+  console.captureUtf8 = utf8;
+}
+#endif
+
+}  // namespace bulletix

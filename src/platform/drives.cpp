@@ -1,0 +1,82 @@
+#include "platform/drives.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+namespace bulletix {
+
+namespace {
+
+std::string CanonicalDirectory(const char* value) {
+  char resolved[PATH_MAX];
+  if (::realpath(value, resolved) != nullptr) return resolved;
+  std::string text = value;  // a root that does not exist yet: every path on it is missing
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Number of steps of `root` when it holds `path`, or -1.
+int DepthIfHolds(const std::string& root, const std::string& path) {
+  if (root == "/") return 0;
+  if (path.compare(0, root.size(), root) != 0) return -1;
+  if (path.size() != root.size() && path[root.size()] != '/') return -1;
+  int depth = 0;
+  for (char c : root)
+    if (c == '/') ++depth;
+  return depth;
+}
+
+std::string DosStepsBelow(const std::string& root, const std::string& path) {
+  std::string rest = root == "/" ? path.substr(1) : path.substr(root.size());
+  std::string steps;
+  for (char c : rest) {
+    if (c == '/') {
+      if (!steps.empty() && steps.back() != '\\') steps.push_back('\\');
+      continue;
+    }
+    steps.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  }
+  if (!steps.empty() && steps.back() == '\\') steps.pop_back();
+  if (!steps.empty() && steps.front() == '\\') steps.erase(0, 1);
+  return steps;
+}
+
+}  // namespace
+
+DriveTable ReadDriveTable() {
+  DriveTable table;
+  for (int letter = 0; letter < 26; ++letter) {
+    std::string name = "BULLETIX_DRIVE_";
+    name.push_back(static_cast<char>('A' + letter));
+    const char* value = std::getenv(name.c_str());
+    if (value != nullptr && *value != '\0') {
+      table.roots[static_cast<std::size_t>(letter)] = CanonicalDirectory(value);
+    } else if (letter == 'C' - 'A' || letter == 'Z' - 'A') {
+      table.roots[static_cast<std::size_t>(letter)] = "/";
+    }
+  }
+
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return table;  // no current directory: no current drive
+  table.hostCurrentDirectory = cwd;
+
+  int bestDepth = -1;
+  for (int letter = 0; letter < 26; ++letter) {
+    const std::string& root = table.roots[static_cast<std::size_t>(letter)];
+    if (root.empty()) continue;
+    int depth = DepthIfHolds(root, table.hostCurrentDirectory);
+    if (depth > bestDepth) {  // strictly deeper: on a tie the earlier letter stays
+      bestDepth = depth;
+      table.currentDrive = letter;
+    }
+  }
+  if (table.currentDrive >= 0)
+    table.currentDirectory =
+        DosStepsBelow(table.roots[static_cast<std::size_t>(table.currentDrive)], table.hostCurrentDirectory);
+  return table;
+}
+
+}  // namespace bulletix

@@ -1,0 +1,32 @@
+#include "platform/fault_injector.h"
+
+#ifdef BULLETIX_TESTING
+
+namespace bulletix {
+
+namespace {
+struct FaultPlan {
+  long failAt = 0;  // 0: never
+  int err = 0;
+  bool persistent = false;
+  long counted = 0;
+};
+FaultPlan plan;
+}  // namespace
+
+void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
+
+void DisarmFaultInjector() { plan = FaultPlan{}; }
+
+long CountedFileOperations() { return plan.counted; }
+
+int TakeInjectedFault() {
+  ++plan.counted;
+  if (plan.failAt == 0) return 0;
+  if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
+  return 0;
+}
+
+}  // namespace bulletix
+
+#endif

@@ -1,0 +1,20 @@
+// Test builds only: makes a chosen file operation fail, as a full disk or a
+// failing drive would. Operations are counted from the moment the injector is
+// armed; the Nth one fails with the given errno, and with `persistent` every
+// later one fails too.
+#pragma once
+
+namespace bulletix {
+
+#ifdef BULLETIX_TESTING
+void ArmFaultInjector(long failAt, int err, bool persistent);
+void DisarmFaultInjector();
+// File operations seen since the injector was last armed or disarmed.
+long CountedFileOperations();
+// Called by every OS call: 0 to go ahead, or the errno to fail with.
+int TakeInjectedFault();
+#else
+inline int TakeInjectedFault() { return 0; }
+#endif
+
+}  // namespace bulletix

@@ -1,0 +1,144 @@
+#include "platform/host_path.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drives.h"
+#include "platform/os_calls.h"
+
+namespace bulletix {
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+enum class Lookup { kFound, kMissing, kFailed };
+
+// Finds `step` in the host directory `directory`; `error` holds the DOS code
+// of a failed lookup.
+Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, int& error) {
+  struct stat info {};
+  std::string exact = Join(directory, step);
+  if (os::Lstat(exact, &info) == 0) {
+    found = std::move(exact);
+    return Lookup::kFound;
+  }
+  if (errno != ENOENT) {
+    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    return Lookup::kFailed;
+  }
+  DIR* dir = os::OpenDirectory(directory);
+  if (dir == nullptr) {
+    error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
+    return Lookup::kFailed;
+  }
+  std::string best;
+  bool any = false;
+  while (const char* name = os::ReadDirectory(dir)) {
+    if (SameNameIgnoringCase(name, step) && (!any || std::strcmp(name, best.c_str()) < 0)) {
+      best = name;
+      any = true;
+    }
+  }
+  os::CloseDirectory(dir);
+  if (!any) return Lookup::kMissing;
+  found = Join(directory, best);
+  return Lookup::kFound;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
+  if (name.size() != step.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (LowerAscii(name[i]) != LowerAscii(step[i])) return false;
+  return true;
+}
+
+std::string NewFileName(std::string_view step) {
+  std::string name(step);
+  const char* spelling = std::getenv("BULLETIX_NAME_CASE");
+  if (spelling != nullptr && SameNameIgnoringCase(spelling, "upper")) return name;
+  for (char& c : name) c = LowerAscii(c);
+  return name;
+}
+
+int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
+  if (dosText.empty()) return kFileNotFound;
+  if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
+
+  DriveTable drives = ReadDriveTable();
+  DosPath path;
+  if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
+  const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];
+  if (root.empty()) return kPathNotFound;
+
+  // The steps of the current directory stand for the host's current directory
+  // itself, whatever other entries differ from it only in case.
+  std::string directory = root;
+  std::size_t next = 0;
+  if (path.drive == drives.currentDrive) {
+    DosPath current;
+    NormaliseDosPath("\\" + drives.currentDirectory, drives, current);
+    bool within = current.steps.size() <= path.steps.size();
+    for (std::size_t i = 0; within && i < current.steps.size(); ++i)
+      within = SameNameIgnoringCase(current.steps[i], path.steps[i]);
+    if (within && !current.steps.empty()) {
+      directory = drives.hostCurrentDirectory;
+      next = current.steps.size();
+    }
+  }
+
+  if (path.steps.empty() || next == path.steps.size()) {
+    hostPath = directory;  // the text names a directory itself
+    return kDosOk;
+  }
+
+  for (; next + 1 < path.steps.size(); ++next) {
+    std::string found;
+    int error = kDosOk;
+    switch (FindEntry(directory, path.steps[next], found, error)) {
+      case Lookup::kFailed:
+        return error;
+      case Lookup::kMissing:
+        return kPathNotFound;
+      case Lookup::kFound:
+        break;
+    }
+    if (!IsDirectory(found)) return kPathNotFound;
+    directory = std::move(found);
+  }
+
+  const std::string& last = path.steps.back();
+  int error = kDosOk;
+  switch (FindEntry(directory, last, hostPath, error)) {
+    case Lookup::kFailed:
+      return error;
+    case Lookup::kFound:
+      return kDosOk;
+    case Lookup::kMissing:
+      break;
+  }
+  if (intent == PathIntent::kExisting) return kFileNotFound;
+  hostPath = Join(directory, NewFileName(last));
+  return kDosOk;
+}
+
+}  // namespace bulletix

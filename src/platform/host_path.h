@@ -1,0 +1,29 @@
+// Turns a DOS path text into the host path of the file it names. Every step is
+// matched without regard to case, as DOS does: the entry of exactly that name
+// if there is one, else the first entry (in byte order of names) that equals
+// it ignoring the case of a to z.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bulletix {
+
+enum class PathIntent {
+  kExisting,  // the file must exist: a missing one is error 2
+  kCreate,    // a missing file gets a new name, its last step in lower case
+};
+
+// Returns 0 and the host path, or the DOS error: 2 when the last step is
+// missing (kExisting), 3 when a directory on the way is missing, the drive does
+// not exist, or the text cannot name a file. An empty text names no file (2).
+int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath);
+
+// The name a new file gets: lower case, unless BULLETIX_NAME_CASE=upper keeps
+// the program's own spelling.
+std::string NewFileName(std::string_view step);
+
+// True when `name` equals `step` ignoring the case of a to z.
+bool SameNameIgnoringCase(std::string_view name, std::string_view step);
+
+}  // namespace bulletix

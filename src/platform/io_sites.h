@@ -1,0 +1,56 @@
+// The operation codes of the I/O failure report ("Runtime error 002 at
+// 0002:0010."). Every place that performs a checked file operation has its own
+// code, so a sysop can tell from the report which operation failed; the list
+// is printed in docs/runtime-errors.md and a test keeps the two in step.
+//
+// The first four digits name the area (0001 run, 0002 news file, 0003
+// bulletins, 0004 host), the last four the operation within it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bulletix {
+
+struct IoSite {
+  std::uint16_t area;
+  std::uint16_t operation;
+  const char* what;
+};
+
+// clang-format off
+#define BULLETIX_IO_SITES(X)                                                                     \
+  X(kControlFileOpen,   0x0001, 0x0010, "open the control file")                                \
+  X(kControlFileRead,   0x0001, 0x0011, "read a line of the control file")                      \
+  X(kControlFileEnd,    0x0001, 0x0012, "test for the end of the control file")                 \
+  X(kControlFileClose,  0x0001, 0x0013, "close the control file")                               \
+  X(kBulletinCloseAns,  0x0001, 0x0021, "close the .ANS bulletin at the end of its pass")        \
+  X(kBulletinCloseAsc,  0x0001, 0x0022, "close the .ASC bulletin at the end of its pass")        \
+  X(kBulletinCloseAsl,  0x0001, 0x0023, "close the .ASL bulletin at the end of its pass")        \
+  X(kBulletinCloseAvt,  0x0001, 0x0024, "close the .AVT bulletin at the end of its pass")        \
+  X(kBulletinCloseRip,  0x0001, 0x0025, "close the .RIP bulletin at the end of its pass")        \
+  X(kNewsCloseAtEnd,    0x0001, 0x0030, "close the news file at the end of the run")            \
+  X(kPassOpen,          0x0002, 0x0010, "open the news file for a bulletin pass")               \
+  X(kPassRead,          0x0002, 0x0011, "read a line of the news file in a bulletin pass")      \
+  X(kPassEnd,           0x0002, 0x0012, "test for the end of the news file in a bulletin pass") \
+  X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
+  X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
+  X(kAscRowWrite,       0x0003, 0x0020, "write a row to the .ASC bulletin")                     \
+  X(kAscClearWrite,     0x0003, 0x0021, "write the clear-screen code to the .ASC bulletin")     \
+  X(kAslRowWrite,       0x0003, 0x0030, "write a row to the .ASL bulletin")                     \
+  X(kAslClearWrite,     0x0003, 0x0031, "write the clear-screen code to the .ASL bulletin")     \
+  X(kAvtRowWrite,       0x0003, 0x0040, "write a row to the .AVT bulletin")                     \
+  X(kAvtClearWrite,     0x0003, 0x0041, "write the clear-screen code to the .AVT bulletin")     \
+  X(kRipClearWrite,     0x0003, 0x0051, "write the clear-screen code to the .RIP bulletin")
+// clang-format on
+
+namespace io_site {
+#define BULLETIX_DECLARE_IO_SITE(name, area, operation, what) \
+  inline constexpr IoSite name{area, operation, what};
+BULLETIX_IO_SITES(BULLETIX_DECLARE_IO_SITE)
+#undef BULLETIX_DECLARE_IO_SITE
+}  // namespace io_site
+
+std::span<const IoSite> AllIoSites();
+
+}  // namespace bulletix

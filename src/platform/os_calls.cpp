@@ -1,0 +1,143 @@
+#include "platform/os_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fault_injector.h"
+
+namespace bulletix::os {
+
+namespace {
+// Returns true when the call may go ahead; otherwise errno holds the fault.
+bool MayProceed() {
+  int fault = TakeInjectedFault();
+  if (fault == 0) return true;
+  errno = fault;
+  return false;
+}
+}  // namespace
+
+int Open(const std::string& path, int flags, mode_t mode) {
+  if (!MayProceed()) return -1;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t size) {
+  if (!MayProceed()) return -1;
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
+  if (!MayProceed()) return -1;
+  ssize_t n;
+  do {
+    n = ::pread(fd, buffer, size, offset);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool WriteAll(int fd, const void* buffer, std::size_t size) {
+  if (!MayProceed()) return false;
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {  // a write that makes no progress is a full disk
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int Close(int fd) {
+  if (!MayProceed()) {
+    int err = errno;
+    ::close(fd);  // the descriptor is released whatever the outcome
+    errno = err;
+    return -1;
+  }
+  return ::close(fd);
+}
+
+int Fstat(int fd, struct stat* info) {
+  if (!MayProceed()) return -1;
+  return ::fstat(fd, info);
+}
+
+int Stat(const std::string& path, struct stat* info) {
+  if (!MayProceed()) return -1;
+  return ::stat(path.c_str(), info);
+}
+
+int Lstat(const std::string& path, struct stat* info) {
+  if (!MayProceed()) return -1;
+  return ::lstat(path.c_str(), info);
+}
+
+int Truncate(int fd, off_t length) {
+  if (!MayProceed()) return -1;
+  int rc;
+  do {
+    rc = ::ftruncate(fd, length);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+off_t SeekEnd(int fd) {
+  if (!MayProceed()) return -1;
+  return ::lseek(fd, 0, SEEK_END);
+}
+
+int Unlink(const std::string& path) {
+  if (!MayProceed()) return -1;
+  return ::unlink(path.c_str());
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (!MayProceed()) return -1;
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int Fsync(int fd) {
+  if (!MayProceed()) return -1;
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+DIR* OpenDirectory(const std::string& path) {
+  if (!MayProceed()) return nullptr;
+  return ::opendir(path.c_str());
+}
+
+const char* ReadDirectory(DIR* dir) {
+  errno = 0;
+  const dirent* entry = ::readdir(dir);
+  return entry != nullptr ? entry->d_name : nullptr;
+}
+
+void CloseDirectory(DIR* dir) { ::closedir(dir); }
+
+}  // namespace bulletix::os
+
+namespace bulletix::os {
+void Discard(int fd) { ::close(fd); }
+}  // namespace bulletix::os

@@ -1,0 +1,17 @@
+#include "run/bulletin_format.h"
+
+namespace bulletix {
+
+std::string_view FormatExtension(BulletinFormat format) {
+  constexpr std::string_view kExtensions[kFormatCount] = {".ANS", ".ASC", ".ASL", ".AVT", ".RIP"};
+  return kExtensions[FormatIndex(format)];
+}
+
+IoSite BulletinCloseSite(BulletinFormat format) {
+  constexpr IoSite kSites[kFormatCount] = {io_site::kBulletinCloseAns, io_site::kBulletinCloseAsc,
+                                           io_site::kBulletinCloseAsl, io_site::kBulletinCloseAvt,
+                                           io_site::kBulletinCloseRip};
+  return kSites[FormatIndex(format)];
+}
+
+}  // namespace bulletix

@@ -1,0 +1,45 @@
+// The control file: keyword lines that fill RunSettings. A keyword is looked
+// for anywhere in a line, in the fixed order of the keyword table; on a match
+// the first N characters of the line are removed (N being the keyword's
+// length, wherever the keyword was found), the value is the rest without its
+// leading blanks, and the edited line goes on to the next test. These rules
+// are the file format sysops' control files rely on.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "run/run_settings.h"
+
+namespace bulletix {
+
+inline constexpr std::size_t kControlLineLength = 80;
+
+enum class ValueHandling {
+  kAsWritten,   // the value, cut at the setting's bound
+  kUpperCased,  // a to z made upper case, cut at the bound
+  kEnables,     // the keyword alone switches its format on
+  kDisables,    // the keyword alone switches its format off
+  kSwitch,      // on when the value is YES in any case, off otherwise
+  kTitle,       // as written, cut at 80, then "@bbs@" replaced by BBSNAME
+  kNumber,      // a whole number, of which the setting keeps the low 8 bits
+};
+
+struct ControlKeyword {
+  std::string_view keyword;
+  ValueHandling handling;
+  void (*store)(RunSettings& settings, std::string_view value);
+};
+
+// The 28 keywords in the order they are tested.
+std::span<const ControlKeyword> ControlKeywords();
+
+// Runs the keyword tests on one line (at most 80 characters) of the control
+// file. A line starting with ";" is a comment.
+void ApplyControlLine(std::string_view line, RunSettings& settings);
+
+// Finds the control file (the -CFG option, else bulletix.ctl in the current
+// directory) and reads it into `settings`, or ends the run.
+void ReadControlFile(RunSettings& settings);
+
+}  // namespace bulletix

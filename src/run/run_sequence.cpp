@@ -1,0 +1,115 @@
+#include "run/run_sequence.h"
+
+#include <array>
+
+#include "news/news_reader.h"
+#include "platform/console.h"
+#include "platform/run_end.h"
+#include "platform/text_file.h"
+#include "run/control_file.h"
+#include "run/run_settings.h"
+#include "writers/ascii_writer.h"
+#include "writers/asl_writer.h"
+#include "writers/bulletin_layout.h"
+#include "writers/item_context.h"
+
+namespace bulletix {
+
+namespace {
+
+using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
+
+// The colour formats have no writer yet: their passes read each item's body
+// and write nothing, so their bulletins stay empty.
+void ReadBodyOnly(const ItemContext& context, BulletinStyle style) {
+  if (!IsTractorFeedStyle(style) && !IsFolderTabStyle(style)) return;
+  BodyReading body(context.news);
+  BodyLine line;
+  while (body.next(line)) {
+  }
+}
+
+ItemWriter WriterOf(BulletinFormat format) {
+  switch (format) {
+    case BulletinFormat::ASC:
+      return WriteAsciiItem;
+    case BulletinFormat::ASL:
+      return WriteAslItem;
+    case BulletinFormat::ANS:
+    case BulletinFormat::AVT:
+    case BulletinFormat::RIP:
+      break;
+  }
+  return ReadBodyOnly;
+}
+
+BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
+  BoundedText name = settings.slot(format).path;
+  name.append(FormatExtension(format));
+  return name;
+}
+
+// Creates the bulletin of every enabled format, emptying an old one. One that
+// cannot be created ends the run, as an orderly stop; an empty path setting
+// names no file.
+void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
+  for (BulletinFormat format : kAllFormats) {
+    const FormatSlot& slot = settings.slot(format);
+    if (!slot.enabled) continue;
+    BoundedText name = BulletinName(settings, format);
+    if (!slot.path.empty() && TryCreate(bulletins[FormatIndex(format)], name) == 0) continue;
+    BoundedText message("Error, file ");
+    message.append(name);
+    message.append(" not found");
+    ConsoleSetAttribute(kWhite);
+    ConsoleWriteLine(message);
+    EndRun(0);
+  }
+}
+
+void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& news, TextFile& bulletin) {
+  BoundedText creating("Creating ");
+  creating.append(BulletinName(settings, format));
+  ConsoleSetAttribute(kWhite);
+  ConsoleWrite(creating);
+
+  NewsItem item;
+  ItemContext context{settings, item, news, bulletin};
+  ItemWriter writer = WriterOf(format);
+  // Empty lines after the last item are no item.
+  while (!news.onlyEmptyLinesRemain()) {
+    news.readHeader(item);
+    writer(context, settings.STYLE);
+  }
+
+  ConsoleSetAttribute(kLightRed);
+  ConsoleWriteLine(" DONE!");
+  CloseFile(bulletin, BulletinCloseSite(format));
+}
+
+}  // namespace
+
+void RunBulletix() {
+  ConsoleStart();
+  ConsoleClearScreen();
+
+  RunSettings settings;
+  ReadControlFile(settings);
+
+  std::array<TextFile, kFormatCount> bulletins;
+  CreateBulletins(settings, bulletins);
+
+  NewsReader news(settings.SEPARATOR);
+  news.openPass(settings.NEWSPATH, kBulletinPassSites);
+  bool firstPass = true;
+  for (BulletinFormat format : kAllFormats) {
+    if (!settings.slot(format).enabled) continue;
+    if (!firstPass) news.openPass(settings.NEWSPATH, kBulletinPassSites);
+    firstPass = false;
+    RunPass(settings, format, news, bulletins[FormatIndex(format)]);
+  }
+  news.close(io_site::kNewsCloseAtEnd);
+  EndRun(0);
+}
+
+}  // namespace bulletix

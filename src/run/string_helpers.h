@@ -1,0 +1,31 @@
+// The text operations shared by the control file, the console report, the
+// bulletin writers and the host start-up. A blank is the character 32 only;
+// a TAB is not a blank for any of them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+
+namespace bulletix {
+
+// The text without its leading blanks.
+BoundedText TrimLeadingBlanks(std::string_view text);
+// (width - length) div 2 blanks in front of the text; nothing behind it. A
+// text at least as long as the width is cut to it.
+BoundedText CentreText(std::string_view text, std::size_t width);
+// The text filled up to the width with `fill`, or cut to it.
+BoundedText PadRight(std::string_view text, char fill, std::size_t width);
+// a to z made A to Z; every other byte stays.
+BoundedText UpperCaseAscii(std::string_view text);
+// The rest of the first argument that begins with `prefix` (given in upper
+// case; the argument's letters may be in any case), in the argument's own
+// case. No such argument, or one that is exactly the prefix, gives "".
+BoundedText FindOption(std::string_view prefix);
+// Replaces every occurrence of `pattern`, found ignoring the case of a to z,
+// by `replacement`, left to right, never looking into text already put in;
+// the result is cut at `maxLength`.
+void ReplaceAll(std::string_view pattern, std::string_view replacement, BoundedText& target, std::size_t maxLength);
+
+}  // namespace bulletix

@@ -1,0 +1,72 @@
+#include "writers/bulletin_layout.h"
+
+#include <algorithm>
+
+#include "run/string_helpers.h"
+
+namespace bulletix {
+
+namespace {
+
+constexpr char Cp(unsigned char byte) { return static_cast<char>(byte); }
+
+// clang-format off
+constexpr BoxSet kBoxSets[6] = {
+  {Cp(218), Cp(196), Cp(191), Cp(179), Cp(192), Cp(217), Cp(195)},  // 2: single lines
+  {Cp(213), Cp(205), Cp(184), Cp(179), Cp(212), Cp(190), Cp(198)},  // 3: double horizontals, single verticals
+  {Cp(214), Cp(196), Cp(183), Cp(186), Cp(211), Cp(189), Cp(199)},  // 4: single horizontals, double verticals
+  {Cp(201), Cp(205), Cp(187), Cp(186), Cp(200), Cp(188), Cp(204)},  // 5: double lines
+  {'+',     '-',     '+',     '|',     '+',     '+',     '|'},      // 6: plain characters
+  {Cp(201), Cp(205), Cp(187), Cp(179), Cp(200), Cp(188), Cp(198)},  // 7: double corners and horizontals
+};
+// clang-format on
+
+}  // namespace
+
+const BoxSet& BoxSetOfStyle(BulletinStyle style) { return kBoxSets[std::clamp<int>(style, 2, 7) - 2]; }
+
+const BoxSet& PlainBoxSet() { return kBoxSets[6 - 2]; }
+
+BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) {
+  BoundedText title = settings.TITLESTR;
+  title.append(" ");
+  title.append(item.shownDate);
+  return PadRight(CentreText(title, kContentWidth), ' ', kContentWidth);
+}
+
+BoundedText TractorHeadingText(const NewsItem& item) {
+  return PadRight(CentreText(item.heading, kContentWidth), ' ', kContentWidth);
+}
+
+BoundedText BodyRowText(std::string_view line) { return PadRight(line, ' ', kContentWidth); }
+
+std::size_t PauseIndent(const RunSettings& settings) { return (kRowWidth - settings.PAUSESTR.size()) / 2; }
+
+TabTexts FitTabTexts(const RunSettings& settings, const NewsItem& item) {
+  TabTexts texts{};
+  texts.heading = item.heading.view().substr(0, kTabWidth);
+  std::size_t beside = kTabWidth - texts.heading.size();
+  texts.title = settings.TITLESTR.view().substr(0, beside);
+  texts.date = item.shownDate.view().substr(0, beside);
+  texts.titleGap = beside - texts.title.size();
+  texts.lineRun = beside;
+  texts.dateGap = beside - texts.date.size();
+  return texts;
+}
+
+bool BodyReading::next(BodyLine& line) {
+  if (ended_) return false;
+  if (news_.onlyEmptyLinesRemain()) {
+    ended_ = true;
+    return false;
+  }
+  line = news_.readBodyLine();
+  if (line.isSeparator) {
+    ended_ = true;
+    return false;
+  }
+  ended_ = line.endsItem;
+  return true;
+}
+
+}  // namespace bulletix

@@ -1,0 +1,23 @@
+// A writer's pen on its bulletin: every write goes to the one file and, when
+// it fails, reports the writer's own operation code.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/io_sites.h"
+#include "platform/text_file.h"
+
+namespace bulletix {
+
+struct BulletinOut {
+  TextFile& file;
+  IoSite site;
+
+  void text(std::string_view text) const;
+  void repeat(char c, std::size_t count) const;
+  // Every row ends with CR LF.
+  void endRow() const;
+};
+
+}  // namespace bulletix

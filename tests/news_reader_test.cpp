@@ -1,0 +1,175 @@
+#include "news/news_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/run_end.h"
+#include "support/scratch_dir.h"
+
+namespace bulletix {
+namespace {
+
+// Reads the file's items as a writer's pass does; one string per item:
+// "date|expiry|heading|body1/body2/...".
+std::vector<std::string> ItemsOf(const testing::ScratchDir& dir, std::string_view separator) {
+  std::vector<std::string> items;
+  NewsReader news(separator);
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  NewsItem item;
+  do {
+    news.readHeader(item);
+    std::string text = item.shownDate.str() + "|" + item.expiryDate.str() + "|" + item.heading.str() + "|";
+    for (int guard = 0; guard < 1000; ++guard) {
+      BodyLine line = news.readBodyLine();
+      if (line.isSeparator) break;
+      text += line.text.str() + "/";
+      if (line.endsItem) break;
+    }
+    items.push_back(text);
+  } while (!news.atEnd());
+  news.close(io_site::kNewsCloseAtEnd);
+  return items;
+}
+
+TEST(NewsReader, ReadsTheWorkedExampleAsTwoItems) {
+  testing::ScratchDir dir;
+  dir.write("news.txt", testing::DosLines({"03-06-1996", "30-06-1996", "New file areas are online",
+                                           "Two new areas for utilities and games", "are open to all callers.",
+                                           "*****", "10-06-1996", "31-12-1996", "Door games closed on Sunday",
+                                           "*****"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"),
+            (std::vector<std::string>{
+                "03-06-1996|30-06-1996|New file areas are online|Two new areas for utilities and games/are open to "
+                "all callers./",
+                "10-06-1996|31-12-1996|Door games closed on Sunday|"}));
+}
+
+TEST(NewsReader, SeparatorTestsAreExactAndCaseSensitive) {
+  testing::ScratchDir dir;
+  dir.write("news.txt", testing::DosLines({"d", "e", "h", "body", "*****  ", "d2", "e2", "h2", "the ***** ends it",
+                                           "d3", "e3", "h3", "*** ", "***", "*****"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"), (std::vector<std::string>{"d|e|h|body/*****  /", "d2|e2|h2|the ***** ends it/",
+                                                              "d3|e3|h3|*** /***/"}));
+  dir.write("news.txt", testing::DosLines({"d", "e", "h", "end", "END"}));
+  EXPECT_EQ(ItemsOf(dir, "END"), (std::vector<std::string>{"d|e|h|end/"}));
+}
+
+TEST(NewsReader, EmptySeparatorIsAnEmptyLineAndIsHeldByNoLine) {
+  NewsReader news("");
+  testing::ScratchDir dir;
+  dir.write("news.txt", testing::DosLines({"text", ""}));
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  BodyLine text = news.readBodyLine();
+  EXPECT_FALSE(text.endsItem);
+  EXPECT_FALSE(text.isSeparator);
+  BodyLine empty = news.readBodyLine();
+  EXPECT_TRUE(empty.isSeparator);
+  EXPECT_FALSE(empty.endsItem);
+}
+
+TEST(NewsReader, LinesAreCutAtTheirBoundAndTheRestSkipped) {
+  testing::ScratchDir dir;
+  std::string heading(95, 'h');
+  std::string body(100, 'b');
+  dir.write("news.txt", testing::DosLines({"03-06-1996 (Monday)", "30-06-1996", heading, body, "next", "*****"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"), (std::vector<std::string>{"03-06-1996|30-06-1996|" + std::string(80, 'h') + "|" +
+                                                              std::string(80, 'b') + "/next/"}));
+}
+
+TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
+  testing::ScratchDir dir;
+  dir.write("news.txt", "one\rtwo\r\r\nthree\nstill three\r\n");
+  NewsReader news("");
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  std::vector<std::string> lines;
+  while (!news.atEnd()) {
+    BoundedText line;
+    news.readLine(line, 80);
+    lines.push_back(line.str());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\nstill three"}));
+}
+
+TEST(NewsReader, CtrlZEndsTheFileAndReadsAtTheEndGiveEmptyLines) {
+  testing::ScratchDir dir;
+  dir.write("news.txt", "only\r\n\x1a" "after the end\r\n");
+  NewsReader news("");
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  BoundedText line;
+  news.readLine(line, 80);
+  EXPECT_EQ(line.view(), "only");
+  EXPECT_TRUE(news.atEnd());
+  for (int i = 0; i < 3; ++i) {
+    news.readLine(line, 80);
+    EXPECT_EQ(line.view(), "");
+    EXPECT_TRUE(news.atEnd());
+  }
+}
+
+TEST(NewsReader, LineEndSplitAcrossTheReadBufferStaysOneLineEnd) {
+  testing::ScratchDir dir;
+  constexpr std::size_t kBuffer = 64 * 1024;
+  std::string bytes;
+  while (bytes.size() + 10 < kBuffer - 1) bytes += "12345678\r\n";
+  bytes += std::string(kBuffer - 1 - bytes.size(), 'x');
+  bytes += "\r\nnext\r\n";  // the CR is the buffer's last byte, the LF the next buffer's first
+  dir.write("news.txt", bytes);
+  NewsReader news("");
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  BoundedText line;
+  std::vector<std::string> tail;
+  while (!news.atEnd()) {
+    news.readLine(line, 80);
+    tail.push_back(line.str());
+  }
+  ASSERT_GE(tail.size(), 2u);
+  EXPECT_EQ(tail.back(), "next");
+  EXPECT_EQ(tail[tail.size() - 2].find_first_not_of('x'), std::string::npos);
+}
+
+TEST(NewsReader, OnlyEmptyLinesRemainLooksAheadWithoutConsuming) {
+  struct Case {
+    std::string bytes;
+    bool onlyEmpty;
+  };
+  std::string farText = std::string(200000, '\r') + "x";  // past every buffer
+  std::vector<Case> cases = {
+      {"", true},
+      {"\r\n\r\n", true},
+      {"\r\r\n\r", true},
+      {"\r\n\n", false},  // a lone LF is a character
+      {"\r\nX\r\n", false},
+      {" \r\n", false},
+      {"\r\n\x1a" "text", true},
+      {farText, false},
+      {std::string(200000, '\r') + "\x1a" "x", true},
+  };
+  testing::ScratchDir dir;
+  for (const Case& c : cases) {
+    dir.write("news.txt", c.bytes);
+    NewsReader news("");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    EXPECT_EQ(news.onlyEmptyLinesRemain(), c.onlyEmpty) << c.bytes.size() << " bytes";
+    BoundedText line;
+    news.readLine(line, 80);  // nothing was consumed by the look-ahead
+    EXPECT_EQ(line.view(), c.bytes.substr(0, std::min<std::size_t>(c.bytes.find_first_of("\r\x1a"), 80)));
+  }
+}
+
+TEST(NewsReader, MissingFileEndsTheRunWithTheFailureReport) {
+  testing::ScratchDir dir;
+  std::string report;
+  int status = RunInHarness(
+      [&dir] {
+        NewsReader news("*****");
+        news.openPass(dir.file("none.txt"), kBulletinPassSites);
+      },
+      &report);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(report, "Runtime error 002 at 0002:0010.\r\n");
+}
+
+}  // namespace
+}  // namespace bulletix

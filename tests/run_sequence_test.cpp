@@ -1,0 +1,148 @@
+// The run from start to exit, on scratch boards, with the real binary: which
+// files it makes, what the console and standard output say, the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/board.h"
+
+namespace bulletix {
+namespace {
+
+using testing::Board;
+using testing::DosLines;
+
+const std::string kNews = DosLines({"03-06-1996", "30-06-1996", "New file areas", "Two new areas.", "*****",
+                                    "10-06-1996", "31-12-1996", "Door games closed", "*****"});
+
+TEST(RunSequence, MakesEachEnabledBulletinInFormatOrder) {
+  Board board;
+  board.control({"ASLPATH news", "ASCPATH news", "ASLEXT", "ASCEXT", "NEWSPATH news.txt", "STYLE 2",
+                 "SEPARATOR *****"});
+  board.write("news.txt", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Creating NEWS.ASC DONE!\nCreating NEWS.ASL DONE!\n");
+  // Both passes read the whole file from its beginning.
+  EXPECT_NE(board.read("news.asc").find("Door games closed"), std::string::npos);
+  EXPECT_NE(board.read("news.asl").find("New file areas"), std::string::npos);
+  EXPECT_EQ(board.read("news.txt"), kNews);  // left as it was
+  EXPECT_FALSE(board.exists("news.tmp"));
+  EXPECT_FALSE(board.exists("news.old"));
+}
+
+TEST(RunSequence, NoFormatEnabledStillOpensTheNewsFile) {
+  Board board;
+  board.control({"NEWSPATH news.txt"});
+  board.write("news.txt", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+
+  Board missing;
+  missing.control({"NEWSPATH news.txt"});
+  run = missing.run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
+}
+
+TEST(RunSequence, MissingNewsFileEndsAfterTheBulletinsAreCreated) {
+  Board board;
+  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH gone.txt"});
+  board.write("news.asc", "yesterday's bulletin");
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(board.read("news.asc"), "");  // created empty before the news file was opened
+}
+
+TEST(RunSequence, BulletinInAMissingDirectoryIsAnOrderlyStop) {
+  Board board;
+  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH nowhere\\news", "AVTPATH news", "ANSEXT", "ASCEXT",
+                 "ASLEXT", "AVTEXT", "NEWSPATH news.txt"});
+  board.write("news.txt", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Error, file NOWHERE\\NEWS.ASL not found\n");
+  EXPECT_EQ(board.read("news.ans"), "");
+  EXPECT_EQ(board.read("news.asc"), "");
+  EXPECT_FALSE(board.exists("news.avt"));
+}
+
+TEST(RunSequence, EmptyPathSettingNamesNoFile) {
+  Board board;
+  board.control({"ASCEXT", "NEWSPATH news.txt"});
+  board.write("news.txt", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "Error, file .ASC not found\n");
+  EXPECT_FALSE(board.exists(".asc"));
+
+  Board noNews;
+  noNews.control({"ASCPATH news", "ASCEXT"});
+  run = noNews.run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
+}
+
+TEST(RunSequence, LongestPathSettingAControlLineCanHold) {
+  // 80 characters a line, 7 of them the keyword: the path has 73 at most.
+  Board board;
+  board.makeDirectory("d");
+  std::string path = "d\\" + std::string(71, 'n');
+  board.control({"ASCPATH" + path + "cut", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****"});
+  board.write("news.txt", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0) << run.out;
+  // "Creating " and 77 characters of name: the console row ends after its
+  // 80th character.
+  std::string line = "Creating D\\" + std::string(71, 'N') + ".ASC";
+  EXPECT_EQ(run.err, line.substr(0, 80) + "\n" + line.substr(80) + " DONE!\n");
+  EXPECT_NE(board.read("d/" + std::string(71, 'n') + ".asc").find("Door games"), std::string::npos);
+}
+
+TEST(RunSequence, ControlFileOptionAndItsOrderlyStop) {
+  Board board;
+  testing::ProgramResult run = board.run({"-CFGNEWSCTL"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "NEWSCTL MUST contain a filename. Please include a filename\non the command line!\n");
+
+  run = board.run();  // no bulletix.ctl here
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0001:0010.\r\n");
+
+  board.write("my.ctl", "NEWSPATH news.txt\r\n");
+  board.write("news.txt", kNews);
+  EXPECT_EQ(board.run({"unrelated", "-cfgMY.CTL"}).status, 0);
+}
+
+TEST(RunSequence, EmptyNewsFileGivesEmptyBulletins) {
+  Board board;
+  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 1", "SEPARATOR *****"});
+  board.write("news.txt", "");
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(board.read("news.asc"), "");
+}
+
+TEST(RunSequence, SignalEndsTheRunWith255AndNoMessage) {
+  Board board;
+  board.write("bulletix.ctl", "");
+  // The control file is a FIFO nobody writes to, so the run waits in its open.
+  ASSERT_EQ(::system(("mkfifo " + board.file("wait.ctl")).c_str()), 0);
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    std::string script = "( sleep 0.3; pkill -" + std::string(signal) + " -f 'bulletix -CFGwait.ctl' ) &";
+    ASSERT_EQ(::system(script.c_str()), 0);
+    testing::ProgramResult run = board.run({"-CFGwait.ctl"});
+    EXPECT_EQ(run.status, 255) << signal;
+    EXPECT_EQ(run.out, "") << signal;
+    EXPECT_EQ(run.err, "") << signal;
+  }
+}
+
+}  // namespace
+}  // namespace bulletix

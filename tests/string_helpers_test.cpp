@@ -1,0 +1,82 @@
+#include "run/string_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+
+namespace bulletix {
+namespace {
+
+TEST(TrimLeadingBlanks, RemovesOnlyLeadingCharacter32) {
+  EXPECT_EQ(TrimLeadingBlanks("   abc").view(), "abc");
+  EXPECT_EQ(TrimLeadingBlanks("\tabc").view(), "\tabc");
+  EXPECT_EQ(TrimLeadingBlanks("").view(), "");
+  EXPECT_EQ(TrimLeadingBlanks("    ").view(), "");
+  EXPECT_EQ(TrimLeadingBlanks(" a b ").view(), "a b ");
+}
+
+TEST(CentreText, PutsHalfTheFreeWidthInFrontAndNothingBehind) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+    const char* centred;
+  };
+  for (const Case& c : {Case{"ABC", 10, "   ABC"}, Case{"ABC", 9, "   ABC"}, Case{"ABC", 3, "ABC"},
+                        Case{"ABC", 2, "AB"}, Case{"ABC", 0, ""}, Case{"", 5, "  "}}) {
+    EXPECT_EQ(CentreText(c.text, c.width).view(), c.centred) << c.text << " in " << c.width;
+  }
+  std::string banner(41, 'x');
+  EXPECT_EQ(CentreText(banner, 80).view(), std::string(19, ' ') + banner);
+}
+
+TEST(PadRight, FillsUpToTheWidthOrCuts) {
+  EXPECT_EQ(PadRight("ABC", '.', 6).view(), "ABC...");
+  EXPECT_EQ(PadRight("ABC", '.', 2).view(), "AB");
+  EXPECT_EQ(PadRight("", '\xC4', 80).view(), std::string(80, '\xC4'));
+}
+
+TEST(UpperCaseAscii, ChangesOnlyAtoZ) {
+  EXPECT_EQ(UpperCaseAscii("c:\\bbs\\news").view(), "C:\\BBS\\NEWS");
+  EXPECT_EQ(UpperCaseAscii("\x82").view(), "\x82");  // an accented e stays
+  EXPECT_EQ(UpperCaseAscii("az{`@").view(), "AZ{`@");
+}
+
+TEST(FindOption, TakesTheFirstArgumentThatBeginsWithThePrefix) {
+  SetCommandLine(std::vector<std::string>{"-N3", "-cfgmy.ctl", "-CFGother.ctl"});
+  EXPECT_EQ(FindOption("-CFG").view(), "my.ctl");
+  EXPECT_EQ(FindOption("-N").view(), "3");
+  SetCommandLine(std::vector<std::string>{"X-CFGa.ctl"});
+  EXPECT_EQ(FindOption("-CFG").view(), "");
+  SetCommandLine(std::vector<std::string>{"-CFG", "-CFGlater.ctl"});
+  EXPECT_EQ(FindOption("-CFG").view(), "");  // exactly the prefix: the first match counts
+  SetCommandLine(std::vector<std::string>{});
+  EXPECT_EQ(FindOption("-CFG").view(), "");
+}
+
+TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseOnce) {
+  BoundedText target("Welcome to @BBS@ and @bbs@!");
+  ReplaceAll("@bbs@", "Night Owl", target, 80);
+  EXPECT_EQ(target.view(), "Welcome to Night Owl and Night Owl!");
+
+  target = BoundedText("Welcome to @BBS@ and @bbs@!");
+  ReplaceAll("@bbs@", "@BBS@", target, 80);
+  EXPECT_EQ(target.view(), "Welcome to @BBS@ and @BBS@!");
+
+  target = BoundedText("Welcome to @BBS@!");
+  ReplaceAll("", "x", target, 80);
+  EXPECT_EQ(target.view(), "Welcome to @BBS@!");
+
+  target = BoundedText("@bbs@@bbs@");
+  ReplaceAll("@bbs@", std::string(50, 'n'), target, 80);
+  EXPECT_EQ(target.view(), std::string(80, 'n'));
+
+  target = BoundedText("aaaa");
+  ReplaceAll("aa", "b", target, 80);
+  EXPECT_EQ(target.view(), "bb");  // no overlapping occurrences
+}
+
+}  // namespace
+}  // namespace bulletix

@@ -1,0 +1,28 @@
+// A scratch bulletin board: a temporary directory holding a control file and
+// a news file, in which the program runs as it does on a sysop's machine.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_dir.h"
+
+namespace bulletix::testing {
+
+class Board : public ScratchDir {
+ public:
+  // Writes the control file, each line ended by CR LF.
+  void control(std::initializer_list<std::string_view> lines, std::string_view name = "bulletix.ctl") const;
+  // Writes the news file, each line ended by CR LF.
+  void news(std::initializer_list<std::string_view> lines, std::string_view name = "news.txt") const;
+
+  // Runs the real binary in the board's directory.
+  ProgramResult run(std::vector<std::string> args = {},
+                    std::vector<std::pair<std::string, std::string>> env = {}) const;
+};
+
+}  // namespace bulletix::testing

@@ -1,0 +1,19 @@
+// Runs a whole run of bulletix inside the test process, with the program's
+// own ending handing control back: the console and the failure report are
+// collected instead of going to the terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bulletix::testing {
+
+struct InProcessResult {
+  int status = -1;
+  std::string console;  // as a log file gets it: plain text, raw code page 437
+  std::string report;   // standard output: the I/O failure report
+};
+
+InProcessResult RunBulletixInProcess(const std::string& directory, std::vector<std::string> args = {});
+
+}  // namespace bulletix::testing
