@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs bulletix on a scratch copy of the sample board and shows what it made.
+#   examples/try-board.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build}" && pwd)"
+board="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-board.XXXXXX")"
+cp "$here"/board/* "$board"/
+cd "$board"
+
+echo "== bulletix, run in a copy of the sample board: $board"
+status=0
+"$build/bulletix" || status=$?
+echo "== exit status $status; the board now holds:"
+ls -l
+echo "== news.asc, the plain CP437 bulletin (shown here as UTF-8):"
+iconv -f CP437 -t UTF-8 news.asc
