@@ -13,5 +13,7 @@ status=0
 "$build/bulletix" || status=$?
 echo "== exit status $status; the board now holds:"
 ls -l
+echo "== news.old, the archive of expired items:"
+iconv -f CP437 -t UTF-8 news.old
 echo "== news.asc, the plain CP437 bulletin (shown here as UTF-8):"
 iconv -f CP437 -t UTF-8 news.asc

@@ -23,7 +23,7 @@ TEST(RunSequence, MakesEachEnabledBulletinInFormatOrder) {
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Creating NEWS.ASC DONE!\nCreating NEWS.ASL DONE!\n");
+  EXPECT_EQ(testing::AfterReport(run.err), "Creating NEWS.ASC DONE!\nCreating NEWS.ASL DONE!\n");
   // Both passes read the whole file from its beginning.
   EXPECT_NE(board.read("news.asc").find("Door games closed"), std::string::npos);
   EXPECT_NE(board.read("news.asl").find("New file areas"), std::string::npos);
@@ -38,7 +38,7 @@ TEST(RunSequence, NoFormatEnabledStillOpensTheNewsFile) {
   board.write("news.txt", kNews);
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing::AfterReport(run.err), "");
 
   Board missing;
   missing.control({"NEWSPATH news.txt"});
@@ -54,7 +54,7 @@ TEST(RunSequence, MissingNewsFileEndsAfterTheBulletinsAreCreated) {
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(testing::AfterReport(run.err), "");
   EXPECT_EQ(board.read("news.asc"), "");  // created empty before the news file was opened
 }
 
@@ -66,7 +66,7 @@ TEST(RunSequence, BulletinInAMissingDirectoryIsAnOrderlyStop) {
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Error, file NOWHERE\\NEWS.ASL not found\n");
+  EXPECT_EQ(testing::AfterReport(run.err), "Error, file NOWHERE\\NEWS.ASL not found\n");
   EXPECT_EQ(board.read("news.ans"), "");
   EXPECT_EQ(board.read("news.asc"), "");
   EXPECT_FALSE(board.exists("news.avt"));
@@ -78,7 +78,7 @@ TEST(RunSequence, EmptyPathSettingNamesNoFile) {
   board.write("news.txt", kNews);
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "Error, file .ASC not found\n");
+  EXPECT_EQ(testing::AfterReport(run.err), "Error, file .ASC not found\n");
   EXPECT_FALSE(board.exists(".asc"));
 
   Board noNews;
@@ -100,7 +100,7 @@ TEST(RunSequence, LongestPathSettingAControlLineCanHold) {
   // "Creating " and 77 characters of name: the console row ends after its
   // 80th character.
   std::string line = "Creating D\\" + std::string(71, 'N') + ".ASC";
-  EXPECT_EQ(run.err, line.substr(0, 80) + "\n" + line.substr(80) + " DONE!\n");
+  EXPECT_EQ(testing::AfterReport(run.err), line.substr(0, 80) + "\n" + line.substr(80) + " DONE!\n");
   EXPECT_NE(board.read("d/" + std::string(71, 'n') + ".asc").find("Door games"), std::string::npos);
 }
 

@@ -30,7 +30,7 @@ USECLEAR NO
 ; Expiry dates are day-month-year (USEUSDATE YES for month-day-year);
 ; with RUNMAINT YES expired items move to NEWS.OLD.
 USEUSDATE NO
-RUNMAINT NO
+RUNMAINT YES
 ;
 ; PC colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
 ; 7 light grey, plus 8 for bright and 128 for blink.

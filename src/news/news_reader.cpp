@@ -29,4 +29,8 @@ BodyLine NewsReader::readBodyLine() {
 
 void NewsReader::close(IoSite site) { CloseFile(file_, site); }
 
+void NewsReader::copyBytesAfterEnd(TextFile& destination, IoSite writeSite) {
+  CopyBytesAfterCtrlZ(file_, destination, sites_.read, writeSite);
+}
+
 }  // namespace bulletix

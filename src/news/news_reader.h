@@ -55,6 +55,9 @@ class NewsReader {
   void readHeader(NewsItem& item);
   BodyLine readBodyLine();
   void close(IoSite site);
+  // When a Ctrl-Z ended the file, copies it and everything after it as it
+  // stands, so that rewriting the file loses nothing.
+  void copyBytesAfterEnd(TextFile& destination, IoSite writeSite);
 
   std::string_view separator() const { return separator_.view(); }
 

@@ -30,9 +30,25 @@ struct IoSite {
   X(kBulletinCloseAvt,  0x0001, 0x0024, "close the .AVT bulletin at the end of its pass")        \
   X(kBulletinCloseRip,  0x0001, 0x0025, "close the .RIP bulletin at the end of its pass")        \
   X(kNewsCloseAtEnd,    0x0001, 0x0030, "close the news file at the end of the run")            \
+  X(kCopySync,          0x0001, 0x0031, "write the .TMP maintained copy to disk and close it")  \
+  X(kCopyRename,        0x0001, 0x0032, "rename the .TMP maintained copy over the news file")   \
+  X(kCopyDirectorySync, 0x0001, 0x0033, "write the news file's directory to disk after the rename") \
   X(kPassOpen,          0x0002, 0x0010, "open the news file for a bulletin pass")               \
   X(kPassRead,          0x0002, 0x0011, "read a line of the news file in a bulletin pass")      \
   X(kPassEnd,           0x0002, 0x0012, "test for the end of the news file in a bulletin pass") \
+  X(kMaintenanceMeasure, 0x0002, 0x0020, "measure the news file before maintenance")          \
+  X(kMaintenanceOpen,   0x0002, 0x0021, "open the news file for maintenance")                   \
+  X(kMaintenanceRead,   0x0002, 0x0022, "read a line of the news file in maintenance")          \
+  X(kMaintenanceEnd,    0x0002, 0x0023, "test for the end of the news file in maintenance")     \
+  X(kMaintenanceClose,  0x0002, 0x0024, "close the news file after maintenance")                \
+  X(kArchiveOpen,       0x0002, 0x0025, "open the .OLD archive for appending")                  \
+  X(kArchiveCreate,     0x0002, 0x0026, "create the .OLD archive")                              \
+  X(kArchiveWrite,      0x0002, 0x0027, "write an expired item to the .OLD archive")            \
+  X(kArchiveClose,      0x0002, 0x0028, "write the .OLD archive to disk and close it")          \
+  X(kCopyCreate,        0x0002, 0x0029, "create the .TMP maintained copy")                      \
+  X(kCopyWrite,         0x0002, 0x002A, "write a current item to the .TMP maintained copy")     \
+  X(kCleanupErase,      0x0002, 0x0030, "erase an old bulletin when there is no news")          \
+  X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
   X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
   X(kAscRowWrite,       0x0003, 0x0020, "write a row to the .ASC bulletin")                     \

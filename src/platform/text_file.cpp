@@ -50,6 +50,7 @@ void ResetBuffer(TextFile& file) {
   file.begin = file.end = 0;
   file.bufferOffset = 0;
   file.noMoreData = false;
+  file.ctrlZOffset = -1;
 }
 
 int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int flags, FileMode mode) {
@@ -97,6 +98,7 @@ bool Fill(TextFile& file, IoSite site) {
   if (const void* z = std::memchr(file.buffer.get(), kCtrlZ, size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.get());
     file.noMoreData = true;
+    file.ctrlZOffset = file.bufferOffset + static_cast<off_t>(size);
   }
   file.end = size;
   return size > 0;
@@ -238,7 +240,24 @@ bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
     const void* z = std::memchr(chunk, kCtrlZ, size);
     if (z != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(z) - chunk);
     if (!onlyLineEnds(chunk, size)) return false;
-    if (z != nullptr) return true;
+    if (z != nullptr) {
+      file.ctrlZOffset = offset + static_cast<off_t>(size);
+      return true;
+    }
+    offset += n;
+  }
+}
+
+void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite) {
+  RequireMode(source, FileMode::kInput, readSite);
+  if (source.ctrlZOffset < 0) return;
+  off_t offset = source.ctrlZOffset;
+  char chunk[kReadAheadChunk];
+  for (;;) {
+    ssize_t n = os::ReadAt(source.fd, chunk, sizeof chunk, offset);
+    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), readSite);
+    if (n == 0) return;
+    WriteText(destination, std::string_view(chunk, static_cast<std::size_t>(n)), writeSite);
     offset += n;
   }
 }

@@ -46,6 +46,7 @@ struct TextFile {
   std::size_t end = 0;
   off_t bufferOffset = 0;
   bool noMoreData = false;
+  off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
 
   // Every open file is on one list, so that the end of the run can close them.
   TextFile* previousOpen = nullptr;
@@ -72,6 +73,11 @@ bool AtEnd(TextFile& file, IoSite site);
 // True when everything up to the end of the file is empty lines (or nothing).
 // Reads ahead without consuming anything.
 bool OnlyEmptyLinesRemain(TextFile& file, IoSite site);
+
+// Copies the bytes from the Ctrl-Z that ended `source` (which must have been
+// read up to it) to the file's real end, as they are, into `destination`;
+// nothing when no Ctrl-Z ended it.
+void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite);
 
 void WriteText(TextFile& file, std::string_view text, IoSite site);
 void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site);

@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
+#include "platform/file_ops.h"
+#include "run/console_report.h"
 #include "run/control_file.h"
 #include "run/run_settings.h"
 #include "writers/ascii_writer.h"
@@ -96,6 +98,9 @@ void RunBulletix() {
   RunSettings settings;
   ReadControlFile(settings);
 
+  TextFile maintainedCopy;
+  ShowRunReport(settings, maintainedCopy);
+
   std::array<TextFile, kFormatCount> bulletins;
   CreateBulletins(settings, bulletins);
 
@@ -109,6 +114,13 @@ void RunBulletix() {
     RunPass(settings, format, news, bulletins[FormatIndex(format)]);
   }
   news.close(io_site::kNewsCloseAtEnd);
+
+  // The maintained copy replaces the news file in one rename, after it and the
+  // archive are on the disk: at no moment is there no news file, and every
+  // item is in the news file, the archive, or both.
+  if (settings.RUNMAINT)
+    ReplaceWithCopy(maintainedCopy, settings.NEWSPATH,
+                    ReplaceSites{io_site::kCopySync, io_site::kCopyRename, io_site::kCopyDirectorySync});
   EndRun(0);
 }
 

@@ -15,3 +15,16 @@ ProgramResult Board::run(std::vector<std::string> args, std::vector<std::pair<st
 }
 
 }  // namespace bulletix::testing
+
+namespace bulletix::testing {
+
+std::string AfterReport(const std::string& console) {
+  std::size_t reading = console.find("Reading in ");
+  if (reading == std::string::npos) return console;
+  std::size_t creating = console.find("\nCreating ", reading);
+  if (creating == std::string::npos) return console;
+  std::size_t end = console.find("\n\n", creating + 1);
+  return end == std::string::npos ? console : console.substr(end + 2);
+}
+
+}  // namespace bulletix::testing

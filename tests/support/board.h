@@ -26,3 +26,11 @@ class Board : public ScratchDir {
 };
 
 }  // namespace bulletix::testing
+
+namespace bulletix::testing {
+
+// What the console shows after the report, which ends with the "Creating"
+// line of the bulletins and an empty line: the run's own lines.
+std::string AfterReport(const std::string& console);
+
+}  // namespace bulletix::testing

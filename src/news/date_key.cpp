@@ -1,0 +1,59 @@
+#include "news/date_key.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "run/number_text.h"
+
+namespace bulletix {
+
+namespace {
+
+// A field of the date text; one that does not convert as a whole counts as 0.
+std::uint16_t DateField(std::string_view text, std::size_t position, std::size_t length) {
+  std::string_view field = position < text.size() ? text.substr(position, length) : std::string_view();
+  return static_cast<std::uint16_t>(ParseNumber(field).value);
+}
+
+}  // namespace
+
+bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
+  if (month < 1 || month > 12) return false;
+  if (day < 1 || day > kMonthDays[month - 1]) return false;
+  return !(month == 2 && day == 29 && year % 4 != 0);
+}
+
+DateKey PackDateKey(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
+  if (!IsValidDate(year, month, day) || year < 1980 || year > 2107) return kNoDateKey;
+  return static_cast<DateKey>((year - 1980) * 512 + (month - 1) * 32 + (day - 1));
+}
+
+DateKey DateTextToKey(std::string_view text, bool usDate) {
+  text = text.substr(0, 10);
+  std::uint16_t first = DateField(text, 0, 2);
+  std::uint16_t second = DateField(text, 3, 2);
+  std::uint16_t year = DateField(text, 6, 4);
+  return usDate ? PackDateKey(year, first, second) : PackDateKey(year, second, first);
+}
+
+BoundedText ZeroPad(std::int32_t number, std::size_t width) {
+  std::string digits = std::to_string(number);
+  BoundedText padded;
+  if (digits.size() < width) padded.append('0', width - digits.size());
+  padded.append(digits);
+  return padded;
+}
+
+BoundedText ZeroPad2(std::uint16_t number) { return BoundedText(ZeroPad(number, 2), 2); }
+
+BoundedText TodayDateText(bool usDate) {
+  CalendarDate today = LocalToday();
+  BoundedText text = usDate ? ZeroPad2(today.month) : ZeroPad2(today.day);
+  text.append("-");
+  text.append(usDate ? ZeroPad2(today.day) : ZeroPad2(today.month));
+  text.append("-");
+  text.append(std::to_string(today.year));
+  return text;
+}
+
+}  // namespace bulletix

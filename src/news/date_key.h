@@ -1,0 +1,36 @@
+// Dates as maintenance compares them. A DateKey packs a valid date of 1980 to
+// 2107 into 16 bits: (year - 1980) x 512 + (month - 1) x 32 + (day - 1), so
+// keys compare in calendar order. Every other date, and a text that gives no
+// date, is 65535, later than every valid key: such an item never expires.
+//
+// A date text is "DD-MM-YYYY", or "MM-DD-YYYY" with USEUSDATE: positions 1-2,
+// 4-5 and 7-10 are read, 3 and 6 can be anything.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+
+namespace bulletix {
+
+using DateKey = std::uint16_t;
+
+inline constexpr DateKey kNoDateKey = 65535;
+inline constexpr std::uint16_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The month is 1 to 12, the day 1 to its MonthDays entry, and 29 February
+// only in a year divisible by 4.
+bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+DateKey PackDateKey(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+DateKey DateTextToKey(std::string_view text, bool usDate);
+
+// The number right-aligned in `width` with zeros in front; wider numbers keep
+// every digit.
+BoundedText ZeroPad(std::int32_t number, std::size_t width);
+// ZeroPad to width 2, cut to 2 characters: 7 gives 07, 123 gives 12.
+BoundedText ZeroPad2(std::uint16_t number);
+// Today as a 10-character date text in the layout USEUSDATE selects.
+BoundedText TodayDateText(bool usDate);
+
+}  // namespace bulletix

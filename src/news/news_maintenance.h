@@ -1,0 +1,36 @@
+// News maintenance: expired items move from the news file to the .OLD
+// archive, current ones to the .TMP maintained copy, which takes the news
+// file's place at the end of the run. The bulletins of the same run are still
+// made from the news file as it was.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+#include "platform/text_file.h"
+#include "run/run_settings.h"
+
+namespace bulletix {
+
+inline constexpr std::size_t kMaintenanceLineLength = 69;
+
+struct MaintenanceNames {
+  BoundedText archive;  // .OLD
+  BoundedText copy;     // .TMP
+};
+
+// Beside the news file: its directory part (up to the last "\", "/" or ":"),
+// its name up to the first "." cut at 8 characters, then ".OLD" or ".TMP".
+MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
+
+// The news file's length in bytes; 0 when it does not exist. A news file that
+// is no regular file (a directory) ends the run with access denied.
+std::int32_t NewsFileLength(std::string_view newsPath);
+
+// Splits the news file into the archive and `maintainedCopy`, which it leaves
+// open and complete; returns the number of items archived. An empty or
+// missing news file ends the run through the empty-news clean-up instead.
+std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy);
+
+}  // namespace bulletix

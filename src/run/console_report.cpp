@@ -1,0 +1,74 @@
+#include "run/console_report.h"
+
+#include <string>
+
+#include "news/news_maintenance.h"
+#include "platform/console.h"
+#include "run/run_sequence.h"
+#include "run/string_helpers.h"
+
+namespace bulletix {
+
+namespace {
+
+// 80 times the box-drawing character 196, written without a line end: its
+// 80th character fills the row, so the rule takes exactly one row.
+void WriteRule() {
+  ConsoleSetAttribute(kYellow);
+  ConsoleWrite(PadRight("", '\xC4', kConsoleColumns));
+}
+
+void WriteMaintenanceLines(const RunSettings& settings, TextFile& maintainedCopy) {
+  ConsoleSetAttribute(kWhite);
+  if (!settings.RUNMAINT) {
+    ConsoleWriteLine("News Maintenance is OFF");
+    return;
+  }
+  std::uint16_t deleted = RunNewsMaintenance(settings, maintainedCopy);
+  ConsoleWriteLine("News Maintenance is ON");
+  ConsoleWriteLine("File Maintenance Started");
+  std::string finished = "File Maintenance Finished, " + std::to_string(deleted);
+  finished += deleted == 1 ? " News Item Deleted" : " News Items Deleted";
+  ConsoleWriteLine(finished);
+}
+
+}  // namespace
+
+void ShowRunReport(const RunSettings& settings, TextFile& maintainedCopy) {
+  BoundedText banner("Bulletix - News Bulletin Generator, v");
+  banner.append(kVersionText);
+  ConsoleSetAttribute(kLightCyan);
+  ConsoleWriteLine(CentreText(banner, kConsoleColumns));
+  ConsoleWriteLine();
+
+  BoundedText activated("Activated by ");
+  activated.append(settings.SYSOP);
+  activated.append(" on ");
+  activated.append(settings.BBSNAME);
+  ConsoleSetAttribute(kWhite);
+  ConsoleWriteLine(CentreText(activated, kConsoleColumns));
+
+  WriteRule();
+  WriteMaintenanceLines(settings, maintainedCopy);
+  WriteRule();
+
+  ConsoleSetAttribute(kWhite);
+  BoundedText reading("Reading in ");
+  reading.append(settings.NEWSPATH);
+  ConsoleWriteLine(reading);
+  ConsoleWriteLine();
+
+  // One path and the extensions of every enabled format.
+  BoundedText creating("Creating ");
+  creating.append(settings.slot(BulletinFormat::ANS).path);
+  for (BulletinFormat format : kAllFormats) {
+    if (!settings.slot(format).enabled) continue;
+    creating.append("[");
+    creating.append(FormatExtension(format));
+    creating.append("]");
+  }
+  ConsoleWriteLine(creating);
+  ConsoleWriteLine();
+}
+
+}  // namespace bulletix

@@ -1,0 +1,298 @@
+// News maintenance and the empty-news clean-up, end to end on scratch boards,
+// with expiry dates computed from the real today.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/board.h"
+
+namespace bulletix {
+namespace {
+
+using testing::Board;
+using testing::DosLines;
+
+// Today plus `days`, as DD-MM-YYYY.
+std::string DaysFromToday(int days) {
+  std::time_t now = std::time(nullptr);
+  std::tm date{};
+  ::localtime_r(&now, &date);
+  date.tm_mday += days;
+  date.tm_hour = 12;
+  std::mktime(&date);
+  char text[16];
+  std::strftime(text, sizeof text, "%d-%m-%Y", &date);
+  return text;
+}
+
+std::string Item(const std::string& expiry, const std::string& heading, std::initializer_list<std::string_view> body = {}) {
+  std::string item = DosLines({"01-12-2026", expiry, heading});
+  for (std::string_view line : body) item += std::string(line) + "\r\n";
+  return item + "*****\r\n";
+}
+
+void MaintainedBoard(const Board& board, std::initializer_list<std::string_view> extra = {}) {
+  std::string control = DosLines({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****",
+                                  "RUNMAINT YES", "SYSOP Ann", "BBSNAME Owl"});
+  for (std::string_view line : extra) control += std::string(line) + "\r\n";
+  board.write("bulletix.ctl", control);
+}
+
+std::string MaintenanceLines(const std::string& console) {
+  std::size_t start = console.find("News Maintenance is");
+  std::size_t end = console.find("\xC4", start);
+  return start == std::string::npos ? console : console.substr(start, end - start);
+}
+
+TEST(NewsMaintenance, MovesExpiredItemsToTheArchiveAndKeepsTheRest) {
+  Board board;
+  MaintainedBoard(board);
+  std::string yesterday = Item(DaysFromToday(-1), "Yesterday", {"gone"});
+  std::string today = Item(DaysFromToday(0), "Today");
+  std::string tomorrow = Item(DaysFromToday(1), "Tomorrow", {"still here"});
+  std::string never = Item("5-7-1996", "Never expires");
+  board.write("news.txt", yesterday + tomorrow + today + never);
+
+  testing::ProgramResult run = board.run();
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(MaintenanceLines(run.err),
+            "News Maintenance is ON\nFile Maintenance Started\nFile Maintenance Finished, 2 News Items Deleted\n");
+  EXPECT_EQ(board.read("news.old"), yesterday + today);
+  EXPECT_EQ(board.read("news.txt"), tomorrow + never);
+  EXPECT_FALSE(board.exists("news.tmp"));
+  // The same run's bulletin still shows every item.
+  std::string bulletin = board.read("news.asc");
+  for (const char* heading : {"Yesterday", "Today", "Tomorrow", "Never expires"})
+    EXPECT_NE(bulletin.find(heading), std::string::npos) << heading;
+
+  // The next run finds nothing more to archive.
+  run = board.run();
+  EXPECT_NE(run.err.find("File Maintenance Finished, 0 News Items Deleted"), std::string::npos);
+  EXPECT_EQ(board.read("news.txt"), tomorrow + never);
+  EXPECT_EQ(board.read("news.old"), yesterday + today);
+}
+
+TEST(NewsMaintenance, CountIsSingularForOneItem) {
+  Board board;
+  MaintainedBoard(board);
+  board.write("news.txt", Item(DaysFromToday(-3), "Old") + Item(DaysFromToday(30), "New"));
+  testing::ProgramResult run = board.run();
+  EXPECT_NE(run.err.find("File Maintenance Finished, 1 News Item Deleted\n"), std::string::npos) << run.err;
+
+  Board none;
+  MaintainedBoard(none);
+  none.write("news.txt", Item(DaysFromToday(30), "New"));
+  run = none.run();
+  EXPECT_NE(run.err.find("File Maintenance Finished, 0 News Items Deleted\n"), std::string::npos);
+  EXPECT_EQ(none.read("news.old"), "");  // created, empty
+}
+
+TEST(NewsMaintenance, ArchiveIsAppendedAfterCuttingItsCtrlZ) {
+  Board board;
+  MaintainedBoard(board);
+  board.write("NEWS.OLD", "earlier item\r\n\x1a");
+  std::string old = Item(DaysFromToday(-1), "Old");
+  board.write("news.txt", old + Item(DaysFromToday(5), "New"));
+  ASSERT_EQ(board.run().status, 0);
+  EXPECT_EQ(board.read("NEWS.OLD"), "earlier item\r\n" + old);
+  EXPECT_FALSE(board.exists("news.old"));  // the existing archive keeps its name
+}
+
+TEST(NewsMaintenance, OnlyALineEqualToTheSeparatorEndsAnItem) {
+  Board board;
+  MaintainedBoard(board);
+  // "*****  " does not end the first item; the second ends at its heading.
+  std::string first = DosLines({"d", DaysFromToday(-1), "First", "*****  ", "still the first", "*****"});
+  std::string second = DosLines({"d", DaysFromToday(9), "*****"});
+  std::string third = Item(DaysFromToday(-2), "Third");
+  board.write("news.txt", first + second + third);
+  testing::ProgramResult run = board.run();
+  EXPECT_NE(run.err.find("2 News Items Deleted"), std::string::npos);
+  EXPECT_EQ(board.read("news.old"), first + third);
+  EXPECT_EQ(board.read("news.txt"), second);
+}
+
+TEST(NewsMaintenance, LinesAreCopiedCutTo69Characters) {
+  Board board;
+  MaintainedBoard(board);
+  std::string heading(75, 'h');
+  board.write("news.txt", Item(DaysFromToday(9), heading, {std::string(90, 'b')}));
+  ASSERT_EQ(board.run().status, 0);
+  EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(9), std::string(69, 'h'), {std::string(69, 'b')}));
+}
+
+TEST(NewsMaintenance, ItemCutOffByTheEndGoesWholeWhereItsDatePointsAndEmptyLinesGo) {
+  Board board;
+  MaintainedBoard(board);
+  std::string current = Item(DaysFromToday(9), "Current");
+  board.write("news.txt", current + DosLines({"d", DaysFromToday(-4), "Cut off", "last words", "", ""}));
+  testing::ProgramResult run = board.run();
+  EXPECT_NE(run.err.find("1 News Item Deleted"), std::string::npos);
+  EXPECT_EQ(board.read("news.old"), DosLines({"d", DaysFromToday(-4), "Cut off", "last words"}));
+  EXPECT_EQ(board.read("news.txt"), current);
+}
+
+TEST(NewsMaintenance, TextAfterAStrayCtrlZIsKept) {
+  Board board;
+  MaintainedBoard(board);
+  std::string tail = "\x1a" "01-12-2026\r\n31-12-2099\r\nHidden after the Ctrl-Z\r\n*****\r\n";
+  std::string current = Item(DaysFromToday(9), "Current");
+  board.write("news.txt", current + Item(DaysFromToday(-1), "Old") + tail);
+  ASSERT_EQ(board.run().status, 0);
+  EXPECT_EQ(board.read("news.txt"), current + tail);
+}
+
+TEST(NewsMaintenance, NewsFileKeepsItsNameAndAReadOnlyOneIsMaintained) {
+  Board board;
+  board.write("bulletix.ctl", DosLines({"NEWSPATH NEWS.TXT", "SEPARATOR *****", "RUNMAINT YES"}));
+  board.write("NEWS.TXT", Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(1), "New"));
+  ASSERT_EQ(::chmod(board.file("NEWS.TXT").c_str(), 0444), 0);
+  testing::ProgramResult run = board.run();
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(board.read("NEWS.TXT"), Item(DaysFromToday(1), "New"));
+  EXPECT_FALSE(board.exists("news.txt"));
+  EXPECT_FALSE(board.exists("news.tmp"));
+}
+
+TEST(NewsMaintenance, DirectoryAsNewsFileEndsBeforeAnythingIsWritten) {
+  Board board;
+  MaintainedBoard(board);
+  board.makeDirectory("news.txt");
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0002:0020.\r\n");
+  EXPECT_FALSE(board.exists("news.old"));
+  EXPECT_FALSE(board.exists("news.tmp"));
+  EXPECT_FALSE(board.exists("news.asc"));
+}
+
+TEST(EmptyNewsCleanup, ErasesTheEnabledFormatsBulletinsAndTheEmptyNewsFile) {
+  Board board;
+  board.write("bulletix.ctl", DosLines({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT",
+                                        "ASCEXT", "NEWSPATH news.txt", "RUNMAINT YES"}));
+  board.write("news.txt", "");
+  board.write("NEWS.ANS", "old");
+  board.write("news.asc", "old");
+  board.write("news.asl", "kept");
+  board.write("news.avt", "kept");
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("\xC4\n\xFE There are no NEW news items to process!\n\xFE Finished processing News Items!\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("Reading in"), std::string::npos);  // the rest of the report is not written
+  EXPECT_FALSE(board.exists("NEWS.ANS"));
+  EXPECT_FALSE(board.exists("news.asc"));
+  EXPECT_FALSE(board.exists("news.txt"));
+  EXPECT_EQ(board.read("news.asl"), "kept");
+  EXPECT_EQ(board.read("news.avt"), "kept");
+
+  // Now the news file is missing: the same two lines, nothing else to erase.
+  run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("\xFE There are no NEW news items to process!"), std::string::npos);
+  EXPECT_FALSE(board.exists("news.ans"));
+  EXPECT_FALSE(board.exists("news.tmp"));
+  EXPECT_FALSE(board.exists("news.old"));
+}
+
+TEST(EmptyNewsCleanup, DirectoryWithABulletinsNameEndsWithAccessDenied) {
+  Board board;
+  board.write("bulletix.ctl", DosLines({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "RUNMAINT YES"}));
+  board.makeDirectory("news.asc");
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0002:0030.\r\n");
+}
+
+// Whatever stops a run part-way, every item stays in the news file or the
+// archive, and the news file is either untouched or completely maintained.
+class NoLossUnderFaults : public ::testing::Test {
+ protected:
+  void MakeItems(int count) {
+    for (int i = 0; i < count; ++i) {
+      std::string heading = "Item " + std::to_string(100000 + i);
+      headings_.push_back(heading);
+      std::string item = Item(DaysFromToday(i % 3 == 0 ? -1 : 1), heading,
+                              {"A body line of ordinary length for an ordinary news item.", "And another one."});
+      original_ += item;
+      if (i % 3 != 0) maintained_ += item;
+    }
+  }
+
+  void ExpectNothingLost(const Board& board, const std::string& what) const {
+    std::string news = board.read("news.txt");
+    EXPECT_TRUE(news == original_ || news == maintained_) << what << ": news file neither untouched nor complete";
+    std::set<std::string> kept;
+    for (const std::string& file : {news, board.exists("news.old") ? board.read("news.old") : std::string()}) {
+      std::size_t start = 0;
+      for (std::size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2)
+        kept.insert(file.substr(start, end - start));
+    }
+    for (const std::string& heading : headings_) {
+      if (kept.count(heading) == 0) {
+        ADD_FAILURE() << what << ": lost " << heading;
+        return;
+      }
+    }
+  }
+
+  std::vector<std::string> headings_;
+  std::string original_;
+  std::string maintained_;
+};
+
+TEST_F(NoLossUnderFaults, FileSizeLimitMakesWritesFail) {
+  MakeItems(3000);  // 363 KB of news: the archive, the copy or the bulletin hits each limit
+  int failed = 0;
+  for (int limitKb : {1, 8, 64, 160, 230, 400}) {
+    Board board;
+    MaintainedBoard(board);
+    board.write("news.txt", original_);
+    std::string script = "ulimit -f " + std::to_string(limitKb) + "; trap '' XFSZ; exec " + testing::BulletixBinary();
+    testing::ProgramResult run =
+        testing::RunProgram("/bin/bash", testing::ProgramRun{{"-c", script}, board.path(), {}});
+    std::string what = "limit " + std::to_string(limitKb) + " KiB";
+    EXPECT_EQ(run.status, 101) << what;
+    EXPECT_EQ(run.out.substr(0, 21), "Runtime error 101 at ") << what;
+    EXPECT_EQ(board.read("news.txt"), original_) << what;  // the failure came before the replacement
+    ExpectNothingLost(board, what);
+    failed += run.status != 0;
+  }
+  EXPECT_EQ(failed, 6);
+}
+
+TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
+  MakeItems(40000);
+  Board timing;
+  MaintainedBoard(timing);
+  timing.write("news.txt", original_);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(timing.run().status, 0);
+  auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<long> delayMs(0, std::max<long>(runMs, 1));
+  int killed = 0;
+  for (int trial = 0; trial < 10; ++trial) {
+    Board board;
+    MaintainedBoard(board);
+    board.write("news.txt", original_);
+    std::string delay = std::to_string(static_cast<double>(delayMs(random)) / 1000.0);
+    testing::ProgramResult run = testing::RunProgram(
+        "/usr/bin/timeout", testing::ProgramRun{{"-s", "KILL", delay, testing::BulletixBinary()}, board.path(), {}});
+    killed += run.status == 128 + 9;
+    ExpectNothingLost(board, "killed after " + delay + " s");
+  }
+  EXPECT_GT(killed, 0) << "every run finished before its kill (" << runMs << " ms a run)";
+}
+
+}  // namespace
+}  // namespace bulletix
