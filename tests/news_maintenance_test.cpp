@@ -263,6 +263,7 @@ TEST_F(NoLossUnderFaults, FileSizeLimitMakesWritesFail) {
     EXPECT_EQ(run.status, 101) << what;
     EXPECT_EQ(run.out.substr(0, 21), "Runtime error 101 at ") << what;
     EXPECT_EQ(board.read("news.txt"), original_) << what;  // the failure came before the replacement
+    EXPECT_EQ(board.read("news.old"), "") << what;  // and the archive's growth was undone
     ExpectNothingLost(board, what);
     failed += run.status != 0;
   }
@@ -286,10 +287,18 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     MaintainedBoard(board);
     board.write("news.txt", original_);
     std::string delay = std::to_string(static_cast<double>(delayMs(random)) / 1000.0);
+    // SIGKILL cannot be caught: the archive may keep part of the run's items.
+    // SIGTERM ends the run through its handler, which undoes the archive's growth.
+    bool term = trial % 2 == 1;
     testing::ProgramResult run = testing::RunProgram(
-        "/usr/bin/timeout", testing::ProgramRun{{"-s", "KILL", delay, testing::BulletixBinary()}, board.path(), {}});
-    killed += run.status == 128 + 9;
-    ExpectNothingLost(board, "killed after " + delay + " s");
+        "/usr/bin/timeout",
+        testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()}, board.path(), {}});
+    std::string what = (term ? "terminated after " : "killed after ") + delay + " s";
+    killed += run.status == 128 + 9 || run.status == 124;
+    ExpectNothingLost(board, what);
+    if (term && board.read("news.txt") == original_ && board.exists("news.old")) {
+      EXPECT_EQ(board.read("news.old"), "") << what;
+    }
   }
   EXPECT_GT(killed, 0) << "every run finished before its kill (" << runMs << " ms a run)";
 }

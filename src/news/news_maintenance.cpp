@@ -8,6 +8,7 @@
 #include "news/news_reader.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
+#include "platform/growth_rollback.h"
 #include "platform/run_end.h"
 
 namespace bulletix {
@@ -61,6 +62,8 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   } else if (archiveError != kDosOk) {
     FailIo(archiveError, io_site::kArchiveOpen);
   }
+  // The archive keeps this run's items only if the news file is replaced.
+  ArmGrowthRollback(archive, archive.lengthAtOpen);
   CreateFile(maintainedCopy, names.copy, io_site::kCopyCreate);
 
   DateKey today = DateTextToKey(TodayDateText(settings.USEUSDATE), settings.USEUSDATE);

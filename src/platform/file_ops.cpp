@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/growth_rollback.h"
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
 #include "platform/run_end.h"
@@ -63,6 +64,9 @@ void ReplaceWithCopy(TextFile& copy, std::string_view target, const ReplaceSites
     error = ResolveHostPath(BoundedText(target, kMaxFileNameLength), PathIntent::kCreate, targetPath);
   if (error != kDosOk) FailIo(error, sites.rename);
   if (os::Rename(copy.hostPath, targetPath) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOther), sites.rename);
+  // The replacement is the run's commit: what the run appended elsewhere (the
+  // archive) now stays whatever happens next.
+  CommitGrowth();
 
   int directory = os::Open(ParentDirectory(targetPath), O_RDONLY | O_DIRECTORY);
   if (directory < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOpen), sites.syncDirectory);

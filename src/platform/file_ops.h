@@ -31,7 +31,8 @@ struct ReplaceSites {
 // Puts the finished `copy` (open for writing) in the place of the file named
 // `target`: the copy is written to disk and closed, renamed over the target's
 // directory entry (whatever the case of its name) in one step, and the
-// directory is written to disk. At no moment is there no target file.
+// directory is written to disk. At no moment is there no target file. The
+// rename commits the growth armed for this run (growth_rollback.h).
 void ReplaceWithCopy(TextFile& copy, std::string_view target, const ReplaceSites& sites);
 
 }  // namespace bulletix

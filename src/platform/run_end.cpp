@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/growth_rollback.h"
 #include "platform/text_file.h"
 
 namespace bulletix {
@@ -47,6 +48,7 @@ std::string IoFailureReport(int errorCode, IoSite site) {
 
 void EndRun(int status) {
   CloseAllOpenFiles();
+  RollBackGrowth();  // nothing is armed once the run has committed its work
   ConsoleFinish();
 #ifdef BULLETIX_TESTING
   if (harnessActive) throw RunEnded{status};

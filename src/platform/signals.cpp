@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include "platform/growth_rollback.h"
+
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@ extern "C" void EndOnSignal(int /*signal*/) {
     constexpr char kReset[] = "\x1b[0m";
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
   }
+  RollBackGrowth();
   ::_exit(255);
 }
 

@@ -51,6 +51,7 @@ void ResetBuffer(TextFile& file) {
   file.bufferOffset = 0;
   file.noMoreData = false;
   file.ctrlZOffset = -1;
+  file.lengthAtOpen = 0;
 }
 
 int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int flags, FileMode mode) {
@@ -147,6 +148,7 @@ int TryAppend(TextFile& file, std::string_view name) {
     Release(file);
     return error;
   }
+  file.lengthAtOpen = size;
   if (const void* z = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(n))) {
     off_t cut = tailStart + (static_cast<const char*>(z) - tail);
     if (os::Truncate(file.fd, cut) != 0 || os::SeekEnd(file.fd) < 0) {
@@ -154,6 +156,7 @@ int TryAppend(TextFile& file, std::string_view name) {
       Release(file);
       return error;
     }
+    file.lengthAtOpen = cut;
   }
   return kDosOk;
 }

@@ -47,6 +47,8 @@ struct TextFile {
   off_t bufferOffset = 0;
   bool noMoreData = false;
   off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
+  // Writing: the file's length when it was opened (0 when created).
+  off_t lengthAtOpen = 0;
 
   // Every open file is on one list, so that the end of the run can close them.
   TextFile* previousOpen = nullptr;

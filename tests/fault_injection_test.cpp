@@ -1,0 +1,83 @@
+// Every file operation of a whole run made to fail in turn, once and for
+// good: the run ends with a status and report that say so, and no file is
+// left corrupted — the news file is untouched or completely maintained, the
+// archive holds what it held or that and the expired items, and every item is
+// in one of the two.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/fault_injector.h"
+#include "support/board.h"
+#include "support/in_process.h"
+
+namespace bulletix {
+namespace {
+
+using testing::DosLines;
+
+const std::string kArchiveBefore = DosLines({"01-01-2000", "02-01-2000", "Archived long ago", "*****"});
+const std::string kExpired = DosLines({"01-01-2001", "01-01-2001", "Expired", "gone", "*****"});
+const std::string kCurrent = DosLines({"01-12-2026", "31-12-2099", "Current", "kept", "*****"});
+const std::string kNever = DosLines({"01-12-2026", "5-7-1996", "Never expires", "*****"});
+const std::string kOriginal = kCurrent + kExpired + kNever;
+const std::string kMaintained = kCurrent + kNever;
+
+void PrepareBoard(const testing::Board& board) {
+  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
+                 "AVTEXT", "NEWSPATH news.txt", "STYLE 1", "SEPARATOR *****", "RUNMAINT YES"});
+  board.write("news.txt", kOriginal);
+  board.write("news.old", kArchiveBefore);
+  board.write("news.asc", "yesterday's bulletin");
+}
+
+bool IsReportFor(const std::string& report, int status) {
+  char code[4];
+  unsigned area = 0;
+  unsigned operation = 0;
+  char end[4] = {};
+  if (std::sscanf(report.c_str(), "Runtime error %3s at %4X:%4X%3c", code, &area, &operation, end) != 4) return false;
+  return std::stoi(code) == status && std::string(end, 3) == ".\r\n" && report.size() == 33;
+}
+
+void CheckEveryFailure(int err, bool persistent) {
+  int completed = 0;
+  for (long failAt = 1; failAt < 10000 && completed == 0; ++failAt) {
+    testing::Board board;
+    PrepareBoard(board);
+    ArmFaultInjector(failAt, err, persistent);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    bool reached = CountedFileOperations() >= failAt;
+    DisarmFaultInjector();
+    std::string what = "operation " + std::to_string(failAt) + (persistent ? " and after" : " alone");
+    if (!reached) ++completed;
+
+    if (run.status != 0) {
+      EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
+    } else {
+      EXPECT_EQ(run.report, "") << what;
+    }
+    std::string news = board.read("news.txt");
+    std::string archive = board.read("news.old");
+    if (news == kMaintained) {
+      EXPECT_EQ(archive, kArchiveBefore + kExpired) << what;
+    } else {
+      EXPECT_EQ(news, kOriginal) << what;
+      EXPECT_EQ(archive, kArchiveBefore) << what;
+    }
+    if (!reached) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(news, kMaintained);
+    }
+  }
+  EXPECT_EQ(completed, 1) << "no run got past every fault";
+}
+
+TEST(FaultInjection, EveryOperationFailingOnce) { CheckEveryFailure(EIO, false); }
+
+TEST(FaultInjection, EveryOperationFailingForGood) { CheckEveryFailure(ENOSPC, true); }
+
+}  // namespace
+}  // namespace bulletix
