@@ -7,6 +7,9 @@ build="$(cd "${1:-$here/../build}" && pwd)"
 board="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-board.XXXXXX")"
 cp "$here"/board/* "$board"/
 cd "$board"
+# Bulletix runs only beside the host BBS package's records; a board without
+# the host package makes them with xebcfg.
+"$build/xebcfg" "$board" >/dev/null
 
 echo "== bulletix, run in a copy of the sample board: $board"
 status=0

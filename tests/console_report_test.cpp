@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/board.h"
+#include "support/host_records.h"
 #include "support/terminal_run.h"
 
 namespace bulletix {
@@ -55,7 +56,7 @@ TEST(ConsoleReport, ColoursOnATerminal) {
   Board board;
   board.control({"SYSOP Ann", "BBSNAME Owl", "ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "SEPARATOR *****"});
   board.write("news.txt", kNews);
-  testing::TerminalResult shown = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path());
+  testing::TerminalResult shown = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(), {{"XEB", testing::SharedHostXeb()}});
   ASSERT_EQ(shown.status, 0);
   EXPECT_EQ(shown.output.substr(0, 7), "\x1b[H\x1b[2J");  // the screen is cleared first
   auto rows = testing::ReadShownRows(shown.output);
@@ -75,7 +76,8 @@ TEST(ConsoleReport, ColoursOnATerminal) {
   EXPECT_EQ(attributeOf("DONE!"), 12);
   EXPECT_EQ(shown.output.substr(shown.output.size() - 4), "\x1b[0m");  // the terminal's colours come back
 
-  testing::TerminalResult plain = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(), {{"NO_COLOR", "1"}});
+  testing::TerminalResult plain = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(),
+                                                           {{"NO_COLOR", "1"}, {"XEB", testing::SharedHostXeb()}});
   EXPECT_EQ(plain.output.find('\x1b'), std::string::npos);
 }
 

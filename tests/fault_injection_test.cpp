@@ -54,7 +54,10 @@ void CheckEveryFailure(int err, bool persistent) {
     std::string what = "operation " + std::to_string(failAt) + (persistent ? " and after" : " alone");
     if (!reached) ++completed;
 
-    if (run.status != 0) {
+    if (run.status == 1) {  // the host start-up could not find its records: it says so
+      EXPECT_EQ(run.report, "") << what;
+      EXPECT_EQ(run.console.substr(0, 2), "\xFE ") << what;
+    } else if (run.status != 0) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {
       EXPECT_EQ(run.report, "") << what;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/board.h"
+#include "support/host_records.h"
 
 namespace bulletix {
 namespace {
@@ -258,7 +259,7 @@ TEST_F(NoLossUnderFaults, FileSizeLimitMakesWritesFail) {
     board.write("news.txt", original_);
     std::string script = "ulimit -f " + std::to_string(limitKb) + "; trap '' XFSZ; exec " + testing::BulletixBinary();
     testing::ProgramResult run =
-        testing::RunProgram("/bin/bash", testing::ProgramRun{{"-c", script}, board.path(), {}});
+        testing::RunProgram("/bin/bash", testing::ProgramRun{{"-c", script}, board.path(), {{"XEB", testing::SharedHostXeb()}}});
     std::string what = "limit " + std::to_string(limitKb) + " KiB";
     EXPECT_EQ(run.status, 101) << what;
     EXPECT_EQ(run.out.substr(0, 21), "Runtime error 101 at ") << what;
@@ -292,7 +293,9 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     bool term = trial % 2 == 1;
     testing::ProgramResult run = testing::RunProgram(
         "/usr/bin/timeout",
-        testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()}, board.path(), {}});
+        testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()},
+                            board.path(),
+                            {{"XEB", testing::SharedHostXeb()}}});
     std::string what = (term ? "terminated after " : "killed after ") + delay + " s";
     killed += run.status == 128 + 9 || run.status == 124;
     ExpectNothingLost(board, what);

@@ -1,10 +1,8 @@
 #include "news/empty_news_cleanup.h"
 
-#include <string>
-
+#include "host/file_exists.h"
 #include "platform/console.h"
 #include "platform/file_ops.h"
-#include "platform/host_path.h"
 #include "platform/run_end.h"
 #include "run/bulletin_format.h"
 
@@ -19,11 +17,6 @@ std::string_view CleanupExtension(BulletinFormat format) {
   return kExtensions[FormatIndex(format)];
 }
 
-bool Exists(std::string_view name) {
-  std::string hostPath;
-  return ResolveHostPath(name, PathIntent::kExisting, hostPath) == 0;
-}
-
 }  // namespace
 
 void EmptyNewsCleanup(const RunSettings& settings) {
@@ -34,9 +27,9 @@ void EmptyNewsCleanup(const RunSettings& settings) {
     if (!slot.enabled || slot.path.empty()) continue;  // an empty path setting names no file
     BoundedText bulletin = slot.path;
     bulletin.append(CleanupExtension(format));
-    if (Exists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
+    if (FileExists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
   }
-  if (!settings.NEWSPATH.empty() && Exists(settings.NEWSPATH)) EraseFile(settings.NEWSPATH, io_site::kCleanupEraseNews);
+  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) EraseFile(settings.NEWSPATH, io_site::kCleanupEraseNews);
   EndRun(0);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/fault_injector.h"
 
@@ -136,8 +137,38 @@ const char* ReadDirectory(DIR* dir) {
 
 void CloseDirectory(DIR* dir) { ::closedir(dir); }
 
+int Statvfs(const std::string& path, struct statvfs* info) {
+  if (!MayProceed()) return -1;
+  int rc;
+  do {
+    rc = ::statvfs(path.c_str(), info);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
+  if (!MayProceed()) return -1;
+  return ::readlink(path.c_str(), buffer, size);
+}
+
+int TestLock(int fd, struct flock* lock) {
+  if (!MayProceed()) return -1;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_GETLK, lock);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
 }  // namespace bulletix::os
 
 namespace bulletix::os {
 void Discard(int fd) { ::close(fd); }
+
+void Sleep(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
 }  // namespace bulletix::os

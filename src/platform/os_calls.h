@@ -5,7 +5,9 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -31,10 +33,19 @@ DIR* OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
 const char* ReadDirectory(DIR* dir);
 void CloseDirectory(DIR* dir);
+int Statvfs(const std::string& path, struct statvfs* info);
+// Like readlink(2): the length of the link's text, which is not terminated.
+ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);
+// Asks for the first lock another process holds that conflicts with `lock`
+// (F_GETLK); on return `lock.l_type` is F_UNLCK when there is none.
+int TestLock(int fd, struct flock* lock);
 
 }  // namespace bulletix::os
 
 namespace bulletix::os {
 // Releases a descriptor after a failure, when there is nothing left to check.
 void Discard(int fd);
+// Sleeps for the time given, through signals that the run survives. It is no
+// file operation, so the fault injector does not count it.
+void Sleep(int milliseconds);
 }  // namespace bulletix::os

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/host_environment.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
@@ -93,6 +94,7 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
 void RunBulletix() {
   ConsoleStart();
+  StartHostEnvironment();
   ConsoleClearScreen();
 
   RunSettings settings;

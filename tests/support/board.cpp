@@ -1,5 +1,7 @@
 #include "support/board.h"
 
+#include <algorithm>
+
 namespace bulletix::testing {
 
 void Board::control(std::initializer_list<std::string_view> lines, std::string_view name) const {
@@ -11,6 +13,8 @@ void Board::news(std::initializer_list<std::string_view> lines, std::string_view
 }
 
 ProgramResult Board::run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env) const {
+  bool xebGiven = std::any_of(env.begin(), env.end(), [](const auto& entry) { return entry.first == "XEB"; });
+  if (host_ == HostRecords::kShared && !xebGiven) env.emplace_back("XEB", SharedHostXeb());
   return RunProgram(BulletixBinary(), ProgramRun{std::move(args), path(), std::move(env)});
 }
 

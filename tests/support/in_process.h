@@ -1,10 +1,14 @@
 // Runs a whole run of bulletix inside the test process, with the program's
 // own ending handing control back: the console and the failure report are
-// collected instead of going to the terminal.
+// collected instead of going to the terminal. By default XEB names the shared
+// system directory for the run; with HostRecords::kNone the process's
+// environment stays as the test set it.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "support/host_records.h"
 
 namespace bulletix::testing {
 
@@ -14,6 +18,7 @@ struct InProcessResult {
   std::string report;   // standard output: the I/O failure report
 };
 
-InProcessResult RunBulletixInProcess(const std::string& directory, std::vector<std::string> args = {});
+InProcessResult RunBulletixInProcess(const std::string& directory, std::vector<std::string> args = {},
+                                     HostRecords host = HostRecords::kShared);
 
 }  // namespace bulletix::testing

@@ -16,6 +16,7 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 }
 
 std::string BulletixBinary() { return BULLETIX_BINARY; }
+std::string XebcfgBinary() { return XEBCFG_BINARY; }
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   int out[2];

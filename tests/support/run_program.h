@@ -23,7 +23,8 @@ struct ProgramRun {
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run);
 
-// The path of the bulletix binary under test.
+// The paths of the programs under test.
 std::string BulletixBinary();
+std::string XebcfgBinary();
 
 }  // namespace bulletix::testing

@@ -1,0 +1,15 @@
+// Whether a directory search finds a name.
+#pragma once
+
+#include <string_view>
+
+namespace bulletix {
+
+// True when a directory search for `name` (cut at 79 characters) finds an
+// entry: hidden entries and directories count, and wildcards in the last step
+// match. `searchError`, when given, receives the search's code: 0 when found,
+// 3 when a directory on the way is missing, another code (2, 18) when the
+// directory holds no such entry.
+bool FileExists(std::string_view name, int* searchError = nullptr);
+
+}  // namespace bulletix

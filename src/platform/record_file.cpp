@@ -1,0 +1,80 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/bounded_text.h"
+#include "platform/dos_error.h"
+#include "platform/host_path.h"
+#include "platform/os_calls.h"
+#include "platform/text_file.h"
+
+namespace bulletix {
+
+namespace {
+
+// True when another process holds a write lock on any part of the file. A
+// file system that cannot tell (no lock support) counts as unlocked.
+bool WriteLockedElsewhere(int fd) {
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;  // the whole file
+  if (os::TestLock(fd, &probe) != 0) return false;
+  return probe.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() {
+  if (fd >= 0) os::Discard(fd);
+}
+
+int TryOpenRecordFile(RecordFile& file, std::string_view name) {
+  if (file.fd >= 0) TryCloseRecordFile(file);
+  BoundedText cut(name, kMaxFileNameLength);
+  std::string hostPath;
+  int error = ResolveHostPath(cut.view(), PathIntent::kExisting, hostPath);
+  if (error != kDosOk) return error;
+  int fd = os::Open(hostPath, O_RDONLY | O_NOCTTY);
+  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  struct stat info {};
+  if (os::Fstat(fd, &info) != 0) {
+    int err = errno;
+    os::Discard(fd);
+    return DosErrorFromErrno(err, HostCallKind::kOpen);
+  }
+  if (S_ISDIR(info.st_mode) || WriteLockedElsewhere(fd)) {
+    os::Discard(fd);
+    return kAccessDenied;
+  }
+  file.fd = fd;
+  return kDosOk;
+}
+
+int TryReadRecord(RecordFile& file, void* record, std::size_t size) {
+  if (file.fd < 0) return kFileNotOpen;
+  auto* bytes = static_cast<char*>(record);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = os::ReadAt(file.fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+    if (n == 0) return kDiskReadError;  // the file ends inside the record
+    done += static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+int TryCloseRecordFile(RecordFile& file) {
+  if (file.fd < 0) return kFileNotOpen;
+  int fd = file.fd;
+  file.fd = -1;
+  if (os::Close(fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  return kDosOk;
+}
+
+}  // namespace bulletix

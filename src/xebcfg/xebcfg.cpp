@@ -1,0 +1,291 @@
+// xebcfg: creates the host records that bulletix checks for at start-up, for
+// a board that runs without the host BBS package (tests, demos, sysops who
+// use bulletix on its own).
+//
+//   xebcfg [--node N] [--force] [DIR]
+//
+// The records' inner layout is our own; bulletix reads them as raw blocks and
+// looks at nothing in them but their size:
+//   CONFIG.XEB, CONFIG.<N>  6,144 bytes: "XEBCONFG", the layout version (1, 16
+//                           bits little-endian), the node (0 in CONFIG.XEB,
+//                           N in CONFIG.<N>), zeros.
+//   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_environment.h"
+#include "host/host_settings.h"
+#include "platform/dos_error.h"
+#include "platform/drives.h"
+#include "platform/host_path.h"
+
+namespace {
+
+constexpr std::uint16_t kLayoutVersion = 1;
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+constexpr const char* kUsage = "Usage: xebcfg [--node N] [--force] [DIR]\n";
+
+constexpr const char* kHelp =
+    "Usage: xebcfg [--node N] [--force] [DIR]\n"
+    "\n"
+    "Creates the host records that bulletix checks for at start-up, for a board\n"
+    "that runs without the host BBS package:\n"
+    "  CONFIG.XEB     6,144 bytes, the configuration record\n"
+    "  CONSTANT.XEB   1,610 bytes, the constant record\n"
+    "  CONFIG.<N>     6,144 bytes, node N's configuration record (with --node)\n"
+    "\n"
+    "DIR is the host's system directory. Without it, xebcfg uses the directory\n"
+    "that XEB names, taken as bulletix takes it, else the current directory.\n"
+    "\n"
+    "Options:\n"
+    "  --node N   also create CONFIG.<N>, the record of node N (1 to 255)\n"
+    "  --force    overwrite records that exist already\n"
+    "  --help     show this text\n"
+    "\n"
+    "A record that exists (in any case of its name) is never overwritten without\n"
+    "--force: xebcfg then writes nothing at all.\n"
+    "\n"
+    "Exit status: 0 done; 1 a record exists, or the directory or a record cannot\n"
+    "be used; 2 bad arguments.\n";
+
+struct Arguments {
+  int node = 0;  // 0: no node record
+  bool force = false;
+  bool help = false;
+  std::string directory;
+  bool directoryGiven = false;
+};
+
+struct Record {
+  std::string name;
+  std::string bytes;
+};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "xebcfg: %s\n%sTry 'xebcfg --help' for more.\n", problem.c_str(), kUsage);
+  return kStatusUsage;
+}
+
+// 1..255 in decimal, or 0 when the text is no such number.
+int ParseNode(std::string_view text) {
+  if (text.empty() || text.size() > 3) return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 255 ? value : 0;
+}
+
+// Returns 0 and fills `arguments`, or the usage status after saying why.
+int ParseArguments(int argc, char** argv, Arguments& arguments) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+      std::string_view nodeValue;
+      bool nodeOption = false;
+      if (argument == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (argument == "--help" || argument == "-h") {
+        arguments.help = true;
+        continue;
+      }
+      if (argument == "--force") {
+        arguments.force = true;
+        continue;
+      }
+      if (argument == "--node") {
+        if (i + 1 >= argc) return Usage("--node needs a node number");
+        nodeValue = argv[++i];
+        nodeOption = true;
+      } else if (argument.substr(0, 7) == "--node=") {
+        nodeValue = argument.substr(7);
+        nodeOption = true;
+      }
+      if (!nodeOption) return Usage("unknown option '" + std::string(argument) + "'");
+      arguments.node = ParseNode(nodeValue);
+      if (arguments.node == 0)
+        return Usage("the node number must be a whole number from 1 to 255, not '" + std::string(nodeValue) + "'");
+      continue;
+    }
+    if (arguments.directoryGiven) return Usage("only one directory may be given");
+    arguments.directory = argument;
+    arguments.directoryGiven = true;
+  }
+  return kStatusDone;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The host directory to write into, or an empty text after saying why not.
+std::string TargetDirectory(const Arguments& arguments) {
+  if (arguments.directoryGiven) {
+    if (IsDirectory(arguments.directory)) return arguments.directory;
+    std::fprintf(stderr, "xebcfg: %s is not a directory\n", arguments.directory.c_str());
+    return {};
+  }
+  const char* xeb = std::getenv("XEB");
+  if (xeb == nullptr || *xeb == '\0') return ".";
+  // The system directory exactly as bulletix finds it: upper case, trailing
+  // blanks removed, expanded on the current drive, matched ignoring case.
+  bulletix::BoundedText systemPath = bulletix::SystemPathFrom(xeb, bulletix::ReadDriveTable());
+  std::string hostPath;
+  if (bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) == bulletix::kDosOk &&
+      IsDirectory(hostPath))
+    return hostPath;
+  std::fprintf(stderr, "xebcfg: the system directory %s that XEB names does not exist\n", systemPath.str().c_str());
+  return {};
+}
+
+std::string RecordBytes(std::string_view signature, std::size_t size, int node) {
+  std::string bytes(size, '\0');
+  bytes.replace(0, signature.size(), signature);
+  bytes[8] = static_cast<char>(kLayoutVersion & 0xFF);
+  bytes[9] = static_cast<char>(kLayoutVersion >> 8);
+  if (node != 0) bytes[10] = static_cast<char>(node);
+  return bytes;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The entry of `name` in `directory` as bulletix would find it: that exact
+// name, else the first (in byte order) that equals it ignoring case; empty
+// when there is none.
+std::string ExistingEntry(const std::string& directory, const std::string& name) {
+  struct stat info {};
+  if (::lstat(Join(directory, name).c_str(), &info) == 0) return Join(directory, name);
+  std::string best;
+  if (DIR* dir = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (bulletix::SameNameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
+        best = entry->d_name;
+    }
+    ::closedir(dir);
+  }
+  return best.empty() ? std::string() : Join(directory, best);
+}
+
+bool WriteAllAndSync(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return ::fsync(fd) == 0;
+}
+
+// Creates a record that does not exist yet.
+bool CreateRecord(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = WriteAllAndSync(fd, bytes);
+  int err = errno;
+  if (::close(fd) != 0 && written) return false;
+  if (!written) {
+    ::unlink(path.c_str());
+    errno = err;
+  }
+  return written;
+}
+
+// Replaces a record in one step, so that a reader never finds it half written.
+bool ReplaceRecord(const std::string& directory, const std::string& path, const std::string& bytes) {
+  std::string temporary = Join(directory, ".xebcfg-XXXXXX");
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);  // the record keeps its permissions
+  bool done = WriteAllAndSync(fd, bytes);
+  int err = errno;
+  if (::close(fd) != 0) done = false;
+  if (done && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (done) err = errno;
+  ::unlink(temporary.c_str());
+  errno = err;
+  return false;
+}
+
+std::string WithThousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  if (int status = ParseArguments(argc, argv, arguments); status != kStatusDone) return status;
+  if (arguments.help) {
+    std::fputs(kHelp, stdout);
+    return kStatusDone;
+  }
+
+  std::string directory = TargetDirectory(arguments);
+  if (directory.empty()) return kStatusFailed;
+
+  std::vector<Record> records = {
+      {"CONFIG.XEB", RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, 0)},
+      {"CONSTANT.XEB", RecordBytes("XEBCONST", bulletix::kConstantRecordSize, 0)},
+  };
+  if (arguments.node != 0)
+    records.push_back(
+        {"CONFIG." + std::to_string(arguments.node), RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, arguments.node)});
+
+  // Every record is checked before any is written: a refusal writes nothing.
+  std::vector<std::string> existing;
+  bool refused = false;
+  for (const Record& record : records) {
+    existing.push_back(ExistingEntry(directory, record.name));
+    const std::string& found = existing.back();
+    if (found.empty()) continue;
+    if (IsDirectory(found)) {
+      std::fprintf(stderr, "xebcfg: %s is a directory, not a record\n", found.c_str());
+      refused = true;
+    } else if (!arguments.force) {
+      std::fprintf(stderr, "xebcfg: %s already exists; use --force to overwrite it\n", found.c_str());
+      refused = true;
+    }
+  }
+  if (refused) return kStatusFailed;
+
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& record = records[i];
+    bool replacing = !existing[i].empty();
+    std::string path = replacing ? existing[i] : Join(directory, record.name);
+    bool written = replacing ? ReplaceRecord(directory, path, record.bytes) : CreateRecord(path, record.bytes);
+    if (!written) {
+      std::fprintf(stderr, "xebcfg: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+      return kStatusFailed;
+    }
+    std::printf("%s %s (%s bytes)\n", replacing ? "Replaced" : "Created", path.c_str(),
+                WithThousands(record.bytes.size()).c_str());
+  }
+  return kStatusDone;
+}
