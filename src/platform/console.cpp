@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,9 @@ struct ConsoleState {
 };
 
 ConsoleState console;
+// Set once a colour has gone out, for the signal handler, which may only read
+// a flag of this kind.
+volatile std::sig_atomic_t colourSent = 0;
 
 bool LocaleIsUtf8() {
   std::setlocale(LC_CTYPE, "");
@@ -41,6 +45,7 @@ void PutCharacter(unsigned char c) {
   if (console.colour && console.sentAttribute != console.attribute) {
     console.pending += ConsoleSgr(console.attribute);
     console.sentAttribute = console.attribute;
+    colourSent = 1;
   }
   if (console.utf8) {
     AppendUtf8(console.pending, Cp437Glyph(c));
@@ -134,6 +139,13 @@ void ConsoleFinish() {
   if (console.colour && console.sentAttribute != -1) console.pending += "\x1b[0m";
   console.sentAttribute = -1;
   ConsoleFlush();
+  colourSent = 0;
+}
+
+void ConsoleRestoreAfterSignal() {
+  if (colourSent == 0) return;
+  constexpr char kReset[] = "\x1b[0m";
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
 }
 
 #ifdef BULLETIX_TESTING
