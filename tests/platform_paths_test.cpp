@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
@@ -58,6 +59,12 @@ std::string DosStepsOf(const std::string& hostPath) {
   std::string steps;
   for (char c : hostPath.substr(1)) steps.push_back(c == '/' ? '\\' : c >= 'a' && c <= 'z' ? char(c - 32) : c);
   return steps;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 std::vector<std::string> EntriesOf(const std::string& directory) {
@@ -317,6 +324,65 @@ TEST(NewFileNames, NewNameIsLowerCaseUnlessUpperIsAsked) {
   EXPECT_EQ(NewFileName("NEWS.ANS"), "NEWS.ANS");
   env.set("BULLETIX_NAME_CASE", "");
   EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
+}
+
+TEST_F(MappedBoard, DirectorySearchFindsEveryKindOfEntryAndTakesWildcards) {
+  dir.write("c/BBS/CONFIG.XEB", "record");
+  dir.write("c/BBS/config.1", "node record");
+  dir.write("c/BBS/.hidden", "");
+  dir.write("c/BBS/README", "");
+  ScopedCurrentDirectory inBbs(dir.file("c/BBS"));
+  struct Case {
+    std::string text;
+    int error;
+    std::string found;  // below c/BBS
+  };
+  const std::vector<Case> cases = {
+      {"CONFIG.XEB", kDosOk, "CONFIG.XEB"},
+      {"C:\\bbs\\config.xeb", kDosOk, "CONFIG.XEB"},
+      {"node1", kDosOk, "Node1"},  // a directory counts
+      {".HIDDEN", kDosOk, ".hidden"},
+      {"conf*.XEB", kDosOk, "CONFIG.XEB"},
+      {"CONFIG.?", kDosOk, "config.1"},
+      {"C:\\BBS\\config.*", kDosOk, "CONFIG.XEB"},  // the first in byte order
+      {"readme.*", kDosOk, "README"},               // ".*" takes a name without a "."
+      {"*.*", kDosOk, ".hidden"},
+      {"*", kDosOk, ".hidden"},
+      {"N?DE1", kDosOk, "Node1"},
+      {"*.TXT", kDosOk, "news.txt"},
+      {"CONSTANT.XEB", kNoMoreFiles, ""},
+      {"CONSTANT.*", kNoMoreFiles, ""},
+      {"config.??", kNoMoreFiles, ""},
+      {"", kNoMoreFiles, ""},
+      {"nowhere\\CONFIG.XEB", kPathNotFound, ""},
+      {"nowhere\\*.*", kPathNotFound, ""},
+      {"news.txt\\*.*", kPathNotFound, ""},  // a file on the way
+      {"D:\\*.*", kPathNotFound, ""},        // no such drive
+      {"..\\BBS\\" + Repeated(".\\", 33) + "READMEX", kDosOk, "README"},  // cut at 79 characters
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    EXPECT_EQ(SearchDirectory(c.text, host), c.error) << c.text;
+    if (c.error == kDosOk) {
+      EXPECT_EQ(host, dir.file("c/BBS/" + c.found)) << c.text;
+    }
+  }
+}
+
+TEST(DosWildcards, StarIsAnyRunAndQuestionMarkAnyOneCharacter) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"CONFIG.XEB", "config.xeb", true}, {"CONFIG.XEB", "C*", true},      {"CONFIG.XEB", "*.X?B", true},
+      {"CONFIG.XEB", "*G*B", true},       {"CONFIG.XEB", "CONFIG.X", false}, {"CONFIG.XEB", "?CONFIG.XEB", false},
+      {"CONFIG", "CONFIG.*", true},       {"CONFIG", "*.*", true},          {"CONFIG.", "*.*", true},
+      {"CONFIG", "CONFIG?", false},       {"a*b", "a?b", true},          {"x*yb", "*y*", true},
+      {"Ä.TXT", "ä.TXT", false},  // only a to z have a case
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesDosWildcard(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
 }  // namespace
