@@ -279,6 +279,11 @@ struct Finished {
 
 Finished Finish(Started& started) {
   Finished finished;
+  if (started.pid <= 0) {  // never started: nothing to wait for
+    for (int fd : {started.err, started.out})
+      if (fd >= 0) ::close(fd);
+    return finished;
+  }
   pollfd fds[2] = {{started.err, POLLIN, 0}, {started.out, POLLIN, 0}};
   std::string* sinks[2] = {&finished.err, &finished.out};
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -310,11 +315,24 @@ Finished Finish(Started& started) {
 Finished RunProgramOn(const std::vector<std::string>& args, std::vector<std::string> env, bool terminal) {
   testing::ScratchDir board;
   Started started = Start(board.path(), args, std::move(env), terminal);
-  if (started.pid < 0) ADD_FAILURE() << "cannot start the program";
+  if (started.pid <= 0) ADD_FAILURE() << "cannot start the program";
   return Finish(started);
 }
 
+bool PseudoTerminalsWork() {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(slave);
+  return true;
+}
+
+#define SKIP_WITHOUT_PSEUDO_TERMINALS() \
+  if (!PseudoTerminalsWork()) GTEST_SKIP() << "this machine offers no pseudo-terminal (/dev/ptmx)"
+
 TEST(ConsoleOnATerminal, RealProgramColoursOnlyATerminalWithoutNoColor) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
   const std::string message = "NEWSCTL MUST contain a filename. Please include a filename\non the command line!\n";
   const std::string coloured = "\x1b[H\x1b[2J\x1b[0;37m" + message + "\x1b[0m";  // attribute 7
   struct Case {
@@ -338,6 +356,7 @@ TEST(ConsoleOnATerminal, RealProgramColoursOnlyATerminalWithoutNoColor) {
 }
 
 TEST(ConsoleOnATerminal, CodePage437ShowsByTheLocaleAndControlBytesNeverRaw) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
   const std::string option = "-CFG\xC4\xFE\x1b[2j";  // no "." in it
   const std::string rest = " MUST contain a filename. Please include a filename\non the command line!\n";
   struct Case {
@@ -368,6 +387,7 @@ int HoldFifo(const std::string& path) {
 }
 
 TEST(Signals, EndTheRunWith255AndNoMessage) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
   struct Case {
     int signal;
     bool terminal;
