@@ -74,7 +74,9 @@ TEST(MatchesWildcard, StarAndQuestionMarkIgnoringCase) {
       {"CONFIG.XEB", "*", true},        {"CONFIG.XEB", "config.*", true}, {"CONFIG.XEB", "*.xeb", true},
       {"CONFIG.XEB", "C*G.X?B", true},  {"CONFIG.XEB", "*X*E*B*", true},  {"CONFIG.XEB", "CONFIG.XE", false},
       {"CONFIG.XEB", "?CONFIG.XEB", false}, {"CONFIG.1", "CONFIG.??", false}, {"", "*", true},
-      {"", "?", false},
+      {"", "?", false},                 {"CONFIG", "CONFIG.*", true},     {"CONFIG", "*.*", true},
+      {"CONFIG.", "*.*", true},         {"CONFIG", "CONFIG?", false},     {"a*b", "a?b", true},
+      {"\x8E.TXT", "\x84.TXT", false},  // only a to z have a case
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }

@@ -129,20 +129,5 @@ TEST(RunSequence, EmptyNewsFileGivesEmptyBulletins) {
   EXPECT_EQ(board.read("news.asc"), "");
 }
 
-TEST(RunSequence, SignalEndsTheRunWith255AndNoMessage) {
-  Board board;
-  board.write("bulletix.ctl", "");
-  // The control file is a FIFO nobody writes to, so the run waits in its open.
-  ASSERT_EQ(::system(("mkfifo " + board.file("wait.ctl")).c_str()), 0);
-  for (const char* signal : {"INT", "TERM", "HUP"}) {
-    std::string script = "( sleep 0.3; pkill -" + std::string(signal) + " -f 'bulletix -CFGwait.ctl' ) &";
-    ASSERT_EQ(::system(script.c_str()), 0);
-    testing::ProgramResult run = board.run({"-CFGwait.ctl"});
-    EXPECT_EQ(run.status, 255) << signal;
-    EXPECT_EQ(run.out, "") << signal;
-    EXPECT_EQ(run.err, "") << signal;
-  }
-}
-
 }  // namespace
 }  // namespace bulletix

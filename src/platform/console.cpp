@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,7 @@ struct ConsoleState {
   std::uint8_t attribute = kLightGrey;
   int sentAttribute = -1;  // -1: nothing sent yet
   int column = 0;
+  bool screenIsClear = false;
   std::string pending;
 #ifdef BULLETIX_TESTING
   std::string* sink = nullptr;
@@ -30,6 +32,9 @@ struct ConsoleState {
 };
 
 ConsoleState console;
+// Set once a colour has gone out, for the signal handler, which may only read
+// a flag of this kind.
+volatile std::sig_atomic_t colourSent = 0;
 
 bool LocaleIsUtf8() {
   std::setlocale(LC_CTYPE, "");
@@ -38,9 +43,11 @@ bool LocaleIsUtf8() {
 }
 
 void PutCharacter(unsigned char c) {
+  console.screenIsClear = false;
   if (console.colour && console.sentAttribute != console.attribute) {
     console.pending += ConsoleSgr(console.attribute);
     console.sentAttribute = console.attribute;
+    colourSent = 1;
   }
   if (console.utf8) {
     AppendUtf8(console.pending, Cp437Glyph(c));
@@ -87,6 +94,7 @@ void ConsoleStart() {
   console.attribute = kLightGrey;
   console.sentAttribute = -1;
   console.column = 0;
+  console.screenIsClear = false;
   console.pending.clear();
 }
 
@@ -101,11 +109,14 @@ void ConsoleWriteLine(std::string_view text) {
   for (char c : text) PutCharacter(static_cast<unsigned char>(c));
   console.pending.push_back('\n');
   console.column = 0;
+  console.screenIsClear = false;
   ConsoleFlush();
 }
 
 void ConsoleClearScreen() {
-  if (console.colour) console.pending += "\x1b[H\x1b[2J";
+  // A screen that nothing was written on since its last clear is clear.
+  if (console.colour && !console.screenIsClear) console.pending += "\x1b[H\x1b[2J";
+  console.screenIsClear = true;
   console.column = 0;
   ConsoleFlush();
 }
@@ -134,6 +145,13 @@ void ConsoleFinish() {
   if (console.colour && console.sentAttribute != -1) console.pending += "\x1b[0m";
   console.sentAttribute = -1;
   ConsoleFlush();
+  colourSent = 0;
+}
+
+void ConsoleRestoreAfterSignal() {
+  if (colourSent == 0) return;
+  constexpr char kReset[] = "\x1b[0m";
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
 }
 
 #ifdef BULLETIX_TESTING

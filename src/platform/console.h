@@ -38,6 +38,9 @@ void ConsoleClearScreen();
 void ConsoleFlush();
 // Flushes and leaves a terminal in its own colours again.
 void ConsoleFinish();
+// The same for a run that a signal ends: safe inside a signal handler, and
+// writes nothing unless a colour was sent.
+void ConsoleRestoreAfterSignal();
 
 // The SGR sequence that shows an attribute: ESC "[0;", the foreground (30..37,
 // or 90..97 when bright), ";4x" for a background other than black, ";5" for

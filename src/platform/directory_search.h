@@ -10,7 +10,8 @@ namespace bulletix {
 // directory on the way does not, and otherwise 2 (file not found), or 18 (no
 // more files) for a name with wildcards that matches nothing. "*" and "?" in
 // the last step match as wildcards ("*" any run of characters, "?" exactly
-// one), ignoring the case of a to z; the entries "." and ".." never match.
+// one), ignoring the case of a to z, and a pattern ending in ".*" also takes a
+// name without any "." ("*.*" takes every entry); "." and ".." never match.
 int SearchDirectory(std::string_view dosName);
 
 // True when `name` matches the wildcard `pattern`, ignoring the case of a to z.

@@ -1,22 +1,17 @@
 #include "platform/signals.h"
 
-#include "platform/growth_rollback.h"
-
-#include <unistd.h>
-
 #include <csignal>
 #include <initializer_list>
+
+#include "platform/console.h"
+#include "platform/growth_rollback.h"
 
 namespace bulletix {
 
 namespace {
 
 extern "C" void EndOnSignal(int /*signal*/) {
-  // Leaves a terminal in its own colours; invisible anywhere else.
-  if (::isatty(STDERR_FILENO) == 1) {
-    constexpr char kReset[] = "\x1b[0m";
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
-  }
+  ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
   RollBackGrowth();
   ::_exit(255);
 }

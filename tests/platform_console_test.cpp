@@ -1,0 +1,470 @@
+// The console on a Linux terminal: the 80-column row model, colours only on a
+// terminal without NO_COLOR, code page 437 shown by the locale, no raw control
+// byte, and the signals that end a run.
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/signals.h"
+#include "support/run_program.h"
+#include "support/host_records.h"
+#include "support/scratch_dir.h"
+
+namespace bulletix {
+namespace {
+
+using testing::ScopedEnvironment;
+
+// Collects the console as a terminal or a log file gets it.
+class CapturedConsole {
+ public:
+  CapturedConsole(bool terminal, bool utf8) {
+    ConsoleCaptureInto(&text, terminal, utf8);
+    ConsoleStart();
+  }
+  ~CapturedConsole() { ConsoleCaptureInto(nullptr, false, false); }
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+
+  std::string text;
+};
+
+std::string Utf8Glyph(unsigned char byte) {
+  std::string glyph;
+  AppendUtf8(glyph, Cp437Glyph(byte));
+  return glyph;
+}
+
+TEST(ConsoleRows, ARowEndsAfterIts80thCharacter) {
+  const std::string rule(80, '\xC4');
+  struct Piece {
+    std::string text;
+    bool lineEnd;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a rule without a line end takes one row",
+       {{rule, false}, {"Reading in NEWS.TXT", true}},
+       rule + "\nReading in NEWS.TXT\n"},
+      {"a line end after a full row leaves an empty row", {{std::string(80, 'b'), true}},
+       std::string(80, 'b') + "\n\n"},
+      {"79 characters and a line end", {{std::string(79, 'a'), true}}, std::string(79, 'a') + "\n"},
+      {"the 81st character starts a row", {{std::string(81, 'a'), false}}, std::string(80, 'a') + "\na"},
+      {"two full rows and a line end", {{std::string(160, 'a'), true}},
+       std::string(80, 'a') + "\n" + std::string(80, 'a') + "\n\n"},
+      {"the column carries over from write to write",
+       {{std::string(40, 'a'), false}, {std::string(40, 'b'), false}, {"c", true}},
+       std::string(40, 'a') + std::string(40, 'b') + "\nc\n"},
+      {"a line end starts the count again",
+       {{std::string(70, 'a'), true}, {std::string(80, 'b'), false}},
+       std::string(70, 'a') + "\n" + std::string(80, 'b') + "\n"},
+      {"an empty line", {{"", true}}, "\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console(/*terminal=*/false, /*utf8=*/false);
+    for (const Piece& piece : c.pieces) {
+      if (piece.lineEnd) {
+        ConsoleWriteLine(piece.text);
+      } else {
+        ConsoleWrite(piece.text);
+      }
+    }
+    ConsoleFinish();
+    EXPECT_EQ(console.text, c.shown) << c.what;
+  }
+}
+
+// The same short report, as each kind of console gets it.
+std::string ShowReport(bool terminal) {
+  CapturedConsole console(terminal, /*utf8=*/false);
+  ConsoleClearScreen();
+  ConsoleWrite("A");
+  ConsoleSetAttribute(kLightGrey);
+  ConsoleWrite("B");
+  ConsoleSetAttribute(kLightCyan);
+  ConsoleWriteLine("C");
+  ConsoleSetAttribute(kLightRed);  // nothing written in it: nothing sent
+  ConsoleSetAttribute(kYellow);
+  ConsoleWrite("D");
+  ConsoleFinish();
+  return console.text;
+}
+
+TEST(ConsoleColours, SgrOnlyOnATerminalWithoutNoColor) {
+  const std::string coloured = "\x1b[H\x1b[2J\x1b[0;37mAB\x1b[0;96mC\n\x1b[0;93mD\x1b[0m";
+  const std::string plain = "ABC\nD";
+  struct Case {
+    bool terminal;
+    const char* noColor;
+    const std::string& shown;
+  };
+  const Case cases[] = {
+      {true, nullptr, coloured}, {true, "", coloured},      {true, "1", plain},
+      {false, nullptr, plain},   {false, "", plain},        {true, "no", plain},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment noColor("NO_COLOR", c.noColor);
+    EXPECT_EQ(ShowReport(c.terminal), c.shown)
+        << (c.terminal ? "terminal" : "log file") << ", NO_COLOR " << (c.noColor ? c.noColor : "unset");
+  }
+}
+
+TEST(ConsoleColours, AttributeBecomesThePcColourInSgr) {
+  struct Case {
+    std::uint8_t attribute;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {7, "\x1b[0;37m"},        {11, "\x1b[0;96m"},       {12, "\x1b[0;91m"},    {14, "\x1b[0;93m"},
+      {15, "\x1b[0;97m"},       {0x01, "\x1b[0;34m"},     {0x04, "\x1b[0;31m"},  {0x08, "\x1b[0;90m"},
+      {0x1F, "\x1b[0;97;44m"},  {0x4E, "\x1b[0;93;41m"},  {0x87, "\x1b[0;37;5m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConsoleSgr(c.attribute), c.sgr) << int(c.attribute);
+}
+
+// The standard code page 437 table, as glibc's converter has it.
+bool IconvCp437(unsigned char byte, std::string& utf8) {
+  iconv_t converter = ::iconv_open("UTF-8", "CP437");
+  if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return false;
+  char in[1] = {static_cast<char>(byte)};
+  char out[8];
+  char* inPointer = in;
+  char* outPointer = out;
+  std::size_t inLeft = 1;
+  std::size_t outLeft = sizeof out;
+  bool converted = ::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+  ::iconv_close(converter);
+  utf8.assign(out, sizeof out - outLeft);
+  return converted;
+}
+
+TEST(ConsoleCharacters, UpperHalfIsUnicodeInUtf8AndRawOtherwise) {
+  std::string probe;
+  if (!IconvCp437(0xC4, probe)) GTEST_SKIP() << "glibc's CP437 converter (gconv IBM437) is not installed";
+  for (int code = 128; code < 256; ++code) {
+    auto byte = static_cast<unsigned char>(code);
+    std::string expected;
+    ASSERT_TRUE(IconvCp437(byte, expected)) << code;
+    EXPECT_EQ(Utf8Glyph(byte), expected) << code;
+    const std::string text(1, static_cast<char>(byte));
+    {
+      CapturedConsole utf8(false, true);
+      ConsoleWrite(text);
+      EXPECT_EQ(utf8.text, expected) << code;
+    }
+    CapturedConsole raw(false, false);
+    ConsoleWrite(text);
+    EXPECT_EQ(raw.text, text) << code;
+  }
+}
+
+TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
+  struct Case {
+    unsigned char byte;
+    const char* glyph;
+  };
+  const Case glyphs[] = {{0, " "},      {1, "\u263A"},  {7, "\u2022"},  {9, "\u25CB"},
+                         {10, "\u25D9"}, {13, "\u266A"}, {27, "\u2190"}, {127, "\u2302"}};
+  for (const Case& c : glyphs) EXPECT_EQ(Utf8Glyph(c.byte), c.glyph) << int(c.byte);
+
+  std::string controls;
+  for (int code = 0; code < 32; ++code) controls.push_back(static_cast<char>(code));
+  controls.push_back('\x7F');
+  for (bool utf8 : {true, false}) {
+    CapturedConsole console(/*terminal=*/true, utf8);
+    ConsoleWrite(controls);
+    ConsoleFinish();
+    std::string shown = console.text.substr(console.text.find('m') + 1);  // after the colour
+    shown.resize(shown.size() - 4);                                      // before the reset
+    for (char c : shown)
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7F') << "raw byte " << int(c);
+    if (!utf8) {
+      EXPECT_EQ(shown, std::string(33, '?'));
+    }
+  }
+  // Each shows in one column.
+  CapturedConsole console(false, false);
+  ConsoleWrite(std::string(80, '\x1b'));
+  EXPECT_EQ(console.text, std::string(80, '?') + "\n");
+}
+
+// The real program with standard error on a pseudo-terminal or on a pipe.
+struct Started {
+  pid_t pid = -1;
+  int err = -1;
+  int out = -1;
+};
+
+Started Start(const std::string& cwd, const std::vector<std::string>& args, std::vector<std::string> env,
+              bool terminal) {
+  Started started;
+  int errWrite = -1;
+  if (terminal) {
+    int slave = -1;
+    if (::openpty(&started.err, &slave, nullptr, nullptr, nullptr) != 0) return started;
+    termios settings{};
+    ::tcgetattr(slave, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line break arrives as the LF it was
+    ::tcsetattr(slave, TCSANOW, &settings);
+    ::fcntl(started.err, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    errWrite = slave;
+  } else {
+    int errPipe[2];
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) return started;
+    started.err = errPipe[0];
+    errWrite = errPipe[1];
+  }
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return started;
+  started.out = out[0];
+
+  env.insert(env.begin(), "PATH=/usr/bin:/bin");
+  env.push_back("XEB=" + testing::SharedHostXeb());  // the host records every run needs
+  bool hasLocale = false;
+  for (const std::string& entry : env) hasLocale = hasLocale || entry.rfind("LC_ALL=", 0) == 0;
+  if (!hasLocale) env.emplace_back("LC_ALL=C");
+  std::vector<std::string> argv = {testing::BulletixBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> argPointers;
+  for (std::string& arg : argv) argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (std::string& entry : env) envPointers.push_back(entry.data());
+  envPointers.push_back(nullptr);
+
+  started.pid = ::fork();
+  if (started.pid == 0) {
+    ::setsid();
+    ::dup2(errWrite, STDERR_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    int devNull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devNull, STDIN_FILENO);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execve(argPointers[0], argPointers.data(), envPointers.data());
+    ::_exit(127);
+  }
+  ::close(errWrite);
+  ::close(out[1]);
+  return started;
+}
+
+struct Finished {
+  int status = -1;
+  std::string err;
+  std::string out;
+};
+
+Finished Finish(Started& started) {
+  Finished finished;
+  if (started.pid <= 0) {  // never started: nothing to wait for
+    for (int fd : {started.err, started.out})
+      if (fd >= 0) ::close(fd);
+    return finished;
+  }
+  pollfd fds[2] = {{started.err, POLLIN, 0}, {started.out, POLLIN, 0}};
+  std::string* sinks[2] = {&finished.err, &finished.out};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int open = 2;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[i]->append(chunk, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {  // a terminal whose other side is gone reads EIO
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  if (open > 0) ::kill(started.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(started.pid, &status, 0);
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return finished;
+}
+
+Finished RunProgramOn(const std::vector<std::string>& args, std::vector<std::string> env, bool terminal) {
+  testing::ScratchDir board;
+  Started started = Start(board.path(), args, std::move(env), terminal);
+  if (started.pid <= 0) ADD_FAILURE() << "cannot start the program";
+  return Finish(started);
+}
+
+bool PseudoTerminalsWork() {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(slave);
+  return true;
+}
+
+#define SKIP_WITHOUT_PSEUDO_TERMINALS() \
+  if (!PseudoTerminalsWork()) GTEST_SKIP() << "this machine offers no pseudo-terminal (/dev/ptmx)"
+
+TEST(ConsoleOnATerminal, RealProgramColoursOnlyATerminalWithoutNoColor) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
+  const std::string message = "NEWSCTL MUST contain a filename. Please include a filename\non the command line!\n";
+  const std::string coloured = "\x1b[H\x1b[2J\x1b[0;37m" + message + "\x1b[0m";  // attribute 7
+  struct Case {
+    std::vector<std::string> env;
+    bool terminal;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {{}, true, coloured},
+      {{"NO_COLOR="}, true, coloured},
+      {{"NO_COLOR=1"}, true, message},
+      {{}, false, message},
+  };
+  for (const Case& c : cases) {
+    Finished run = RunProgramOn({"-CFGnewsctl"}, c.env, c.terminal);
+    std::string what = (c.terminal ? "terminal" : "pipe") + (c.env.empty() ? "" : ", " + c.env[0]);
+    EXPECT_EQ(run.status, 0) << what;
+    EXPECT_EQ(run.err, c.shown) << what;
+    EXPECT_EQ(run.out, "") << what;
+  }
+}
+
+TEST(ConsoleOnATerminal, CodePage437ShowsByTheLocaleAndControlBytesNeverRaw) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
+  const std::string option = "-CFG\xC4\xFE\x1b[2j";  // no "." in it
+  const std::string rest = " MUST contain a filename. Please include a filename\non the command line!\n";
+  struct Case {
+    const char* locale;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C.UTF-8", "\x1b[H\x1b[2J\x1b[0;37m\u2500\u25A0\u2190[2J" + rest + "\x1b[0m"},
+      {"LC_ALL=C", "\x1b[H\x1b[2J\x1b[0;37m\xC4\xFE?[2J" + rest + "\x1b[0m"},
+  };
+  for (const Case& c : cases) {
+    Finished run = RunProgramOn({option}, {c.locale}, /*terminal=*/true);
+    EXPECT_EQ(run.status, 0) << c.locale;
+    EXPECT_EQ(run.err, c.shown) << c.locale;
+  }
+}
+
+// Waits until the program has opened the FIFO `path` for reading, and keeps
+// it from reading anything; returns the writing end.
+int HoldFifo(const std::string& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return -1;
+}
+
+TEST(Signals, EndTheRunWith255AndNoMessage) {
+  SKIP_WITHOUT_PSEUDO_TERMINALS();
+  struct Case {
+    int signal;
+    bool terminal;
+    const char* noColor;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {SIGINT, false, nullptr, ""},
+      {SIGTERM, false, nullptr, ""},
+      {SIGHUP, false, nullptr, ""},
+      {SIGINT, true, nullptr, "\x1b[H\x1b[2J"},  // the start-up's clear; no colour was sent
+      {SIGTERM, true, "NO_COLOR=1", ""},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchDir board;
+    // The control file is a FIFO: the run waits in reading it.
+    ASSERT_EQ(::mkfifo(board.file("wait.ctl").c_str(), 0600), 0);
+    std::vector<std::string> env;
+    if (c.noColor != nullptr) env.emplace_back(c.noColor);
+    Started started = Start(board.path(), {"-CFGwait.ctl"}, env, c.terminal);
+    ASSERT_GT(started.pid, 0);
+    int writer = HoldFifo(board.file("wait.ctl"));
+    EXPECT_GE(writer, 0) << "the program never opened its control file";
+    ::kill(started.pid, c.signal);
+    Finished run = Finish(started);
+    if (writer >= 0) ::close(writer);
+    EXPECT_EQ(run.status, 255) << strsignal(c.signal);
+    EXPECT_EQ(run.out, "") << strsignal(c.signal);
+    EXPECT_EQ(run.err, c.shown) << strsignal(c.signal) << (c.terminal ? " on a terminal" : "");
+  }
+}
+
+TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
+  // In a child of the test: the console as a terminal gets it, standard error
+  // on a pipe, and the program's own handlers.
+  struct Case {
+    const char* what;
+    const char* noColor;
+    bool finishFirst;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a colour was sent", nullptr, false, "\x1b[0m"},
+      {"the colours were put back already", nullptr, true, ""},
+      {"NO_COLOR", "1", false, ""},
+  };
+  for (const Case& c : cases) {
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(err[1], STDERR_FILENO);
+      if (c.noColor != nullptr) ::setenv("NO_COLOR", c.noColor, 1);
+      InstallSignalHandlers();
+      std::string captured;
+      ConsoleCaptureInto(&captured, /*terminal=*/true, /*utf8=*/false);
+      ConsoleStart();
+      ConsoleSetAttribute(kYellow);
+      ConsoleWrite("Creating NEWS.ASC");
+      if (c.finishFirst) ConsoleFinish();
+      ::raise(SIGINT);
+      ::_exit(1);  // not reached
+    }
+    ::close(err[1]);
+    std::string shown;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.what;
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace bulletix

@@ -1,0 +1,325 @@
+// DOS path texts on the host file system: drive letters, the current drive and
+// directory, "." and "..", steps matched without regard to case, and the names
+// new files get.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drives.h"
+#include "platform/host_path.h"
+#include "platform/text_file.h"
+#include "support/scratch_dir.h"
+
+namespace bulletix {
+namespace {
+
+using testing::ScopedCurrentDirectory;
+using testing::ScopedEnvironment;
+using testing::ScratchDir;
+
+constexpr int kDriveC = 'C' - 'A';
+constexpr int kDriveD = 'D' - 'A';
+constexpr int kDriveE = 'E' - 'A';
+constexpr int kDriveZ = 'Z' - 'A';
+
+// No drive variable and no name-case switch, except what the test sets; the
+// environment is put back as it was afterwards.
+class DriveEnvironment {
+ public:
+  DriveEnvironment() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) set(std::string("BULLETIX_DRIVE_") + letter, nullptr);
+    set("BULLETIX_NAME_CASE", nullptr);
+  }
+  ~DriveEnvironment() {
+    while (!guards_.empty()) guards_.pop_back();  // the latest guard first
+  }
+  DriveEnvironment(const DriveEnvironment&) = delete;
+  DriveEnvironment& operator=(const DriveEnvironment&) = delete;
+
+  void set(const std::string& name, const char* value) {
+    guards_.push_back(std::make_unique<ScopedEnvironment>(name, value));
+  }
+  void drive(char letter, const std::string& root) { set(std::string("BULLETIX_DRIVE_") + letter, root.c_str()); }
+
+ private:
+  std::vector<std::unique_ptr<ScopedEnvironment>> guards_;
+};
+
+// The DOS text of a host directory below the host root: "TMP\BULLETIX-TEST-1".
+std::string DosStepsOf(const std::string& hostPath) {
+  std::string steps;
+  for (char c : hostPath.substr(1)) steps.push_back(c == '/' ? '\\' : c >= 'a' && c <= 'z' ? char(c - 32) : c);
+  return steps;
+}
+
+
+std::vector<std::string> EntriesOf(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  while (const dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (dir != nullptr) ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Drives, CAndZAreTheHostRootAndOtherLettersExistOnlyWhenSet) {
+  DriveEnvironment env;
+  ScratchDir dir;
+  env.drive('D', dir.path());
+  env.drive('E', "");  // set but empty: no drive
+  DriveTable drives = ReadDriveTable();
+  for (int letter = 0; letter < 26; ++letter) {
+    std::string expected = letter == kDriveC || letter == kDriveZ ? "/" : letter == kDriveD ? dir.path() : "";
+    EXPECT_EQ(drives.roots[static_cast<std::size_t>(letter)], expected) << char('A' + letter);
+  }
+
+  // A variable moves C: and Z: too; the root is taken as the directory it names.
+  env.drive('C', dir.path() + "/");
+  env.drive('Z', dir.path() + "/./");
+  drives = ReadDriveTable();
+  EXPECT_EQ(drives.roots[kDriveC], dir.path());
+  EXPECT_EQ(drives.roots[kDriveZ], dir.path());
+}
+
+TEST(Drives, CurrentDriveIsTheDeepestRootHoldingTheCurrentDirectory) {
+  ScratchDir dir;
+  dir.makeDirectory("bbs/node1");
+  dir.makeDirectory("bbsx");
+  const std::string top = dir.path();
+  struct Case {
+    std::vector<std::pair<char, std::string>> mapping;
+    std::string cwd;  // below the scratch directory
+    int drive;
+    std::string directory;
+  };
+  std::vector<Case> cases = {
+      {{}, "bbs/node1", kDriveC, DosStepsOf(top) + "\\BBS\\NODE1"},  // C: before Z:
+      {{{'D', top}}, "bbs/node1", kDriveD, "BBS\\NODE1"},
+      {{{'D', top}}, "", kDriveD, ""},
+      {{{'D', top}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},
+      {{{'F', top + "/bbs"}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},  // a tie: the earlier letter
+      {{{'D', top + "/bbs"}}, "bbsx", kDriveC, DosStepsOf(top) + "\\BBSX"},       // a name that only begins alike
+      {{{'C', top + "/bbs"}}, "", kDriveZ, DosStepsOf(top)},
+      {{{'C', top + "/bbs"}, {'Z', top + "/bbs"}}, "", -1, ""},
+  };
+  for (const Case& c : cases) {
+    DriveEnvironment env;
+    for (const auto& [letter, root] : c.mapping) env.drive(letter, root);
+    ScopedCurrentDirectory inside(top + "/" + c.cwd);
+    DriveTable drives = ReadDriveTable();
+    EXPECT_EQ(drives.currentDrive, c.drive) << c.cwd << " with " << c.mapping.size() << " variables";
+    EXPECT_EQ(drives.currentDirectory, c.directory) << c.cwd << " with " << c.mapping.size() << " variables";
+  }
+}
+
+TEST(DosPathText, ExpandsToTheFullUpperCasePathOnTheDosText) {
+  DriveTable drives;
+  drives.roots[kDriveC] = "/";
+  drives.currentDrive = kDriveC;
+  drives.currentDirectory = "BBS\\NODE1";
+  struct Case {
+    const char* text;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"news.txt", "C:\\BBS\\NODE1\\NEWS.TXT"},
+      {"..\\news.txt", "C:\\BBS\\NEWS.TXT"},
+      {"..\\..\\..\\..\\news.txt", "C:\\NEWS.TXT"},  // never above the root
+      {"\\..\\news.txt", "C:\\NEWS.TXT"},
+      {".", "C:\\BBS\\NODE1"},
+      {"", "C:\\BBS\\NODE1"},
+      {"\\x\\.\\y\\..\\z", "C:\\X\\Z"},
+      {"/srv/bbs/news.txt", "C:\\SRV\\BBS\\NEWS.TXT"},
+      {"c:/bbs\\x//y", "C:\\BBS\\X\\Y"},
+      {"C:news", "C:\\BBS\\NODE1\\NEWS"},
+      {"C:\\", "C:\\"},
+      {"C:", "C:\\BBS\\NODE1"},
+      {"sub\\", "C:\\BBS\\NODE1\\SUB\\"},
+      {"d:news.txt", "D:\\NEWS.TXT"},  // another drive starts at its root
+      {"Z:\\bbs\\..\\..", "Z:\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandDosPath(c.text, drives), c.full) << c.text;
+
+  // Without a current drive a text naming none stays as it is, upper-cased.
+  DriveTable none;
+  EXPECT_EQ(ExpandDosPath("bbs\\news.txt", none), "BBS\\NEWS.TXT");
+  EXPECT_EQ(ExpandDosPath("d:\\bbs\\..\\news.txt", none), "D:\\NEWS.TXT");
+}
+
+// A board on drive C: mapped to scratch/c, the current directory in C:\BBS.
+class MappedBoard : public ::testing::Test {
+ protected:
+  MappedBoard() {
+    dir.makeDirectory("c/BBS/Node1");
+    dir.write("c/BBS/news.txt", "news");
+    dir.makeDirectory("c/mix");
+    for (const char* name : {"readme", "Readme", "README"}) dir.write(std::string("c/mix/") + name, name);
+    dir.write("c/file", "a file, not a directory");
+    dir.makeDirectory("bbs");  // beside the drive's root: no path on C: may reach it
+    dir.write("bbs/news.txt", "outside the drive");
+    env.drive('C', dir.file("c"));
+  }
+
+  ScratchDir dir;
+  DriveEnvironment env;
+};
+
+TEST_F(MappedBoard, ResolvesEveryStepIgnoringCaseAndPrefersTheExactName) {
+  ScopedCurrentDirectory inBbs(dir.file("c/BBS"));
+  struct Case {
+    std::string text;
+    PathIntent intent;
+    int error;
+    std::string found;  // below the scratch directory
+  };
+  const std::vector<Case> cases = {
+      {"news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"C:\\bbs\\News.Txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"c:/BBS/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"/bbs/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},  // a host-style text stays on C:
+      {"..\\..\\..\\bbs\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"C:\\..\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {".\\NODE1\\..\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"Z:" + dir.file("c/bbs/NEWS.TXT"), PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+      {"C:\\MIX\\README", PathIntent::kExisting, kDosOk, "c/mix/README"},
+      {"C:\\MIX\\Readme", PathIntent::kExisting, kDosOk, "c/mix/Readme"},
+      {"C:\\MIX\\readme", PathIntent::kExisting, kDosOk, "c/mix/readme"},
+      {"C:\\MIX\\ReadMe", PathIntent::kExisting, kDosOk, "c/mix/README"},  // first in byte order
+      {"C:\\", PathIntent::kExisting, kDosOk, "c"},
+      {"node1", PathIntent::kExisting, kDosOk, "c/BBS/Node1"},
+      {"missing.txt", PathIntent::kExisting, kFileNotFound, ""},
+      {"", PathIntent::kExisting, kFileNotFound, ""},
+      {"C:\\NOWHERE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
+      {"C:\\FILE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
+      {"D:\\news.txt", PathIntent::kExisting, kPathNotFound, ""},  // no such drive
+      {std::string("news\0.txt", 9), PathIntent::kExisting, kPathNotFound, ""},
+      {"NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/news.ans"},
+      {"NEWS.TXT", PathIntent::kCreate, kDosOk, "c/BBS/news.txt"},
+      {"Node1\\NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/Node1/news.ans"},
+      {"C:\\NOWHERE\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
+      {"D:\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    EXPECT_EQ(ResolveHostPath(c.text, c.intent, host), c.error) << c.text;
+    if (c.error == kDosOk) {
+      EXPECT_EQ(host, dir.file(c.found)) << c.text;
+    }
+  }
+}
+
+TEST_F(MappedBoard, MappedDriveWhoseDirectoryIsGoneHoldsNoFile) {
+  env.drive('D', dir.file("gone"));
+  ScopedCurrentDirectory inBbs(dir.file("c/BBS"));
+  std::string host;
+  EXPECT_EQ(ResolveHostPath("D:\\NEWS.TXT", PathIntent::kExisting, host), kPathNotFound);
+  EXPECT_EQ(ResolveHostPath("D:\\NEWS.ANS", PathIntent::kCreate, host), kPathNotFound);
+}
+
+TEST_F(MappedBoard, RelativeNamesStayInTheCurrentDirectoryWhateverItsCase) {
+  // C:\WORK stands for the current directory Work, although the exact name
+  // WORK also exists beside it.
+  dir.makeDirectory("c/Work");
+  dir.makeDirectory("c/WORK");
+  dir.write("c/Work/news.txt", "here");
+  dir.write("c/WORK/news.txt", "the other one");
+  ScopedCurrentDirectory inWork(dir.file("c/Work"));
+  EXPECT_EQ(ReadDriveTable().currentDirectory, "WORK");
+  for (const char* text : {"news.txt", "C:news.txt", "C:\\WORK\\NEWS.TXT", "..\\work\\news.txt"}) {
+    std::string host;
+    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
+    EXPECT_EQ(host, dir.file("c/Work/news.txt")) << text;
+  }
+}
+
+TEST(DosPaths, WithoutVariablesHostPathsWorkAsTheyStand) {
+  DriveEnvironment env;
+  ScratchDir dir;
+  dir.makeDirectory("srv/bbs");
+  dir.write("srv/bbs/news.txt", "news");
+  ScopedCurrentDirectory inside(dir.path());
+  for (const std::string& text : {dir.file("srv/bbs/news.txt"), std::string("srv/bbs/NEWS.TXT"),
+                                  "Z:" + dir.file("srv/bbs/news.txt"), "C:\\" + DosStepsOf(dir.path()) +
+                                                                           "\\SRV\\BBS\\NEWS.TXT"}) {
+    std::string host;
+    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
+    EXPECT_EQ(host, dir.file("srv/bbs/news.txt")) << text;
+  }
+}
+
+TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
+  struct Case {
+    std::vector<std::string> before;  // files there beforehand
+    const char* created;
+    const char* nameCase;  // BULLETIX_NAME_CASE, or nullptr
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {{}, "NEWS.ANS", nullptr, {"news.ans"}},
+      {{}, "News.Old", nullptr, {"news.old"}},
+      {{}, "NEWS.ANS", "upper", {"NEWS.ANS"}},
+      {{}, "News.Old", "UPPER", {"News.Old"}},
+      {{}, "NEWS.ANS", "lower", {"news.ans"}},
+      {{"NEWS.ANS"}, "news.ans", nullptr, {"NEWS.ANS"}},  // copied over from DOS: stays so
+      {{"news.ans"}, "NEWS.ANS", "upper", {"news.ans"}},
+      {{"News.Ans"}, "NEWS.ANS", nullptr, {"News.Ans"}},
+      {{"NEWS.ANS", "news.ans"}, "News.ans", nullptr, {"NEWS.ANS", "news.ans"}},
+      {{"SUB/x"}, "sub\\NEWS.ASC", nullptr, {"SUB"}},  // only the last step is named anew
+  };
+  for (const Case& c : cases) {
+    DriveEnvironment env;
+    if (c.nameCase != nullptr) env.set("BULLETIX_NAME_CASE", c.nameCase);
+    ScratchDir dir;
+    for (const std::string& name : c.before) {
+      if (name.find('/') != std::string::npos) dir.makeDirectory(name.substr(0, name.find('/')));
+      dir.write(name, "yesterday's bulletin");
+    }
+    ScopedCurrentDirectory inside(dir.path());
+    TextFile file;
+    ASSERT_EQ(TryCreate(file, c.created), kDosOk) << c.created;
+    WriteText(file, "today", IoSite{});
+    ASSERT_EQ(TryClose(file), kDosOk);
+    EXPECT_EQ(EntriesOf(dir.path()), c.after) << c.created;
+    EXPECT_EQ(dir.read(file.hostPath.substr(dir.path().size() + 1)), "today") << c.created;
+  }
+
+  // A second run writes into the file the first one made.
+  DriveEnvironment env;
+  ScratchDir dir;
+  ScopedCurrentDirectory inside(dir.path());
+  for (const char* text : {"first", "second"}) {
+    TextFile file;
+    ASSERT_EQ(TryCreate(file, "C:\\" + DosStepsOf(dir.path()) + "\\NEWS.ASC"), kDosOk);
+    WriteText(file, text, IoSite{});
+    ASSERT_EQ(TryClose(file), kDosOk);
+  }
+  EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"news.asc"});
+  EXPECT_EQ(dir.read("news.asc"), "second");
+}
+
+TEST(NewFileNames, NewNameIsLowerCaseUnlessUpperIsAsked) {
+  DriveEnvironment env;
+  EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
+  EXPECT_EQ(NewFileName("N\xC4WS.ANS"), "n\xC4ws.ans");  // only A to Z change
+  env.set("BULLETIX_NAME_CASE", "upper");
+  EXPECT_EQ(NewFileName("NEWS.ANS"), "NEWS.ANS");
+  env.set("BULLETIX_NAME_CASE", "");
+  EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
+}
+
+
+}  // namespace
+}  // namespace bulletix

@@ -1,0 +1,376 @@
+// Text files on the host: the DOS error codes of failing host calls, create
+// and append, long names, the stream's state errors, buffering, and the I/O
+// failure report.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/fault_injector.h"
+#include "platform/host_path.h"
+#include "platform/run_end.h"
+#include "support/board.h"
+#include "support/scratch_dir.h"
+
+namespace bulletix {
+namespace {
+
+using testing::ScopedCurrentDirectory;
+using testing::ScratchDir;
+
+constexpr IoSite kSite{0x00AB, 0x00CD, "a test's file operation"};
+
+// A scratch directory as the current directory; the fault injector is off
+// again after every test.
+class TextFiles : public ::testing::Test {
+ protected:
+  TextFiles() : inside_(dir.path()) {}
+  ~TextFiles() override { DisarmFaultInjector(); }
+
+  // Makes the first host call after the lookup of `name` fail with `err`.
+  static void FailFirstCallAfterLookup(std::string_view name, PathIntent intent, int err) {
+    ArmFaultInjector(0, 0, false);
+    std::string host;
+    ResolveHostPath(name, intent, host);
+    ArmFaultInjector(CountedFileOperations() + 1, err, false);
+  }
+
+  ScratchDir dir;
+
+ private:
+  ScopedCurrentDirectory inside_;
+};
+
+struct Outcome {
+  int status;
+  std::string report;
+};
+
+Outcome InHarness(const std::function<void()>& run) {
+  Outcome outcome;
+  outcome.status = RunInHarness(run, &outcome.report);
+  return outcome;
+}
+
+std::string ReportOf(int code) { return IoFailureReport(code, kSite); }
+
+TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
+  struct Case {
+    int err;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, 2},        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},  {ENFILE, 4},
+      {EACCES, 5},        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5}, {EBUSY, 5},  {ETXTBSY, 5},
+      {EWOULDBLOCK, 5},
+  };
+  dir.write("news.txt", "news\r\n");
+  using Open = int (*)(TextFile&, std::string_view);
+  const std::pair<Open, PathIntent> opens[] = {{TryOpenForReading, PathIntent::kExisting},
+                                               {TryCreate, PathIntent::kCreate},
+                                               {TryAppend, PathIntent::kExisting}};
+  for (const Case& c : cases) {
+    for (const auto& [open, intent] : opens) {
+      TextFile file;
+      FailFirstCallAfterLookup("news.txt", intent, c.err);
+      EXPECT_EQ(open(file, "news.txt"), c.code) << std::strerror(c.err);
+      EXPECT_EQ(file.mode, FileMode::kClosed);
+    }
+  }
+  // A failing lookup of a step gives the code as well.
+  ArmFaultInjector(1, EACCES, false);
+  TextFile file;
+  EXPECT_EQ(TryOpenForReading(file, "news.txt"), kAccessDenied);
+  EXPECT_EQ(dir.read("news.txt"), "news\r\n");
+}
+
+TEST_F(TextFiles, FailingReadsAndWritesEndTheRunWithTheirCodes) {
+  dir.write("news.txt", "one\r\ntwo\r\n");
+  using Step = std::function<void(TextFile&)>;
+  struct Case {
+    const char* what;
+    Step open;  // before the fault
+    Step failing;
+    int err;
+    int code;
+  };
+  auto openNews = [](TextFile& f) { OpenForReading(f, "news.txt", kSite); };
+  auto createOut = [](TextFile& f) {
+    CreateFile(f, "out.txt", kSite);
+    WriteText(f, "text", kSite);
+  };
+  auto close = [](TextFile& f) { CloseFile(f, kSite); };
+  const std::vector<Case> cases = {
+      {"read a line", openNews, [](TextFile& f) { BoundedText l; ReadLine(f, l, 80, kSite); }, EIO, 100},
+      {"test for the end", openNews, [](TextFile& f) { AtEnd(f, kSite); }, EIO, 100},
+      {"look ahead", openNews, [](TextFile& f) { OnlyEmptyLinesRemain(f, kSite); }, EIO, 100},
+      {"close with a full disk", createOut, close, ENOSPC, 101},
+      {"close over quota", createOut, close, EDQUOT, 101},
+      {"close past the size limit", createOut, close, EFBIG, 101},
+      {"close on a failing disk", createOut, close, EIO, 101},
+      {"sync on a failing disk", createOut, [](TextFile& f) { SyncToDisk(f, kSite); }, EIO, 101},
+      {"write past the buffer", createOut, [](TextFile& f) { WriteRepeated(f, 'x', 200000, kSite); }, ENOSPC, 101},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = InHarness([&c] {
+      TextFile file;
+      c.open(file);
+      ArmFaultInjector(1, c.err, true);
+      c.failing(file);
+    });
+    DisarmFaultInjector();
+    EXPECT_EQ(outcome.status, c.code) << c.what;
+    EXPECT_EQ(outcome.report, ReportOf(c.code)) << c.what;
+  }
+}
+
+TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
+  dir.makeDirectory("bbs");
+  dir.write("news.txt", "news");
+  using Open = int (*)(TextFile&, std::string_view);
+  struct Case {
+    const char* what;
+    Open open;
+    const char* name;
+    int code;
+  };
+  const Case cases[] = {
+      {"read a directory", TryOpenForReading, "bbs", kAccessDenied},
+      {"create over a directory", TryCreate, "BBS", kAccessDenied},
+      {"append to a directory", TryAppend, "bbs", kAccessDenied},
+      {"read a missing file", TryOpenForReading, "gone.txt", kFileNotFound},
+      {"append to a missing file", TryAppend, "gone.txt", kFileNotFound},
+      {"read through a missing directory", TryOpenForReading, "nowhere\\news.txt", kPathNotFound},
+      {"create in a missing directory", TryCreate, "nowhere\\news.asc", kPathNotFound},
+      {"read through a file", TryOpenForReading, "news.txt\\news.txt", kPathNotFound},
+      {"create through a file", TryCreate, "news.txt/news.asc", kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    TextFile file;
+    EXPECT_EQ(c.open(file, c.name), c.code) << c.what;
+  }
+  EXPECT_FALSE(dir.exists("gone.txt"));  // append never creates
+
+  if (::geteuid() != 0) {  // permissions bind every user but root
+    dir.write("locked.txt", "x");
+    ::chmod(dir.file("locked.txt").c_str(), 0);
+    for (Open open : {TryOpenForReading, TryCreate, TryAppend}) {
+      TextFile file;
+      EXPECT_EQ(open(file, "locked.txt"), kAccessDenied);
+    }
+  }
+}
+
+TEST_F(TextFiles, FileTooLargeIsADiskWriteError) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string line;
+    int status = RunInHarness(
+        [] {
+          TextFile file;
+          CreateFile(file, "big.asc", kSite);
+          WriteRepeated(file, 'x', 100000, kSite);
+          CloseFile(file, kSite);
+        },
+        &line);
+    [[maybe_unused]] ssize_t written = ::write(report[1], line.data(), line.size());
+    ::_exit(status);
+  }
+  ::close(report[1]);
+  std::string line;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) line.append(chunk, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(line, ReportOf(101));
+}
+
+TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
+  dir.write("news.asc", "yesterday's bulletin");
+  TextFile file;
+  ASSERT_EQ(TryCreate(file, "NEWS.ASC"), kDosOk);
+  ASSERT_EQ(TryClose(file), kDosOk);
+  EXPECT_EQ(dir.read("news.asc"), "");
+
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (Case c : {Case{022, 0644}, Case{077, 0600}, Case{027, 0640}, Case{0, 0666}}) {
+    mode_t previous = ::umask(c.umask);
+    std::string name = "new" + std::to_string(c.umask) + ".asc";
+    ASSERT_EQ(TryCreate(file, name), kDosOk);
+    ::umask(previous);
+    ASSERT_EQ(TryClose(file), kDosOk);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << c.umask;
+  }
+}
+
+TEST_F(TextFiles, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
+  const std::string b200(200, 'b');
+  const std::string b127(127, 'b');
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;  // once "NEW" is appended
+  };
+  const std::vector<Case> cases = {
+      {"no Ctrl-Z", "old\r\n", "old\r\nNEW"},
+      {"an empty file", "", "NEW"},
+      {"a closing Ctrl-Z", "old\r\n\x1a", "old\r\nNEW"},
+      {"the first of several", "old\x1a" "junk\x1a" "more", "oldNEW"},
+      {"an earlier Ctrl-Z stays", "a\x1a" + b200, "a\x1a" + b200 + "NEW"},
+      {"the earlier stays, the tail's is cut", "a\x1a" + b200 + "\x1a" "tail", "a\x1a" + b200 + "NEW"},
+      {"the first of the last 128 bytes", "a\x1a" + b127, "aNEW"},
+      {"the byte before them", "\x1a" + std::string(128, 'b'), "\x1a" + std::string(128, 'b') + "NEW"},
+  };
+  for (const Case& c : cases) {
+    dir.write("news.old", c.before);
+    TextFile file;
+    ASSERT_EQ(TryAppend(file, "NEWS.OLD"), kDosOk) << c.what;
+    WriteText(file, "NEW", kSite);
+    ASSERT_EQ(TryClose(file), kDosOk) << c.what;
+    EXPECT_EQ(dir.read("news.old"), c.after) << c.what;
+  }
+}
+
+TEST_F(TextFiles, NamesAreCutAt79Characters) {
+  std::string name = std::string(76, 'N') + ".ASC" + "EXTRA";
+  TextFile file;
+  ASSERT_EQ(TryCreate(file, name), kDosOk);
+  EXPECT_EQ(file.name.view(), name.substr(0, kMaxFileNameLength));
+  ASSERT_EQ(TryClose(file), kDosOk);
+  EXPECT_TRUE(dir.exists(std::string(76, 'n') + ".as"));
+  ASSERT_EQ(TryOpenForReading(file, name), kDosOk);  // the same cut finds it again
+  ASSERT_EQ(TryClose(file), kDosOk);
+}
+
+TEST_F(TextFiles, UsingAFileInTheWrongStateEndsTheRunWithItsCode) {
+  dir.write("news.txt", "news\r\n");
+  struct Case {
+    const char* what;
+    std::function<void(TextFile&)> use;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"read from a closed file", [](TextFile& f) { BoundedText l; ReadLine(f, l, 80, kSite); }, kFileNotOpen},
+      {"test a closed file for its end", [](TextFile& f) { AtEnd(f, kSite); }, kFileNotOpen},
+      {"close a closed file", [](TextFile& f) { CloseFile(f, kSite); }, kFileNotOpen},
+      {"write to a closed file", [](TextFile& f) { WriteLineEnd(f, kSite); }, kFileNotOpen},
+      {"read from an output file",
+       [](TextFile& f) {
+         CreateFile(f, "out.txt", kSite);
+         BoundedText l;
+         ReadLine(f, l, 80, kSite);
+       },
+       kFileNotOpenForInput},
+      {"write to an input file",
+       [](TextFile& f) {
+         OpenForReading(f, "news.txt", kSite);
+         WriteText(f, "x", kSite);
+       },
+       kFileNotOpenForOutput},
+      {"sync an input file",
+       [](TextFile& f) {
+         OpenForReading(f, "news.txt", kSite);
+         SyncToDisk(f, kSite);
+       },
+       kFileNotOpenForOutput},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = InHarness([&c] {
+      TextFile file;
+      c.use(file);
+    });
+    EXPECT_EQ(outcome.status, c.code) << c.what;
+    EXPECT_EQ(outcome.report, ReportOf(c.code)) << c.what;
+  }
+  EXPECT_EQ(dir.read("news.txt"), "news\r\n");
+}
+
+TEST_F(TextFiles, StreamsAreBuffered) {
+  const std::string line(60, 'x');
+  ArmFaultInjector(0, 0, false);  // counts only
+  TextFile file;
+  CreateFile(file, "big.asc", kSite);
+  for (int i = 0; i < 20000; ++i) {
+    WriteText(file, line, kSite);
+    WriteLineEnd(file, kSite);
+  }
+  CloseFile(file, kSite);
+  long writing = CountedFileOperations();
+  EXPECT_LE(writing, 30) << "host calls to write 20000 lines";
+  ASSERT_EQ(dir.read("big.asc").size(), 20000u * 62);
+
+  ArmFaultInjector(0, 0, false);
+  OpenForReading(file, "big.asc", kSite);
+  BoundedText read;
+  int lines = 0;
+  while (!AtEnd(file, kSite)) {
+    ReadLine(file, read, 80, kSite);
+    ASSERT_EQ(read.view(), line);
+    ++lines;
+  }
+  CloseFile(file, kSite);
+  EXPECT_EQ(lines, 20000);
+  EXPECT_LE(CountedFileOperations(), 30) << "host calls to read 20000 lines";
+}
+
+TEST(IoFailureReport, FollowsTheConsoleOnStandardOutputOnly) {
+  std::string console;
+  ConsoleCaptureInto(&console, /*terminal=*/false, /*utf8=*/false);
+  Outcome outcome = InHarness([] {
+    ConsoleStart();
+    ConsoleWrite("Creating NEWS.ASC");
+    TextFile file;
+    CloseFile(file, kSite);
+  });
+  ConsoleCaptureInto(nullptr, false, false);
+  EXPECT_EQ(outcome.status, 103);
+  EXPECT_EQ(console, "Creating NEWS.ASC");
+  EXPECT_EQ(outcome.report, "Runtime error 103 at 00AB:00CD.\r\n");
+
+  // The real program: the report alone on standard output, nothing on the
+  // console.
+  testing::Board board;
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0001:0010.\r\n");
+  EXPECT_EQ(run.err, "");
+
+  board.makeDirectory("news.txt");
+  board.control({"NEWSPATH news.txt"});
+  run = board.run();
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0002:0010.\r\n");
+  EXPECT_EQ(testing::AfterReport(run.err), "");
+}
+
+}  // namespace
+}  // namespace bulletix
