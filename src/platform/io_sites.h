@@ -35,6 +35,7 @@ struct IoSite {
   X(kPassEnd,           0x0002, 0x0012, "test for the end of the news file in a bulletin pass") \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
   X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
+  X(kAnsResetWrite,     0x0003, 0x0012, "write the colour reset to the .ANS bulletin")          \
   X(kAscRowWrite,       0x0003, 0x0020, "write a row to the .ASC bulletin")                     \
   X(kAscClearWrite,     0x0003, 0x0021, "write the clear-screen code to the .ASC bulletin")     \
   X(kAslRowWrite,       0x0003, 0x0030, "write a row to the .ASL bulletin")                     \
