@@ -39,6 +39,14 @@ CentredField CentreInField(std::string_view text) {
   return field;
 }
 
+BoundedText CentredFieldText(const CentredField& field) {
+  BoundedText text;
+  text.append(' ', field.leading);
+  text.append(field.text);
+  text.append(' ', field.trailing);
+  return text;
+}
+
 }  // namespace
 
 CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item) {
@@ -49,14 +57,6 @@ CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item
 }
 
 CentredField TractorHeadingField(const NewsItem& item) { return CentreInField(item.heading); }
-
-BoundedText CentredFieldText(const CentredField& field) {
-  BoundedText text;
-  text.append(' ', field.leading);
-  text.append(field.text);
-  text.append(' ', field.trailing);
-  return text;
-}
 
 BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) {
   return CentredFieldText(TractorTitleField(settings, item));

@@ -78,11 +78,8 @@ struct CentredField {
 // TITLESTR, a blank and the date line.
 CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item);
 CentredField TractorHeadingField(const NewsItem& item);
-
-// The field as one text of 69 columns, blanks included.
-BoundedText CentredFieldText(const CentredField& field);
-// Style 1's title text and heading, centred in 69 columns and filled up to
-// them.
+// Style 1's title text and heading as one text of 69 columns, blanks
+// included.
 BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item);
 BoundedText TractorHeadingText(const NewsItem& item);
 // A body line filled with blanks up to 69 columns, or cut to them.
