@@ -99,8 +99,8 @@ void ExpectColours(const Screen& screen, int row, int first, int last, int foreg
   }
 }
 
-// A board as a sysop sets one up: the four bulletins, the colours of the
-// examples in the manual, three items of news.
+// A board as a sysop sets one up: the four bulletins, light blue boxes with
+// white and yellow texts, three items of news.
 void WriteBoard(const Board& board, int style) {
   board.control({"; Night Owl BBS - news bulletins", "SYSOP Jane Doe", "BBSNAME Night Owl BBS", "ANSPATH news",
                  "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT", "AVTEXT",

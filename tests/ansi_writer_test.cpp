@@ -33,7 +33,7 @@ std::string Centred(const std::string& text) {
 std::string Dashes() { return Times(69, '-'); }
 std::string PauseText() { return Times(31, ' ') + kPause + kPauseCode + kCrLf; }
 
-// The colours of the worked examples.
+// The colours of a typical board: light blue boxes, white and yellow texts.
 const std::initializer_list<std::string_view> kColours = {"BOXCOLOUR 9",      "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 0",
                                                           "HEADERCOLOUR 15",  "TITLECOLOUR 14",  "MAINTEXTCOLOUR 7",
                                                           "PAUSEFGCOLOUR 12"};
@@ -56,7 +56,7 @@ std::string MakeAns(std::initializer_list<std::string_view> extra, const std::st
 const std::string kTwoItems = DosLines({"03-06-96", "30-06-96", "New areas!", "Two new file areas are open.", "*****",
                                         "10-06-96", "31-12-96", "Doors shut", "Back on Monday.", "*****"});
 
-TEST(AnsiFolderTab, WorkedExampleAndTheStateRunningIntoTheNextItem) {
+TEST(AnsiFolderTab, RowsOfTwoItemsWithTheStateRunningOn) {
   std::string ans = MakeAns({"STYLE 2"}, kTwoItems);
   std::string first = E("[1;34m") + Cp(218) + Times(10, 196) + Cp(191) + Times(47, ' ') + E("[33m") + kTitle + kCrLf +
                       E("[34m") + Cp(179) + E("[37m") + "New areas!" + E("[34m") + Cp(195) + Times(67, 196) + kCrLf +
@@ -96,7 +96,7 @@ TEST(AnsiFolderTab, EveryStyleWritesTheSameSequencesWithItsOwnBoxSet) {
   }
 }
 
-TEST(AnsiTractorFeed, WorkedExampleAndTheResetBetweenItems) {
+TEST(AnsiTractorFeed, RowsOfTwoItemsWithAResetBetweenThem) {
   std::string ans = MakeAns({"STYLE 1"}, kTwoItems);
   auto item = [](const std::string& date, const std::string& heading, const std::string& body) {
     return E("[1;34m") + E("[44m") + "---|-" + Dashes() + "-|---" + kCrLf +                             // top rule

@@ -44,7 +44,7 @@ Bulletins Make(std::initializer_list<std::string_view> control, const std::strin
   return {board.read("news.avt"), board.read("news.asc")};
 }
 
-TEST(AvatarFolderTab, WorkedExample) {
+TEST(AvatarFolderTab, TabRowsBodyAndPauseRow) {
   Bulletins made = Make({"STYLE 2", "BOXCOLOUR 9", "TITLECOLOUR 14", "HEADERCOLOUR 15", "MAINTEXTCOLOUR 7",
                          "PAUSEFGCOLOUR 140", "TITLESTR Night Owl!", "PAUSESTR Press a key"},
                         DosLines({"03-06-96", "30-06-96", "Head", "A body line", "*****"}));
