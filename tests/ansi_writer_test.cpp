@@ -175,7 +175,7 @@ TEST(AnsiBulletin, ColourValuesWithBitsFourToSixSetGiveTheSameBulletin) {
             MakeAns({"STYLE 2"}, kTwoItems));
 }
 
-TEST(AnsiBulletin, AFailedWriteEndsTheRunWithTheRowsWrittenSoFar) {
+TEST(AnsiBulletin, AFailedRowWriteEndsTheRunWithItsOwnCode) {
   Board board;
   board.control({"ANSPATH news", "ANSEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****"});
   std::string news = DosLines({"d", "e", "h"});
