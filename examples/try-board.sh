@@ -18,5 +18,8 @@ echo "== exit status $status; the board now holds:"
 ls -l
 echo "== news.old, the archive of expired items:"
 iconv -f CP437 -t UTF-8 news.old
-echo "== news.asc, the plain CP437 bulletin (shown here as UTF-8):"
-iconv -f CP437 -t UTF-8 news.asc
+echo "== news.ans, the ANSI bulletin, as a caller's terminal shows it:"
+iconv -f CP437 -t UTF-8 news.ans
+printf '\033[0m'
+echo "== news.asc, the plain CP437 bulletin, starts:"
+iconv -f CP437 -t UTF-8 news.asc | head -8

@@ -51,6 +51,7 @@ struct IoSite {
   X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
   X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
+  X(kAnsResetWrite,     0x0003, 0x0012, "write the colour reset to the .ANS bulletin")          \
   X(kAscRowWrite,       0x0003, 0x0020, "write a row to the .ASC bulletin")                     \
   X(kAscClearWrite,     0x0003, 0x0021, "write the clear-screen code to the .ASC bulletin")     \
   X(kAslRowWrite,       0x0003, 0x0030, "write a row to the .ASL bulletin")                     \

@@ -5,14 +5,17 @@
 #include "host/host_environment.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
+#include "platform/file_ops.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
-#include "platform/file_ops.h"
 #include "run/console_report.h"
 #include "run/control_file.h"
 #include "run/run_settings.h"
+#include "writers/ansi_colour.h"
+#include "writers/ansi_writer.h"
 #include "writers/ascii_writer.h"
 #include "writers/asl_writer.h"
+#include "writers/avatar_writer.h"
 #include "writers/bulletin_layout.h"
 #include "writers/item_context.h"
 
@@ -22,8 +25,8 @@ namespace {
 
 using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
 
-// The colour formats have no writer yet: their passes read each item's body
-// and write nothing, so their bulletins stay empty.
+// The RIP format, which is never enabled, has no writer: a pass over it would
+// read each item's body and write nothing.
 void ReadBodyOnly(const ItemContext& context, BulletinStyle style) {
   if (!IsTractorFeedStyle(style) && !IsFolderTabStyle(style)) return;
   BodyReading body(context.news);
@@ -34,12 +37,14 @@ void ReadBodyOnly(const ItemContext& context, BulletinStyle style) {
 
 ItemWriter WriterOf(BulletinFormat format) {
   switch (format) {
+    case BulletinFormat::ANS:
+      return WriteAnsiItem;
     case BulletinFormat::ASC:
       return WriteAsciiItem;
     case BulletinFormat::ASL:
       return WriteAslItem;
-    case BulletinFormat::ANS:
     case BulletinFormat::AVT:
+      return WriteAvatarItem;
     case BulletinFormat::RIP:
       break;
   }
@@ -94,6 +99,8 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
 void RunBulletix() {
   ConsoleStart();
+  // One colour state for the whole run, carried across the items of the ANS bulletin.
+  ResetAnsiColourState();
   StartHostEnvironment();
   ConsoleClearScreen();
 

@@ -27,16 +27,42 @@ const BoxSet& BoxSetOfStyle(BulletinStyle style) { return kBoxSets[std::clamp<in
 
 const BoxSet& PlainBoxSet() { return kBoxSets[6 - 2]; }
 
-BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) {
+namespace {
+
+// As CentreText and then PadRight to the field: (69 - length) div 2 blanks in
+// front, the rest behind; a longer text is cut to 69.
+CentredField CentreInField(std::string_view text) {
+  CentredField field{BoundedText(text, kContentWidth), 0, 0};
+  std::size_t spare = kContentWidth - field.text.size();
+  field.leading = spare / 2;
+  field.trailing = spare - field.leading;
+  return field;
+}
+
+BoundedText CentredFieldText(const CentredField& field) {
+  BoundedText text;
+  text.append(' ', field.leading);
+  text.append(field.text);
+  text.append(' ', field.trailing);
+  return text;
+}
+
+}  // namespace
+
+CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item) {
   BoundedText title = settings.TITLESTR;
   title.append(" ");
   title.append(item.shownDate);
-  return PadRight(CentreText(title, kContentWidth), ' ', kContentWidth);
+  return CentreInField(title);
 }
 
-BoundedText TractorHeadingText(const NewsItem& item) {
-  return PadRight(CentreText(item.heading, kContentWidth), ' ', kContentWidth);
+CentredField TractorHeadingField(const NewsItem& item) { return CentreInField(item.heading); }
+
+BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) {
+  return CentredFieldText(TractorTitleField(settings, item));
 }
+
+BoundedText TractorHeadingText(const NewsItem& item) { return CentredFieldText(TractorHeadingField(item)); }
 
 BoundedText BodyRowText(std::string_view line) { return PadRight(line, ' ', kContentWidth); }
 

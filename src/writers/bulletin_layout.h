@@ -51,11 +51,36 @@ inline constexpr Margins kPunchedRuleEnds{"-o-|-", "-|-o-"};
 
 // Odd values of the sprocket counter are punched rows.
 inline bool IsPunchedRow(std::size_t sprocketCounter) { return sprocketCounter % 2 == 1; }
+inline const Margins& BodyMargins(std::size_t sprocketCounter) {
+  return IsPunchedRow(sprocketCounter) ? kPunchedMargins : kPlainMargins;
+}
+// The bottom rule after the body: the counter then stands at the body rows + 1.
+inline const Margins& BottomRuleEnds(std::size_t sprocketCounter) {
+  return IsPunchedRow(sprocketCounter) ? kPunchedRuleEnds : kPlainRuleEnds;
+}
 
-// Style 1's title text: TITLESTR, a blank and the date line, centred in 69
-// columns and filled up to them.
+// A rule drawn as four characters each side around one run of 71 dashes
+// ("---|", 71 dashes, "|---"): the same 79 columns as the five-character ends
+// around 69 dashes, for a writer that sends the run as one repeat code.
+inline constexpr std::size_t kRuleDashRun = kContentWidth + 2;
+inline constexpr Margins ShortRuleEnds(const Margins& ruleEnds) {
+  return {ruleEnds.left.substr(0, 4), ruleEnds.right.substr(1)};
+}
+
+// A style 1 text centred in the 69-column field: the text itself, cut to 69
+// characters, and the blanks in front of it and behind it, which together
+// fill the field.
+struct CentredField {
+  BoundedText text;
+  std::size_t leading;
+  std::size_t trailing;
+};
+// TITLESTR, a blank and the date line.
+CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item);
+CentredField TractorHeadingField(const NewsItem& item);
+// Style 1's title text and heading as one text of 69 columns, blanks
+// included.
 BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item);
-// Style 1's heading, centred in 69 columns and filled up to them.
 BoundedText TractorHeadingText(const NewsItem& item);
 // A body line filled with blanks up to 69 columns, or cut to them.
 BoundedText BodyRowText(std::string_view line);

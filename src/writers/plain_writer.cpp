@@ -36,10 +36,10 @@ void WriteTractorFeedItem(const ItemContext& context, const BulletinOut& out) {
   BodyReading body(context.news);
   BodyLine line;
   while (body.next(line)) {
-    WriteFramedRow(out, IsPunchedRow(sprocketCounter) ? kPunchedMargins : kPlainMargins, BodyRowText(line.text));
+    WriteFramedRow(out, BodyMargins(sprocketCounter), BodyRowText(line.text));
     ++sprocketCounter;
   }
-  WriteRule(out, IsPunchedRow(sprocketCounter) ? kPunchedRuleEnds : kPlainRuleEnds);
+  WriteRule(out, BottomRuleEnds(sprocketCounter));
   WritePauseRow(out, context.settings);
 }
 

@@ -1,13 +1,39 @@
-// The control codes the bulletins carry.
+// The control codes the bulletins carry: the clear-screen code of every
+// format and the two AVATAR codes, set attribute and repeat a character.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/text_file.h"
 #include "run/bulletin_format.h"
 
 namespace bulletix {
 
+// A control sequence built for a row: a few bytes, never more than twelve.
+struct TerminalCode {
+  static constexpr std::size_t kCapacity = 12;
+  std::array<char, kCapacity> bytes{};
+  std::uint8_t size = 0;
+
+  void append(std::string_view text);
+  void append(char c) { append(std::string_view(&c, 1)); }
+  std::string_view view() const { return {bytes.data(), size}; }
+  // NOLINTNEXTLINE(google-explicit-constructor): handed straight to the row writers.
+  operator std::string_view() const { return view(); }
+};
+
 // Writes the format's clear-screen code, with no line end: the form feed 12,
 // and for ANS the form feed followed by ESC "[2J".
 void ClearScreen(TextFile& bulletin, BulletinFormat format);
+
+// The AVATAR set-attribute code 22, 1, attribute; the top bit of the
+// attribute is always cleared, so no blink is ever sent.
+TerminalCode AvatarAttribute(std::uint8_t attribute);
+// The AVATAR repeat code 25, character, count: the terminal shows the
+// character `count` times (0 included, which shows nothing).
+TerminalCode AvatarRepeat(char character, std::uint8_t count);
 
 }  // namespace bulletix

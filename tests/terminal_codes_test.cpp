@@ -1,0 +1,152 @@
+// The control codes of the colour bulletins: the ANSI colour builder with its
+// remembered state, the ANSI reset, the clear-screen codes and the AVATAR
+// codes, byte for byte.
+#include "writers/terminal_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+#include "writers/ansi_colour.h"
+
+namespace bulletix {
+namespace {
+
+const std::string kEsc = "\x1b";
+
+std::string Fg(std::uint8_t value) { return std::string(AnsiForeground(value)); }
+std::string Bg(std::uint8_t colour) { return std::string(AnsiBackground(colour)); }
+
+class AnsiColour : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAnsiColourState(); }
+};
+
+// Every entry of the transition table, from a remembered state (bright,
+// blink) on background 2 to a new light-cyan-based value.
+TEST_F(AnsiColour, EveryTransitionSendsOnlyWhatChanges) {
+  struct Case {
+    int oldBright, newBright, oldBlink, newBlink;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 0, 0, "[36m"},         {1, 0, 0, 0, "[0;42;36m"},    {0, 1, 0, 0, "[1;36m"},
+      {1, 1, 0, 0, "[36m"},         {0, 0, 1, 0, "[0;42;36m"},    {1, 0, 1, 0, "[0;42;36m"},
+      {0, 1, 1, 0, "[0;1;42;36m"},  {1, 1, 1, 0, "[0;1;42;36m"},  {0, 0, 0, 1, "[5;36m"},
+      {1, 0, 0, 1, "[0;5;42;36m"},  {0, 1, 0, 1, "[1;5;36m"},     {1, 1, 0, 1, "[5;36m"},
+      {0, 0, 1, 1, "[36m"},         {1, 0, 1, 1, "[0;5;42;36m"},  {0, 1, 1, 1, "[1;36m"},
+      {1, 1, 1, 1, "[36m"},
+  };
+  for (const Case& c : cases) {
+    ResetAnsiColourState();
+    Bg(2);
+    Fg(static_cast<std::uint8_t>(c.oldBright * 8 + c.oldBlink * 128 + 1));
+    std::uint8_t value = static_cast<std::uint8_t>(c.newBright * 8 + c.newBlink * 128 + 3);
+    EXPECT_EQ(Fg(value), kEsc + c.expected) << "bright " << c.oldBright << "->" << c.newBright << ", blink "
+                                            << c.oldBlink << "->" << c.newBlink;
+    EXPECT_EQ(CurrentAnsiColourState().bright, c.newBright);
+    EXPECT_EQ(CurrentAnsiColourState().blink, c.newBlink);
+    EXPECT_EQ(CurrentAnsiColourState().background, 2);
+  }
+}
+
+TEST_F(AnsiColour, EightCallsInARow) {
+  EXPECT_EQ(Fg(15), kEsc + "[1;37m");
+  EXPECT_EQ(Fg(7), kEsc + "[0;40;37m");
+  EXPECT_EQ(Fg(142), kEsc + "[1;5;33m");
+  EXPECT_EQ(Bg(1), kEsc + "[44m");
+  EXPECT_EQ(Fg(4), kEsc + "[0;44;31m");
+  EXPECT_EQ(Fg(4), kEsc + "[31m");
+  EXPECT_EQ(Fg(31), kEsc + "[1;37m");  // bits 4 to 6 mean nothing
+  EXPECT_EQ(Fg(135), kEsc + "[0;5;44;37m");
+}
+
+TEST_F(AnsiColour, ColourNumbersFollowThePcOrder) {
+  const char* expected[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
+  for (std::uint8_t colour = 0; colour < 8; ++colour) {
+    EXPECT_EQ(Fg(colour), kEsc + "[" + expected[colour] + "m");
+    EXPECT_EQ(Bg(colour), kEsc + "[4" + expected[colour][1] + "m");
+  }
+}
+
+TEST_F(AnsiColour, StartAndEdgeCases) {
+  EXPECT_EQ(Fg(7), kEsc + "[37m");
+  EXPECT_EQ(Fg(0), kEsc + "[30m");
+  ResetAnsiColourState();
+  EXPECT_EQ(Fg(8), kEsc + "[1;30m");  // bright black
+
+  // A plain colour after a bright one brings the remembered background back.
+  ResetAnsiColourState();
+  Bg(2);
+  EXPECT_EQ(Fg(15), kEsc + "[1;37m");
+  EXPECT_EQ(Fg(7), kEsc + "[0;42;37m");
+}
+
+TEST_F(AnsiColour, BackgroundAboveSevenGivesNothingAndChangesNothing) {
+  Bg(3);
+  for (int colour : {8, 9, 15, 128, 255}) {
+    EXPECT_EQ(Bg(static_cast<std::uint8_t>(colour)), "") << colour;
+    EXPECT_EQ(CurrentAnsiColourState().background, 3);
+  }
+  Fg(9);
+  EXPECT_EQ(Fg(1), kEsc + "[0;46;34m");  // still background 3
+  // The background leaves bright and blink alone.
+  Fg(136);
+  Bg(5);
+  EXPECT_EQ(CurrentAnsiColourState().bright, 1);
+  EXPECT_EQ(CurrentAnsiColourState().blink, 1);
+}
+
+TEST_F(AnsiColour, ResetIsWrittenWithNoLineEndAndForgetsEverything) {
+  testing::ScratchDir dir;
+  testing::ScopedCurrentDirectory inDir(dir.path());
+  TextFile file;
+  CreateFile(file, "reset.ans", io_site::kAnsRowWrite);
+  Fg(143);
+  Bg(6);
+  AnsiReset(file);
+  CloseFile(file, io_site::kBulletinCloseAns);
+  EXPECT_EQ(dir.read("reset.ans"), kEsc + "[0m");
+  EXPECT_EQ(CurrentAnsiColourState().bright, 0);
+  EXPECT_EQ(CurrentAnsiColourState().blink, 0);
+  EXPECT_EQ(CurrentAnsiColourState().background, 0);
+  EXPECT_EQ(Fg(7), kEsc + "[37m");  // no reset shape: nothing is on
+}
+
+TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
+  struct Case {
+    BulletinFormat format;
+    std::string expected;
+  };
+  for (const Case& c : {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"},
+                        Case{BulletinFormat::ASL, "\f"}, Case{BulletinFormat::AVT, "\f"},
+                        Case{BulletinFormat::RIP, "\f"}}) {
+    testing::ScratchDir dir;
+    testing::ScopedCurrentDirectory inDir(dir.path());
+    TextFile file;
+    CreateFile(file, "clear.txt", io_site::kAnsRowWrite);
+    ClearScreen(file, c.format);
+    CloseFile(file, io_site::kBulletinCloseAns);
+    EXPECT_EQ(dir.read("clear.txt"), c.expected) << FormatExtension(c.format);
+  }
+}
+
+TEST(AvatarCodes, AttributeDropsTheTopBitAndRepeatTakesAnyCount) {
+  struct Case {
+    TerminalCode code;
+    std::string expected;
+  };
+  using S = std::string;
+  for (const Case& c : {Case{AvatarAttribute(255), S("\x16\x01\x7f")}, Case{AvatarAttribute(30), S("\x16\x01\x1e")},
+                        Case{AvatarAttribute(158), S("\x16\x01\x1e")}, Case{AvatarAttribute(0), S("\x16\x01\0", 3)},
+                        Case{AvatarRepeat('-', 71), S("\x19-\x47")}, Case{AvatarRepeat(' ', 0), S("\x19 \0", 3)},
+                        Case{AvatarRepeat('\xcd', 255), S("\x19\xcd\xff")}}) {
+    EXPECT_EQ(std::string(c.code), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace bulletix
