@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Runs bulletix on a scratch copy of the sample board and shows what it made.
-#   examples/try-board.sh [BUILD_DIR]      (default: build)
+#   examples/try-board.sh [BUILD_DIR]
+# The programs come from BUILD_DIR, else from the source tree's build/, else
+# from the PATH (an installed Bulletix).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../build}" && pwd)"
+if [ -n "${1:-}" ]; then
+  bulletix="$(cd "$1" && pwd)/bulletix"
+  xebcfg="$(cd "$1" && pwd)/xebcfg"
+elif [ -x "$here/../build/bulletix" ]; then
+  bulletix="$here/../build/bulletix"
+  xebcfg="$here/../build/xebcfg"
+else
+  bulletix="$(command -v bulletix)" || { echo "try-board.sh: bulletix is neither built nor installed" >&2; exit 2; }
+  xebcfg="$(command -v xebcfg)"
+fi
 board="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-board.XXXXXX")"
 cp "$here"/board/* "$board"/
 cd "$board"
 # Bulletix runs only beside the host BBS package's records; a board without
 # the host package makes them with xebcfg.
-"$build/xebcfg" "$board" >/dev/null
+"$xebcfg" "$board" >/dev/null
 
 echo "== bulletix, run in a copy of the sample board: $board"
 status=0
-"$build/bulletix" || status=$?
+"$bulletix" || status=$?
 echo "== exit status $status; the board now holds:"
 ls -l
 echo "== news.old, the archive of expired items:"

@@ -1,0 +1,57 @@
+# What `cmake --install` puts on a sysop's machine, and the Debian package
+# built from the same rules (`cpack -G DEB` in the build directory).
+include(GNUInstallDirs)
+
+install(TARGETS bulletix xebcfg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages, compressed as Debian wants them.
+set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1)
+foreach(page IN LISTS BULLETIX_MAN_PAGES)
+  get_filename_component(name ${page} NAME)
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${page} > ${compressed}
+    DEPENDS ${page} VERBATIM)
+  list(APPEND BULLETIX_COMPRESSED_MAN_PAGES ${compressed})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${BULLETIX_COMPRESSED_MAN_PAGES})
+
+set(BULLETIX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/bulletix)
+install(DIRECTORY examples/board examples/schedule DESTINATION ${BULLETIX_DOC_DIR}/examples)
+install(PROGRAMS examples/try-board.sh DESTINATION ${BULLETIX_DOC_DIR}/examples)
+install(FILES README.md DESTINATION ${BULLETIX_DOC_DIR})
+install(DIRECTORY docs/ DESTINATION ${BULLETIX_DOC_DIR}/manual)
+install(FILES packaging/copyright DESTINATION ${BULLETIX_DOC_DIR})
+
+# The changelog, compressed (a native package names it changelog.gz).
+set(BULLETIX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${BULLETIX_CHANGELOG}
+  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${BULLETIX_CHANGELOG}
+  DEPENDS packaging/changelog VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${BULLETIX_CHANGELOG})
+install(FILES ${BULLETIX_CHANGELOG} DESTINATION ${BULLETIX_DOC_DIR})
+
+set(CPACK_PACKAGE_NAME bulletix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Bulletix developers")
+set(CPACK_PACKAGE_CONTACT "The Bulletix developers <bulletix@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "news bulletin generator for bulletin board systems")
+set(CPACK_PACKAGE_DESCRIPTION "Bulletix turns a bulletin board's plain-text news file of dated items
+into the display files that callers see: ANSI, AVATAR, code page 437
+and 7-bit text bulletins in seven layouts. With news maintenance on, it
+moves expired items to an archive without ever losing one.
+
+The package also holds xebcfg, which creates the host BBS records that
+bulletix checks for, and the sample board.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/bulletix")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+include(CPack)
