@@ -343,7 +343,7 @@ class ControlLinter {
     }
     std::string host;
     if (ResolveHostPath(name, intent, host) != kDosOk) return "";
-    return "; " + what + " is " + DisplayPath(host);
+    return "; " + what + " is " + ShownHostPath(DisplayPath(host));
   }
 
   std::string titleNote(const KeywordMatch& m, const RunSettings& before) {
@@ -408,7 +408,7 @@ ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
   }
   PhysicalFile physical = SplitPhysicalLines(bytes);
   FileFindings findings;
-  findings.file = DisplayPath(file.hostPath);
+  findings.file = ShownHostPath(DisplayPath(file.hostPath));
 
   ControlLinter linter(findings, physical);
   BoundedText line;

@@ -83,16 +83,15 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool ReadHostFile(const std::string& path, std::string& bytes, std::string& problem) {
+bool ReadHostFile(const std::string& path, std::string& bytes, struct stat& info, std::string& problem) {
   int fd = os::Open(path, O_RDONLY);
   if (fd < 0) {
     problem = ErrnoText(errno);
     return false;
   }
-  struct stat info {};
-  if (os::Fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    problem = ErrnoText(S_ISDIR(info.st_mode) ? EISDIR : errno);
     os::Discard(fd);
-    problem = ErrnoText(EISDIR);
     return false;
   }
   char chunk[64 * 1024];
@@ -217,17 +216,21 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string bytes;
   std::string problem;
-  if (!ReadHostFile(request.input, bytes, problem)) {
+  struct stat inputInfo {};
+  if (!ReadHostFile(request.input, bytes, inputInfo, problem)) {
     WriteError(output, request.input + ": cannot read: " + problem);
     return 2;
   }
-  struct stat inputInfo {};
-  os::Stat(request.input, &inputInfo);
   std::string target = request.inPlace ? request.input : request.output;
   int mode = request.inPlace ? static_cast<int>(inputInfo.st_mode & 07777) : -1;
   if (!request.inPlace) {
     struct stat outputInfo {};
-    if (os::Stat(target, &outputInfo) == 0) {
+    bool exists = os::Stat(target, &outputInfo) == 0;
+    if (!exists && errno != ENOENT) {
+      WriteError(output, target + ": cannot write: " + ErrnoText(errno));
+      return 2;
+    }
+    if (exists) {
       if (outputInfo.st_dev == inputInfo.st_dev && outputInfo.st_ino == inputInfo.st_ino) {
         WriteError(output, target + " is the input file: --to-cp437 never writes over its input; use --in-place to "
                                     "convert it where it is");

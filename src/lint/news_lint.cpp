@@ -336,7 +336,7 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
 
   PhysicalFile physical = SplitPhysicalLines(bytes);
   FileFindings findings;
-  findings.file = DisplayPath(hostPath);
+  findings.file = ShownHostPath(DisplayPath(hostPath));
   std::vector<BulletinItem> items = ReadAsBulletins(settings, physical.count());
   std::vector<MaintainedItem> maintained = ReadAsMaintenance(settings);
 

@@ -62,6 +62,15 @@ std::string ShownText(std::string_view cp437) {
   return shown;
 }
 
+std::string ShownHostPath(std::string_view path) {
+  std::string shown;
+  for (char c : path) {
+    auto byte = static_cast<unsigned char>(c);
+    shown += byte < 32 || byte == 127 ? ControlName(byte) : std::string(1, c);
+  }
+  return shown;
+}
+
 std::string Quoted(std::string_view cp437) { return "\"" + ShownText(cp437) + "\""; }
 
 Utf8Character DecodeUtf8(std::string_view bytes, std::size_t position) {

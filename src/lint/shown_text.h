@@ -11,6 +11,9 @@
 namespace bulletix::lint {
 
 std::string ShownText(std::string_view cp437);
+// A host path (a Linux name, most likely UTF-8): only its control bytes are
+// named.
+std::string ShownHostPath(std::string_view path);
 // The text in double quotes.
 std::string Quoted(std::string_view cp437);
 
