@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -133,6 +134,13 @@ TEST(ToCp437Binary, NeverWritesOverTheInputUnlessAskedTo) {
   ::stat(dir.file("news.txt").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"news.txt", "sub"}));  // no temporary file left
+
+  // Through a symbolic link, the file it names is converted and the link stays.
+  dir.write("sub/real.txt", utf8);
+  ::symlink("sub/real.txt", dir.file("link.txt").c_str());
+  EXPECT_EQ(RunLintBinary(dir, {"--to-cp437", "--in-place", "link.txt"}).status, 0);
+  EXPECT_EQ(dir.read("sub/real.txt"), "caf\x82\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
 }
 
 // Whichever file operation fails, alone or with every one after it, the file

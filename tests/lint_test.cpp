@@ -81,7 +81,11 @@ std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<
 TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
   ScratchDir board;
   board.write("bulletix.ctl", Joined(kCleanControl));
-  board.write("news.txt", Joined(Plus(kCleanItem, kCleanItem)));
+  // Code page 437 box art can look like UTF-8 by chance ("\xCD\xBB" is a valid
+  // two-byte character): it is no UTF-8 text.
+  std::vector<std::string> art = {"01-12-2026", "31-12-2026", "Boxes", "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
+                                  "\xBA caf\x82 \xBA \xB3 \x9A \xB3", "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9", "*****"};
+  board.write("news.txt", Joined(Plus(kCleanItem, art)));
   LintRun run = RunLint(board);
   EXPECT_EQ(run.status, 0) << run.report;
   EXPECT_EQ(Warnings(run.report), std::vector<std::string>{});

@@ -145,6 +145,9 @@ class ControlLinter {
       noKeyword(cut);
       return;
     }
+    if (FirstWord(cut).substr(0, 1) == ";")
+      findings_.warn(number, "the \";\" is not in column 1, so this line is no comment: bulletix looks for keywords "
+                             "in it");
     for (std::size_t i = 0; i < matches.size(); ++i) match(matches, i, before);
     if (matches.size() > 1) {
       std::string names;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lint/shown_text.h"
@@ -156,6 +158,12 @@ bool ReplaceAtomically(const std::string& target, std::string_view bytes, int mo
   return true;
 }
 
+bool HasLfOnlyLineEnds(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+  return false;
+}
+
 }  // namespace
 
 Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
@@ -244,10 +252,16 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     }
   }
 
+  // A news file reached through a symbolic link stays a link: the file it
+  // names is the one replaced.
+  std::string replaced = target;
+  char resolved[PATH_MAX];
+  if (request.inPlace && ::realpath(target.c_str(), resolved) != nullptr) replaced = resolved;
+
   FileFindings findings;
   findings.file = request.input;
   Conversion conversion = ConvertUtf8ToCp437(bytes, findings);
-  if (!ReplaceAtomically(target, conversion.cp437, mode, problem)) {
+  if (!ReplaceAtomically(replaced, conversion.cp437, mode, problem)) {
     WriteError(output, target + ": " + problem);
     return 2;
   }
@@ -256,6 +270,9 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   if (conversion.unmapped > 0) summary += ", " + std::to_string(conversion.unmapped) + " without a code page 437 form";
   summary += "; written to " + target;
   WriteSummary(output, request.input, summary);
+  if (HasLfOnlyLineEnds(conversion.cp437))
+    WriteSummary(output, request.input, "its lines end with LF only, and bulletix needs CR LF: convert them too (unix2dos " +
+                                             target + ")");
   return output.warnings > 0 ? 1 : 0;
 }
 

@@ -11,6 +11,18 @@ namespace {
 
 constexpr std::size_t kNamedCharacters = 5;
 
+// Hand-drawn code page 437 art can form valid UTF-8 by chance: a line or
+// block character (196 to 223) followed by a box or shade character (176 to
+// 191), as in "─┐" or "═╗". Such a pair is taken for code page 437; every
+// other UTF-8 character is taken for UTF-8 text.
+bool LooksLikeUtf8Text(std::string_view text, std::size_t position, const Utf8Character& c) {
+  if (c.length != 2) return true;
+  auto lead = static_cast<unsigned char>(text[position]);
+  auto second = static_cast<unsigned char>(text[position + 1]);
+  bool boxPair = (lead == 0xC4 || lead >= 0xC6) && second >= 0xB0;
+  return !boxPair;
+}
+
 }  // namespace
 
 void CheckLineEnds(const PhysicalFile& file, FileFindings& findings) {
@@ -42,7 +54,7 @@ void CheckUtf8(const PhysicalFile& file, FileFindings& findings, char skipPrefix
     std::size_t more = 0;
     for (std::size_t i = 0; i < text.size();) {
       Utf8Character c = DecodeUtf8(text, i);
-      if (c.length == 0) {
+      if (c.length == 0 || !LooksLikeUtf8Text(text, i, c)) {
         ++i;
         continue;
       }
