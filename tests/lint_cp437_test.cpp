@@ -58,8 +58,9 @@ TEST(ToCp437, CharactersWithACodePage437FormAreWrittenSilently) {
 }
 
 TEST(ToCp437, EveryCharacterWithoutAFormIsReportedWithItsLineAndColumn) {
-  Converted converted = Convert("S\xC3\xA3o Paulo\n\xC5\x92uvre 5\xE2\x82\xAC\r\n\xC2\xA7 1 \xF0\x9F\x98\x80 \x82");
-  EXPECT_EQ(converted.cp437, "Sao Paulo\nOEuvre 5EUR\r\n? 1 ? \x82");
+  Converted converted =
+      Convert("S\xC3\xA3o Paulo\n\xC5\x92uvre 5\xE2\x82\xAC\r\n\xC2\xA7 1 \xF0\x9F\x98\x80 \x82\rcafe\xCC\x81");
+  EXPECT_EQ(converted.cp437, "Sao Paulo\nOEuvre 5EUR\r\n? 1 ? \x82\rcafe");
   EXPECT_EQ(converted.reports, (std::vector<std::string>{
                                    "1:2: U+00E3 \xC3\xA3 has no code page 437 form: written as \"a\"",
                                    "2:1: U+0152 \xC5\x92 has no code page 437 form: written as \"OE\"",
@@ -67,6 +68,7 @@ TEST(ToCp437, EveryCharacterWithoutAFormIsReportedWithItsLineAndColumn) {
                                    "3:1: U+00A7 \xC2\xA7 has no code page 437 form: written as \"?\"",
                                    "3:5: U+1F600 \xF0\x9F\x98\x80 has no code page 437 form: written as \"?\"",
                                    "3:7: byte 0x82 is not UTF-8: kept as it is (code page 437 \"\xC3\xA9\")",
+                                   "4:5: U+0301 (combining accent) has no code page 437 form: dropped",
                                }));
 }
 

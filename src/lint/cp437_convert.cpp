@@ -206,14 +206,16 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
       standIn = kPlainLetters[c.codePoint - 0xC0];
     } else if (const char* other = Find(kStandIns, std::size(kStandIns), c.codePoint); other != nullptr) {
       standIn = other;
+    } else if (c.codePoint >= 0x0300 && c.codePoint <= 0x036F) {
+      standIn = "";  // a combining accent: the letter before it stays
     } else {
       standIn = "?";
     }
     if (standIn != nullptr) {
       result.cp437.append(standIn);
       ++result.unmapped;
-      findings.warnAt(line, column, CharacterName(c.codePoint) + " has no code page 437 form: written as " +
-                                        Quoted(standIn));
+      findings.warnAt(line, column, CharacterName(c.codePoint) + " has no code page 437 form: " +
+                                        (standIn[0] == '\0' ? std::string("dropped") : "written as " + Quoted(standIn)));
     }
     i += c.length;
     ++column;
