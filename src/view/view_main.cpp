@@ -123,9 +123,10 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   const Picture& picture = decoded.picture;
   std::size_t warnings = picture.warnings.size() + picture.moreWarnings;
   std::size_t screens = picture.screens.size();
-  std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d rows, %zu warning%s\n", path.c_str(),
-              FormatTitle(format), fileBytes, decoded.pictureBytes, screens, screens == 1 ? "" : "s",
-              picture.rowCount(), warnings, warnings == 1 ? "" : "s");
+  int rows = picture.rowCount();
+  std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d row%s, %zu warning%s\n", path.c_str(),
+              FormatTitle(format), fileBytes, decoded.pictureBytes, screens, screens == 1 ? "" : "s", rows,
+              rows == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
   for (const std::string& line : SauceLines(decoded.sauce)) std::printf("%s: %s\n", path.c_str(), Utf8(line).c_str());
 }
 
