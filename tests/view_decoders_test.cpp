@@ -101,6 +101,7 @@ const DecodeCase kCases[] = {
     {"^V^H goes to row and column", kAvatar, "\x16\x08\x03\x05X\x16\x08\x00\x00Y"s, {"Y\n\n    X"}, {}},
     {"^V^H stops at column 80", kAvatar, "\x16\x08\x01\xc8X", {std::string(79, ' ') + "X"}, {}},
     {"^Y repeats a character", kAvatar, "\x19-\x05|\x19-\x00|"s, {"-----||"}, {}},
+    {"a repeated control byte is one warning", kAvatar, "\x19\x01\x05", {"\x01\x01\x01\x01\x01"}, {{1, "control byte 1"}}},
     {"a repeat of 255 wraps as text does", kAvatar, "\x19=\xff", {std::string(80, '=') + "\n" + std::string(80, '=') +
                                                                   "\n" + std::string(80, '=') + "\n" + std::string(15, '=')}, {}},
     {"^L starts a new screen", kAvatar, "ab\x0cX", {"ab", "X"}, {}},
@@ -178,6 +179,7 @@ TEST(ViewDecoders, ThePictureStopsAtItsBound) {
     ASSERT_EQ(picture.warnings.size(), 1u);
     EXPECT_EQ(picture.warnings[0].offset, 3u * kMaxRows);
     EXPECT_EQ(picture.warnings[0].text, "the picture is longer than 5000 rows; the rest is not drawn");
+    EXPECT_EQ(picture.end, 3u * kMaxRows);
   }
   // A cursor sent far down goes to the last row there is room for.
   Picture far = DecodeBulletin(kAnsi, "\x1b[99999;99999HZ").picture;

@@ -154,7 +154,7 @@ Picture DecodeAnsi(std::string_view bytes) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   std::size_t end = n;
-  while (i < n) {
+  while (i < n && !canvas.picture.cutShort) {
     canvas.offset = i;
     std::uint8_t byte = At(bytes, i);
     if (byte == kCtrlZ) {

@@ -110,7 +110,7 @@ Picture DecodeAvatar(std::string_view bytes) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   std::size_t end = n;
-  while (i < n) {
+  while (i < n && !canvas.picture.cutShort) {
     canvas.offset = i;
     std::uint8_t byte = At(bytes, i);
     if (byte == kCtrlZ) {
@@ -132,7 +132,9 @@ Picture DecodeAvatar(std::string_view bytes) {
       WarnOfCtrlZArguments(canvas, code, i, "repeat code");
       // The repeated byte is text, drawn as any other; the count is at most
       // 255, and text wraps and stops at the picture's end as always.
-      for (int count = At(code, 2); count > 0; --count) DrawTextByte(canvas, At(code, 1), i + 1);
+      for (int count = At(code, 2); count > 0; --count) {
+        DrawTextByte(canvas, At(code, 1), i + 1, count == At(code, 2));
+      }
       i += 3;
     } else if (byte == kCommand) {
       if (i + 1 == n) {

@@ -48,15 +48,7 @@ int Picture::rowCount() const {
   return count;
 }
 
-int RowsBeforeCurrentScreen(const Canvas& canvas) {
-  int count = 0;
-  for (std::size_t i = 0; i + 1 < canvas.picture.screens.size(); ++i) {
-    count += static_cast<int>(canvas.picture.screens[i].rows.size());
-  }
-  return count;
-}
-
-int LastUsableRow(const Canvas& canvas) { return kMaxRows - 1 - RowsBeforeCurrentScreen(canvas); }
+int LastUsableRow(const Canvas& canvas) { return kMaxRows - 1 - canvas.rowsBefore; }
 
 void DrawCharacter(Canvas& canvas, std::uint8_t character) {
   if (Row* cells = RowToDraw(canvas, canvas.row)) {
@@ -80,7 +72,10 @@ void Backspace(Canvas& canvas) {
 void Tab(Canvas& canvas) { canvas.column = std::min((canvas.column / 8 + 1) * 8, kColumns - 1); }
 
 void ClearScreen(Canvas& canvas) {
-  if (!CurrentScreen(canvas).rows.empty()) canvas.picture.screens.emplace_back();
+  if (!CurrentScreen(canvas).rows.empty()) {
+    canvas.rowsBefore += static_cast<int>(CurrentScreen(canvas).rows.size());
+    canvas.picture.screens.emplace_back();
+  }
   canvas.row = 0;
   canvas.column = 0;
 }
@@ -127,7 +122,7 @@ void DrawVisibly(Canvas& canvas, const std::uint8_t* bytes, std::size_t count) {
 }
 
 Picture FinishPicture(Canvas& canvas, std::size_t end) {
-  canvas.picture.end = end;
+  canvas.picture.end = canvas.picture.cutShort ? std::min(end, canvas.picture.cutOffset) : end;
   if (canvas.picture.cutShort) {
     Warn(canvas, canvas.picture.cutOffset,
          "the picture is longer than " + std::to_string(kMaxRows) + " rows; the rest is not drawn");

@@ -43,9 +43,9 @@ struct Picture {
   std::vector<Screen> screens;  // at least one
   std::vector<DecodeWarning> warnings;
   std::size_t moreWarnings = 0;  // warnings beyond kMaxWarnings, counted only
-  bool cutShort = false;         // the picture reached kMaxRows; the rest was not drawn
+  bool cutShort = false;         // the picture reached kMaxRows; the rest was not decoded
   std::size_t cutOffset = 0;     // where that happened
-  std::size_t end = 0;           // offset of the Ctrl-Z that ended the picture, else the size of the bytes
+  std::size_t end = 0;           // where decoding stopped: a Ctrl-Z, the cut, or the end of the bytes
 
   bool clean() const { return warnings.empty() && moreWarnings == 0 && !cutShort; }
   int rowCount() const;
@@ -69,11 +69,11 @@ struct Canvas {
   int savedRow = 0;
   int savedColumn = 0;
   std::size_t offset = 0;  // of the byte being decoded, for warnings
+  int rowsBefore = 0;      // rows of the screens before the current one
 
   Canvas() { picture.screens.emplace_back(); }
 };
 
-int RowsBeforeCurrentScreen(const Canvas& canvas);
 // The largest row index the current screen may use.
 int LastUsableRow(const Canvas& canvas);
 

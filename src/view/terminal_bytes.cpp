@@ -2,7 +2,7 @@
 
 namespace bulletix::view {
 
-void DrawTextByte(Canvas& canvas, std::uint8_t byte, std::size_t offset) {
+void DrawTextByte(Canvas& canvas, std::uint8_t byte, std::size_t offset, bool warn) {
   switch (byte) {
     case 0:
     case 7:
@@ -25,7 +25,7 @@ void DrawTextByte(Canvas& canvas, std::uint8_t byte, std::size_t offset) {
     default:
       break;
   }
-  if (byte < 32 || byte == 127) {
+  if (warn && (byte < 32 || byte == 127)) {
     Warn(canvas, offset, "control byte " + ByteName(byte) + " is drawn as its symbol");
   }
   DrawCharacter(canvas, byte);
