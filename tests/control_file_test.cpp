@@ -97,6 +97,33 @@ TEST(ControlLine, PathsAreUpperCasedAndExtensionKeywordsEnableFormats) {
   EXPECT_EQ(settings.PAUSECODE.view(), "@PAUSE@");
 }
 
+TEST(ControlLine, MatchesCanBeRecordedWithoutChangingWhatIsStored) {
+  for (std::string_view line : {"BBSNAME The SYSOP Lounge", "SYSOP Ann, USECLEAR fan", "STYLE 3 ", ";SYSOP x"}) {
+    RunSettings plain;
+    RunSettings recorded;
+    std::vector<KeywordMatch> matches;
+    ApplyControlLine(line, plain);
+    ApplyControlLine(line, recorded, &matches);
+    EXPECT_EQ(recorded.SYSOP, plain.SYSOP) << line;
+    EXPECT_EQ(recorded.USECLEAR, plain.USECLEAR) << line;
+    EXPECT_EQ(recorded.STYLE, plain.STYLE) << line;
+  }
+  RunSettings settings;
+  std::vector<KeywordMatch> matches;
+  ApplyControlLine("SYSOP Ann, USECLEAR fan", settings, &matches);
+  ASSERT_EQ(matches.size(), 2u);
+  EXPECT_EQ(matches[0].keyword->keyword, "SYSOP");
+  EXPECT_EQ(matches[0].position, 0u);
+  EXPECT_EQ(matches[0].lineAfter.view(), " Ann, USECLEAR fan");
+  EXPECT_EQ(matches[0].value.view(), "Ann, USECLEAR fan");
+  EXPECT_EQ(matches[0].stored.view(), "Ann, USECLEAR fan");
+  EXPECT_EQ(matches[1].keyword->keyword, "USECLEAR");
+  EXPECT_EQ(matches[1].position, 6u);
+  EXPECT_EQ(matches[1].lineBefore.view(), " Ann, USECLEAR fan");
+  EXPECT_EQ(matches[1].lineAfter.view(), "ECLEAR fan");
+  EXPECT_EQ(matches[1].stored.view(), "NO");
+}
+
 TEST(ControlLine, OnlyTheFirst80CharactersOfALineCount) {
   RunSettings settings = Apply({"TITLESTR " + std::string(100, 't')});
   EXPECT_EQ(settings.TITLESTR.view(), std::string(71, 't'));

@@ -48,6 +48,10 @@ std::int32_t NewsFileLength(std::string_view newsPath) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
+bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
+  return DateTextToKey(expiryDate, usDate) > today;
+}
+
 std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy) {
   if (NewsFileLength(settings.NEWSPATH) <= 0) EmptyNewsCleanup(settings);
 
@@ -79,7 +83,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
     bool hasExpiryDate = !news.onlyEmptyLinesRemain();
     expiryDate.clear();
     if (hasExpiryDate) news.readLine(expiryDate, kMaintenanceLineLength);
-    bool current = DateTextToKey(expiryDate, settings.USEUSDATE) > today;
+    bool current = IsCurrentItem(expiryDate, today, settings.USEUSDATE);
     TextFile& destination = current ? maintainedCopy : archive;
     IoSite site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
 
@@ -89,7 +93,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
       while (!news.onlyEmptyLinesRemain()) {
         news.readLine(line, kMaintenanceLineLength);
         CopyLine(destination, line, site);
-        if (line.view() == settings.SEPARATOR.view()) break;
+        if (EndsMaintainedItem(line, settings.SEPARATOR)) break;
       }
     }
     if (!current) ++deleted;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "news/date_key.h"
 #include "platform/bounded_text.h"
 #include "platform/text_file.h"
 #include "run/run_settings.h"
@@ -27,6 +28,12 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 // The news file's length in bytes; 0 when it does not exist. A news file that
 // is no regular file (a directory) ends the run with access denied.
 std::int32_t NewsFileLength(std::string_view newsPath);
+
+// An item is current while its expiry date (the first 10 characters of the
+// line) is later than today; an expiry date that is no valid date never comes.
+bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate);
+// Maintenance ends an item only at a line that equals the separator exactly.
+inline bool EndsMaintainedItem(std::string_view line, std::string_view separator) { return line == separator; }
 
 // Splits the news file into the archive and `maintainedCopy`, which it leaves
 // open and complete; returns the number of items archived. An empty or

@@ -4,7 +4,8 @@
 // is printed in docs/runtime-errors.md and a test keeps the two in step.
 //
 // The first four digits name the area (0001 run, 0002 news file, 0003
-// bulletins, 0004 host), the last four the operation within it.
+// bulletins, 0004 host, 0005 bulletix-lint), the last four the operation
+// within it.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +65,18 @@ struct IoSite {
   X(kHostConstantClose, 0x0004, 0x0012, "close the host record CONSTANT.XEB")                   \
   X(kHostConfigOpen,    0x0004, 0x0020, "open the host record CONFIG.XEB or CONFIG.nnn")        \
   X(kHostConfigRead,    0x0004, 0x0021, "read the host record CONFIG.XEB or CONFIG.nnn")        \
-  X(kHostConfigClose,   0x0004, 0x0022, "close the host record CONFIG.XEB or CONFIG.nnn")
+  X(kHostConfigClose,   0x0004, 0x0022, "close the host record CONFIG.XEB or CONFIG.nnn") \
+  X(kLintControlRead,   0x0005, 0x0010, "bulletix-lint: read a line of the control file")       \
+  X(kLintControlEnd,    0x0005, 0x0011, "bulletix-lint: test for the end of the control file")  \
+  X(kLintControlClose,  0x0005, 0x0012, "bulletix-lint: close the control file")                \
+  X(kLintPassOpen,      0x0005, 0x0020, "bulletix-lint: open the news file to read it as the bulletins do") \
+  X(kLintPassRead,      0x0005, 0x0021, "bulletix-lint: read a line of the news file as the bulletins do") \
+  X(kLintPassEnd,       0x0005, 0x0022, "bulletix-lint: test for the end of the news file as the bulletins do") \
+  X(kLintPassClose,     0x0005, 0x0023, "bulletix-lint: close the news file after reading it as the bulletins do") \
+  X(kLintMaintenanceOpen,  0x0005, 0x0030, "bulletix-lint: open the news file to read it as maintenance does") \
+  X(kLintMaintenanceRead,  0x0005, 0x0031, "bulletix-lint: read a line of the news file as maintenance does") \
+  X(kLintMaintenanceEnd,   0x0005, 0x0032, "bulletix-lint: test for the end of the news file as maintenance does") \
+  X(kLintMaintenanceClose, 0x0005, 0x0033, "bulletix-lint: close the news file after reading it as maintenance does")
 // clang-format on
 
 namespace io_site {

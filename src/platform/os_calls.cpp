@@ -124,6 +124,11 @@ int Fsync(int fd) {
   return rc;
 }
 
+int Fchmod(int fd, mode_t mode) {
+  if (!MayProceed()) return -1;
+  return ::fchmod(fd, mode);
+}
+
 DIR* OpenDirectory(const std::string& path) {
   if (!MayProceed()) return nullptr;
   return ::opendir(path.c_str());

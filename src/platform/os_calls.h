@@ -29,6 +29,7 @@ off_t SeekEnd(int fd);
 int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Fsync(int fd);
+int Fchmod(int fd, mode_t mode);
 DIR* OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
 const char* ReadDirectory(DIR* dir);

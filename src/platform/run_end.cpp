@@ -13,6 +13,8 @@ namespace bulletix {
 
 namespace {
 
+int ioFailureStatus = -1;  // -1: the error code
+
 #ifdef BULLETIX_TESTING
 struct RunEnded {
   int status;
@@ -59,8 +61,10 @@ void EndRun(int status) {
 void FailIo(int errorCode, IoSite site) {
   ConsoleFlush();
   WriteReport(IoFailureReport(errorCode, site));
-  EndRun(errorCode);
+  EndRun(ioFailureStatus >= 0 ? ioFailureStatus : errorCode);
 }
+
+void SetIoFailureStatus(int status) { ioFailureStatus = status; }
 
 #ifdef BULLETIX_TESTING
 int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {

@@ -18,6 +18,11 @@ namespace bulletix {
 // with the error code as its status.
 [[noreturn]] void FailIo(int errorCode, IoSite site);
 
+// A companion tool with exit statuses of its own (bulletix-lint) makes every
+// I/O failure end with `status` instead of the error code; the report line
+// stays as it is. The program itself never calls this.
+void SetIoFailureStatus(int status);
+
 // The report line for an error code and a site, with its CR LF.
 std::string IoFailureReport(int errorCode, IoSite site);
 

@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "run/run_settings.h"
 
@@ -29,14 +30,29 @@ struct ControlKeyword {
   std::string_view keyword;
   ValueHandling handling;
   void (*store)(RunSettings& settings, std::string_view value);
+  // The setting as it stands, as text: a text as it is, a switch or an enable
+  // flag as YES or NO, a number in decimal.
+  BoundedText (*stored)(const RunSettings& settings);
 };
 
 // The 28 keywords in the order they are tested.
 std::span<const ControlKeyword> ControlKeywords();
 
+// What one keyword test did to a control line. Tools that show how a control
+// file reads ask ApplyControlLine for these; the run itself never does.
+struct KeywordMatch {
+  const ControlKeyword* keyword = nullptr;
+  std::size_t position = 0;  // where it was found in lineBefore, from 0
+  BoundedText lineBefore;    // the line as the earlier tests left it
+  BoundedText lineAfter;     // after the cut of the keyword's length from column 1
+  BoundedText value;         // what the setting was given: lineAfter without its leading blanks
+  BoundedText stored;        // the setting afterwards (ControlKeyword::stored)
+};
+
 // Runs the keyword tests on one line (at most 80 characters) of the control
-// file. A line starting with ";" is a comment.
-void ApplyControlLine(std::string_view line, RunSettings& settings);
+// file. A line starting with ";" is a comment. When `matches` is given, every
+// keyword that matched is appended to it, in the order of the tests.
+void ApplyControlLine(std::string_view line, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
 
 // Finds the control file (the -CFG option, else bulletix.ctl in the current
 // directory) and reads it into `settings`, or ends the run.

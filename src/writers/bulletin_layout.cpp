@@ -84,14 +84,17 @@ bool BodyReading::next(BodyLine& line) {
   if (ended_) return false;
   if (news_.onlyEmptyLinesRemain()) {
     ended_ = true;
+    end_ = End::kEndOfFile;
     return false;
   }
   line = news_.readBodyLine();
   if (line.isSeparator) {
     ended_ = true;
+    end_ = End::kSeparatorLine;
     return false;
   }
   ended_ = line.endsItem;
+  if (ended_) end_ = End::kLineHoldingSeparator;
   return true;
 }
 

@@ -107,12 +107,17 @@ TabTexts FitTabTexts(const RunSettings& settings, const NewsItem& item);
 // not part of the item. Only lines read for this item take part.
 class BodyReading {
  public:
+  enum class End { kNotYet, kSeparatorLine, kLineHoldingSeparator, kEndOfFile };
+
   explicit BodyReading(NewsReader& news) : news_(news) {}
   bool next(BodyLine& line);
+  // What ended the body, once next() has said so.
+  End end() const { return end_; }
 
  private:
   NewsReader& news_;
   bool ended_ = false;
+  End end_ = End::kNotYet;
 };
 
 }  // namespace bulletix

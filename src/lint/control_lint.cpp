@@ -1,0 +1,436 @@
+#include "lint/control_lint.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "lint/file_bytes.h"
+#include "lint/line_checks.h"
+#include "lint/shown_text.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drives.h"
+#include "platform/host_path.h"
+#include "platform/text_file.h"
+#include "run/control_file.h"
+#include "run/number_text.h"
+#include "run/string_helpers.h"
+
+namespace bulletix::lint {
+
+namespace {
+
+constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
+constexpr std::size_t kKeywordCount = 28;
+
+// Enough for any line: the keyword tests cut it to 80 themselves, exactly as
+// a read of 80 characters does, and the rest tells how long the line was.
+constexpr std::size_t kWholeLine = BoundedText::kMaxLength;
+
+std::size_t IndexOf(const ControlKeyword* keyword) {
+  return static_cast<std::size_t>(keyword - ControlKeywords().data());
+}
+
+const ControlKeyword* FindKeyword(std::string_view name) {
+  for (const ControlKeyword& keyword : ControlKeywords())
+    if (keyword.keyword == name) return &keyword;
+  return nullptr;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The first word of the line: from its first non-blank up to a blank.
+std::string_view FirstWord(std::string_view line) {
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::size_t stop = line.find(' ', start);
+  return line.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool HasLowerCase(std::string_view text) {
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
+
+// The stored value as the notes show it: texts quoted, switches, flags and
+// numbers as they are.
+std::string StoredShown(const KeywordMatch& match) {
+  switch (match.keyword->handling) {
+    case ValueHandling::kAsWritten:
+    case ValueHandling::kUpperCased:
+    case ValueHandling::kTitle:
+      return Quoted(match.stored);
+    default:
+      return match.stored.str();
+  }
+}
+
+std::string_view FormatOfExtensionKeyword(std::string_view keyword) { return keyword.substr(0, 3); }
+
+// Why a number value reads as what it reads as; empty when it is a plain
+// number of 0 to 255.
+struct NumberReading {
+  std::string note;     // added to the note, in brackets
+  std::string warning;  // empty: nothing to warn about
+};
+
+NumberReading ReadNumberValue(std::string_view keyword, std::string_view value, std::uint8_t stored) {
+  ParsedNumber parsed = ParseNumber(UpperCaseAscii(value));
+  std::string quoted = Quoted(value);
+  std::string name(keyword);
+  if (parsed.ok) {
+    if (parsed.value >= 0 && parsed.value <= 255) {
+      if (value != std::to_string(parsed.value)) return {"from " + quoted, ""};
+      return {};
+    }
+    return {"low 8 bits of " + quoted,
+            name + " value " + quoted + " is outside 0 to 255: the setting keeps its low 8 bits, " +
+                std::to_string(stored)};
+  }
+  std::string reason;
+  if (value.empty()) {
+    return {"no value", name + " has no value: it reads as 0"};
+  } else if (value.find('\t') != std::string_view::npos) {
+    reason = "holds a TAB: only blanks are skipped, so it is no whole number";
+  } else if (ParseNumber(UpperCaseAscii(TrimTrailingBlanks(value))).ok) {
+    reason = "ends in a blank: it is no whole number";
+  } else if (ParseNumber(UpperCaseAscii(FirstWord(value))).ok) {
+    reason = "has text after the number: it is no whole number (a comment needs a line of its own)";
+  } else {
+    reason = "is no whole number";
+  }
+  return {quoted + " is no whole number", name + " value " + quoted + " " + reason + " and reads as 0"};
+}
+
+NumberReading ReadSwitchValue(std::string_view keyword, std::string_view value) {
+  BoundedText upper = UpperCaseAscii(value);
+  std::string name(keyword);
+  std::string quoted = Quoted(value);
+  if (upper == "YES" || upper == "NO") return {};
+  if (value.empty()) return {"no value", name + " has no value: it reads as NO"};
+  std::string_view trimmed = TrimTrailingBlanks(upper);
+  if (trimmed == "NO") return {quoted + " is not YES", ""};
+  if (trimmed == "YES")
+    return {quoted + " is not YES", name + " value " + quoted + " ends in a blank: only YES exactly is on, so it reads as NO"};
+  if (FirstWord(upper) == "YES")
+    return {quoted + " is not YES", name + " value " + quoted +
+                                        " has text after YES: only YES exactly is on, so it reads as NO (a comment "
+                                        "needs a line of its own)"};
+  return {quoted + " is not YES", name + " value " + quoted + " is neither YES nor NO: it reads as NO"};
+}
+
+class ControlLinter {
+ public:
+  ControlLinter(FileFindings& findings, const PhysicalFile& physical) : findings_(findings), physical_(physical) {}
+
+  void line(std::size_t number, std::string_view text) {
+    number_ = number;
+    RunSettings before = settings_;
+    std::vector<KeywordMatch> matches;
+    ApplyControlLine(text, settings_, &matches);
+
+    BoundedText cut(text, kControlLineLength);
+    if (!cut.empty() && cut[0] == ';') return;
+    std::size_t length = physical_.text(number).size();
+    if (length > kControlLineLength && physical_.line(number).loneLineFeeds == 0)
+      findings_.warn(number, "line is " + std::to_string(length) + " characters: bulletix reads only the first " +
+                                 std::to_string(kControlLineLength));
+    if (matches.empty()) {
+      noKeyword(cut);
+      return;
+    }
+    if (FirstWord(cut).substr(0, 1) == ";")
+      findings_.warn(number, "the \";\" is not in column 1, so this line is no comment: bulletix looks for keywords "
+                             "in it");
+    for (std::size_t i = 0; i < matches.size(); ++i) match(matches, i, before);
+    if (matches.size() > 1) {
+      std::string names;
+      for (const KeywordMatch& m : matches) names += (names.empty() ? "" : ", ") + std::string(m.keyword->keyword);
+      findings_.warn(number, "line matched more than one keyword (" + names +
+                                 "): each keyword found cuts the line before the next is looked for");
+    }
+    ownKeywordLost(cut, matches);
+  }
+
+  void finish() {
+    bool anyFormat = false;
+    for (BulletinFormat format : kAllFormats) {
+      const FormatSlot& slot = settings_.slot(format);
+      if (!slot.enabled) continue;
+      anyFormat = true;
+      std::string extension(FormatExtension(format));
+      std::string pathKeyword = std::string(extension.substr(1)) + "PATH";
+      std::size_t enabledAt = lastLine(std::string(extension.substr(1)) + "EXT");
+      if (slot.path.empty()) {
+        findings_.warn(enabledAt, "the " + extension.substr(1) + " format is on, but " + pathKeyword +
+                                      " is not set: bulletix stops with \"Error, file " + extension + " not found\"");
+        continue;
+      }
+      BoundedText name = slot.path;
+      name.append(extension);
+      checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate,
+                     "bulletix stops with \"Error, file " + name.str() + " not found\"");
+    }
+    if (!anyFormat)
+      findings_.warn(0, "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
+                        "AVTEXT)");
+    if (!settings_.NEWSPATH.empty())
+      checkDirectory(lastLine("NEWSPATH"), "NEWSPATH", settings_.NEWSPATH, settings_.NEWSPATH, PathIntent::kExisting,
+                     "bulletix ends with runtime error 3");
+    if (settings_.SEPARATOR.empty()) {
+      std::size_t at = lastLine("SEPARATOR");
+      findings_.warn(at, std::string(at == 0 ? "SEPARATOR is not set" : "SEPARATOR has no value") +
+                             ": an empty line ends an item's body in the bulletins, and news maintenance ends an "
+                             "item at its first empty line");
+    }
+    if (settings_.STYLE < 1 || settings_.STYLE > 7) {
+      std::size_t at = lastLine("STYLE");
+      findings_.warn(at, std::string(at == 0 ? "STYLE is not set" : "STYLE is " + std::to_string(settings_.STYLE)) +
+                             ": only styles 1 to 7 draw an item, so the bulletins stay empty");
+    }
+  }
+
+  const RunSettings& settings() const { return settings_; }
+
+ private:
+  std::size_t lastLine(std::string_view keyword) const {
+    const ControlKeyword* found = FindKeyword(keyword);
+    return found == nullptr ? 0 : lastLine_[IndexOf(found)];
+  }
+
+  void noKeyword(std::string_view line) {
+    std::string_view word = FirstWord(line);
+    if (word.empty()) return;  // empty, or blanks only
+    BoundedText upper = UpperCaseAscii(word);
+    for (const ControlKeyword& keyword : ControlKeywords()) {
+      if (StartsWith(upper, keyword.keyword)) {
+        findings_.warn(number_, Quoted(word.substr(0, keyword.keyword.size())) +
+                                    " is not a keyword: keywords match only in capitals (" +
+                                    std::string(keyword.keyword) + "), so bulletix ignores this line");
+        return;
+      }
+      std::string spelling(keyword.keyword);
+      if (std::size_t colour = spelling.find("COLOUR"); colour != std::string::npos) {
+        spelling.replace(colour, 6, "COLOR");
+        if (upper == spelling) {
+          findings_.warn(number_, Quoted(word) + " is not a keyword (the keyword is " + std::string(keyword.keyword) +
+                                      "), so bulletix ignores this line");
+          return;
+        }
+      }
+    }
+    findings_.warn(number_, "no keyword in this line: bulletix ignores it (a comment line starts with \";\")");
+  }
+
+  // The line's first word is a keyword that was never tested on it as
+  // written: an earlier keyword in its value cut the line first.
+  void ownKeywordLost(std::string_view line, const std::vector<KeywordMatch>& matches) {
+    std::string_view word = FirstWord(line);
+    for (const ControlKeyword& keyword : ControlKeywords()) {
+      if (!StartsWith(word, keyword.keyword)) continue;
+      for (const KeywordMatch& m : matches)
+        if (m.keyword == &keyword) return;
+      std::string earlier;
+      std::size_t count = 0;
+      for (const KeywordMatch& m : matches) {
+        if (m.keyword > &keyword) continue;
+        earlier += (earlier.empty() ? "" : " and ") + std::string(m.keyword->keyword);
+        ++count;
+      }
+      findings_.warn(number_, std::string(keyword.keyword) + " is not read: " + earlier + ", tested first, " +
+                                  (count == 1 ? "was" : "were") + " found in the line and cut it");
+      return;
+    }
+  }
+
+  void match(const std::vector<KeywordMatch>& matches, std::size_t index, const RunSettings& before) {
+    const KeywordMatch& m = matches[index];
+    std::string keyword(m.keyword->keyword);
+    lastLine_[IndexOf(m.keyword)] = number_;
+    // The note comes first on its line, the warnings about the match after it.
+    std::size_t noteIndex = findings_.findings.size();
+    findings_.note(number_, "");
+    std::string setting = keyword + " = " + StoredShown(m);
+    std::string note;
+    std::string_view value = m.value;
+
+    if (m.position != 0) {
+      std::string where = index == 0 ? keyword + " is not in column 1 (column " + std::to_string(m.position + 1) + ")"
+                                     : keyword + " stands at column " + std::to_string(m.position + 1) + " after " +
+                                           std::string(matches[index - 1].keyword->keyword) + " cut the line";
+      findings_.warn(number_, where + ": bulletix cuts the first " + std::to_string(m.keyword->keyword.size()) +
+                                  " characters, " +
+                                  Quoted(m.lineBefore.view().substr(0, m.keyword->keyword.size())) + ", so " +
+                                  (m.keyword->handling == ValueHandling::kEnables ||
+                                           m.keyword->handling == ValueHandling::kDisables
+                                       ? "the value is " + Quoted(value)
+                                       : setting));
+    }
+
+    switch (m.keyword->handling) {
+      case ValueHandling::kAsWritten:
+      case ValueHandling::kUpperCased:
+        note = setting + textNote(m, keyword);
+        break;
+      case ValueHandling::kTitle:
+        note = setting + titleNote(m, before);
+        break;
+      case ValueHandling::kEnables: {
+        std::string format(FormatOfExtensionKeyword(keyword));
+        note = keyword + ": the " + format + " format is on";
+        if (!value.empty()) note += " (the text after the keyword is not used)";
+        break;
+      }
+      case ValueHandling::kDisables:
+        note = keyword + ": the RIP format stays off (bulletix makes no RIP bulletin)";
+        break;
+      case ValueHandling::kSwitch: {
+        NumberReading reading = ReadSwitchValue(keyword, value);
+        note = setting + (reading.note.empty() ? "" : " (" + reading.note + ")");
+        if (!reading.warning.empty()) findings_.warn(number_, reading.warning);
+        break;
+      }
+      case ValueHandling::kNumber: {
+        NumberReading reading =
+            ReadNumberValue(keyword, value, static_cast<std::uint8_t>(std::stoi(m.stored.str())));
+        note = setting + (reading.note.empty() ? "" : " (" + reading.note + ")");
+        if (!reading.warning.empty()) findings_.warn(number_, reading.warning);
+        break;
+      }
+    }
+    if (m.position != 0) note = keyword + " at column " + std::to_string(m.position + 1) + ": " + note;
+    findings_.findings[noteIndex].text = note;
+  }
+
+  std::string textNote(const KeywordMatch& m, const std::string& keyword) {
+    std::string_view value = m.value;
+    std::string note;
+    BoundedText full = m.keyword->handling == ValueHandling::kUpperCased ? UpperCaseAscii(value) : BoundedText(value);
+    if (m.stored.size() < full.size()) {
+      note += " (cut at " + std::to_string(m.stored.size()) + " characters)";
+      findings_.warn(number_, keyword + " value is " + std::to_string(value.size()) + " characters: " + keyword +
+                                  " keeps only the first " + std::to_string(m.stored.size()));
+    } else if (m.keyword->handling == ValueHandling::kUpperCased && HasLowerCase(value)) {
+      note += " (upper-cased)";
+    }
+    if (!value.empty() && value[0] == '\t')
+      findings_.warn(number_, keyword + " value starts with a TAB: only blanks are skipped after the keyword, so the "
+                                        "TAB is part of " + keyword);
+    if (keyword == "SEPARATOR" && HasLowerCase(value))
+      findings_.warn(number_, "SEPARATOR " + Quoted(value) + " is stored upper-cased, " + Quoted(m.stored) +
+                                  ": separator lines in the news file must be written " + Quoted(m.stored));
+    if (m.keyword->handling == ValueHandling::kUpperCased && keyword.size() > 4 &&
+        keyword.substr(keyword.size() - 4) == "PATH" && !m.stored.empty())
+      note += pathNote(keyword, m.stored);
+    return note;
+  }
+
+  // Where bulletix will find the file, as the platform layer resolves it.
+  std::string pathNote(const std::string& keyword, const BoundedText& stored) {
+    BoundedText name = stored;
+    PathIntent intent = PathIntent::kExisting;
+    std::string what = "the news file";
+    if (keyword != "NEWSPATH") {
+      for (BulletinFormat format : kAllFormats) {
+        if (keyword.substr(0, 3) != FormatExtension(format).substr(1)) continue;
+        name.append(FormatExtension(format));
+        what = "the " + std::string(FormatExtension(format)) + " bulletin";
+      }
+      intent = PathIntent::kCreate;
+    }
+    std::string host;
+    if (ResolveHostPath(name, intent, host) != kDosOk) return "";
+    return "; " + what + " is " + ShownHostPath(DisplayPath(host));
+  }
+
+  std::string titleNote(const KeywordMatch& m, const RunSettings& before) {
+    std::string_view value = m.value;
+    BoundedText pattern = UpperCaseAscii(value);
+    if (pattern.view().find("@BBS@") == std::string_view::npos) return "";
+    if (before.BBSNAME.empty()) {
+      findings_.warn(number_, "TITLESTR uses @BBS@ before BBSNAME is set: the title reads " + Quoted(m.stored) +
+                                  " (BBSNAME must come before TITLESTR)");
+      return " (@BBS@ replaced by the empty BBSNAME)";
+    }
+    BoundedText full(value, kTitleLength);
+    ReplaceAll("@bbs@", before.BBSNAME, full, BoundedText::kMaxLength);
+    if (full.size() > m.stored.size())
+      findings_.warn(number_, "TITLESTR with BBSNAME put in is " + std::to_string(full.size()) +
+                                  " characters: TITLESTR keeps only the first " + std::to_string(kTitleLength));
+    return " (@BBS@ replaced by BBSNAME)";
+  }
+
+  void checkDirectory(std::size_t at, const std::string& keyword, const BoundedText& setting,
+                      const BoundedText& name, PathIntent intent, const std::string& consequence) {
+    std::string host;
+    int error = ResolveHostPath(name, intent, host);
+    if (error == kDosOk || error == kFileNotFound) return;
+    DosPath path;
+    DriveTable drives = ReadDriveTable();
+    std::string problem;
+    if (error == kPathNotFound && NormaliseDosPath(name, drives, path) && path.drive >= 0 &&
+        drives.roots[static_cast<std::size_t>(path.drive)].empty()) {
+      char letter = static_cast<char>('A' + path.drive);
+      problem = std::string("drive ") + letter + ": is not mapped (set BULLETIX_DRIVE_" + letter + ")";
+    } else if (error == kPathNotFound) {
+      problem = "the directory of " + ShownText(name) + " does not exist";
+    } else {
+      problem = ShownText(name) + " cannot be used (" + DosErrorText(error) + ")";
+    }
+    findings_.warn(at, keyword + " " + Quoted(setting) + ": " + problem + ": " + consequence);
+  }
+
+  FileFindings& findings_;
+  const PhysicalFile& physical_;
+  RunSettings settings_;
+  std::size_t number_ = 0;
+  std::array<std::size_t, kKeywordCount> lastLine_{};
+};
+
+}  // namespace
+
+ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
+  ControlLintResult result;
+  std::string_view fileName = name.empty() ? kDefaultControlFile : name;
+  TextFile file;
+  if (int error = TryOpenForReading(file, fileName); error != kDosOk) {
+    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
+    return result;
+  }
+  std::string bytes;
+  if (int error = ReadWholeFile(file.hostPath, bytes); error != kDosOk) {
+    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
+    TryClose(file);
+    return result;
+  }
+  PhysicalFile physical = SplitPhysicalLines(bytes);
+  FileFindings findings;
+  findings.file = ShownHostPath(DisplayPath(file.hostPath));
+
+  ControlLinter linter(findings, physical);
+  BoundedText line;
+  std::size_t number = 0;
+  // As bulletix reads it: a line, then the end test.
+  do {
+    ReadLine(file, line, kWholeLine, io_site::kLintControlRead);
+    linter.line(++number, line);
+  } while (!AtEnd(file, io_site::kLintControlEnd));
+  CloseFile(file, io_site::kLintControlClose);
+  linter.finish();
+
+  CheckLineEnds(physical, findings);
+  CheckCtrlZ(physical, findings);
+  CheckUtf8(physical, findings, ';');
+  WriteFindings(output, findings);
+  result.read = true;
+  result.settings = linter.settings();
+  return result;
+}
+
+}  // namespace bulletix::lint

@@ -1,0 +1,281 @@
+#include "lint/cp437_convert.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lint/shown_text.h"
+#include "platform/cp437.h"
+#include "platform/os_calls.h"
+
+namespace bulletix::lint {
+
+namespace {
+
+struct Replacement {
+  char32_t codePoint;
+  const char* cp437;
+};
+
+// Forms that mean the same thing on a caller's screen: written silently.
+constexpr Replacement kEquivalents[] = {
+    {0x2018, "'"},    {0x2019, "'"},    {0x201A, "'"},    {0x201B, "'"},    {0x2032, "'"},    {0x2035, "'"},
+    {0x201C, "\""},   {0x201D, "\""},   {0x201E, "\""},   {0x201F, "\""},   {0x2033, "\""},   {0x2039, "<"},
+    {0x203A, ">"},    {0x2010, "-"},    {0x2011, "-"},    {0x2012, "-"},    {0x2013, "-"},    {0x2014, "-"},
+    {0x2015, "-"},    {0x2212, "-"},    {0x2026, "..."},  {0x2022, "\xF9"}, {0x2044, "/"},    {0x2215, "/"},
+    {0x2000, " "},    {0x2001, " "},    {0x2002, " "},    {0x2003, " "},    {0x2004, " "},    {0x2005, " "},
+    {0x2006, " "},    {0x2007, " "},    {0x2008, " "},    {0x2009, " "},    {0x200A, " "},    {0x202F, " "},
+    {0x205F, " "},    {0x3000, " "},    {0x200B, ""},     {0x200C, ""},     {0x200D, ""},     {0x2060, ""},
+    {0xFEFF, ""},     {0x00AD, ""},     {0x256D, "\xDA"}, {0x256E, "\xBF"}, {0x256F, "\xD9"}, {0x2570, "\xC0"},
+    {0x2501, "\xC4"}, {0x2503, "\xB3"}, {0x250F, "\xDA"}, {0x2513, "\xBF"}, {0x2517, "\xC0"}, {0x251B, "\xD9"},
+    {0x2523, "\xC3"}, {0x252B, "\xB4"}, {0x2533, "\xC2"}, {0x253B, "\xC1"}, {0x254B, "\xC5"}, {0x2504, "\xC4"},
+    {0x2508, "\xC4"}, {0x254C, "\xC4"}, {0x2506, "\xB3"}, {0x250A, "\xB3"}, {0x254E, "\xB3"}, {0x03B2, "\xE1"},
+    {0x03BC, "\xE6"}, {0x2126, "\xEA"},
+};
+
+// Stand-ins for characters that code page 437 lacks: written, and reported.
+constexpr Replacement kStandIns[] = {
+    {0x20AC, "EUR"}, {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x2122, "TM"}, {0x00BE, "3/4"}, {0x00B9, "1"},
+    {0x00B3, "3"},   {0x00A8, "\""},  {0x00B4, "'"},   {0x00B8, ","},  {0x00AF, "-"},   {0x00A6, "|"},
+};
+
+// Latin letters from U+00C0 to U+017F without the accent code page 437
+// lacks ("" where code page 437 has the letter itself).
+constexpr const char* kPlainLetters[192] = {
+    "A", "A", "A", "A", "", "", "", "", "E", "", "E", "E", "I", "I", "I", "I",                 // U+00C0
+    "D", "", "O", "O", "O", "O", "", "x", "O", "U", "U", "U", "", "Y", "TH", "",               // U+00D0
+    "", "", "", "a", "", "", "", "", "", "", "", "", "", "", "", "",                           // U+00E0
+    "d", "", "", "", "", "o", "", "", "o", "", "", "", "", "y", "th", "",                      // U+00F0
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",            // U+0100
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",            // U+0110
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",            // U+0120
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",          // U+0130
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "'n", "N", "n", "O", "o", "O", "o",           // U+0140
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",          // U+0150
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",            // U+0160
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",            // U+0170
+};
+
+// The byte from 128 to 255 that shows `codePoint`; 0 when there is none. The
+// control bytes below 32 are left out on purpose: their glyphs are no text a
+// bulletin can carry (13 ends a line, 26 the file, 27 starts a code).
+unsigned char Cp437Byte(char32_t codePoint) {
+  for (unsigned byte = 128; byte < 256; ++byte)
+    if (Cp437Glyph(static_cast<unsigned char>(byte)) == codePoint) return static_cast<unsigned char>(byte);
+  return 0;
+}
+
+const char* Find(const Replacement* table, std::size_t size, char32_t codePoint) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (table[i].codePoint == codePoint) return table[i].cp437;
+  return nullptr;
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool ReadHostFile(const std::string& path, std::string& bytes, struct stat& info, std::string& problem) {
+  int fd = os::Open(path, O_RDONLY);
+  if (fd < 0) {
+    problem = ErrnoText(errno);
+    return false;
+  }
+  if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    problem = ErrnoText(S_ISDIR(info.st_mode) ? EISDIR : errno);
+    os::Discard(fd);
+    return false;
+  }
+  char chunk[64 * 1024];
+  for (;;) {
+    ssize_t n = os::Read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      problem = ErrnoText(errno);
+      os::Discard(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  os::Close(fd);
+  return true;
+}
+
+// Writes `bytes` to a new file beside `target`, puts it on the disk and
+// renames it over `target`; `mode` is the permissions the result gets (-1:
+// the default for a new file).
+bool ReplaceAtomically(const std::string& target, std::string_view bytes, int mode, std::string& problem) {
+  std::string directory = DirectoryOf(target);
+  std::string base = target.substr(target.find_last_of('/') == std::string::npos ? 0 : target.find_last_of('/') + 1);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = directory + "/." + base + ".cp437-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = os::Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    problem = "cannot create a temporary file in " + directory + ": " + ErrnoText(errno);
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    int err = errno;
+    os::Discard(fd);
+    os::Unlink(temporary);
+    problem = what + ": " + ErrnoText(err);
+    return false;
+  };
+  if (mode >= 0 && os::Fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("cannot set the permissions");
+  if (!os::WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + temporary);
+  if (os::Fsync(fd) != 0) return fail("cannot write " + temporary + " to disk");
+  if (os::Close(fd) != 0) {
+    int err = errno;
+    os::Unlink(temporary);
+    problem = "cannot write " + temporary + ": " + ErrnoText(err);
+    return false;
+  }
+  if (os::Rename(temporary, target) != 0) {
+    int err = errno;
+    os::Unlink(temporary);
+    problem = "cannot rename " + temporary + " to " + target + ": " + ErrnoText(err);
+    return false;
+  }
+  int directoryFd = os::Open(directory, O_RDONLY | O_DIRECTORY);
+  if (directoryFd >= 0) {
+    os::Fsync(directoryFd);  // some file systems cannot; the rename stands
+    os::Close(directoryFd);
+  }
+  return true;
+}
+
+bool HasLfOnlyLineEnds(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+  return false;
+}
+
+}  // namespace
+
+Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
+  Conversion result;
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      result.cp437.push_back(utf8[i]);
+      ++i;
+      if (byte == '\n' || (byte == '\r' && (i >= utf8.size() || utf8[i] != '\n'))) {
+        ++line;
+        column = 1;
+      } else if (byte != '\r') {
+        ++column;
+      }
+      continue;
+    }
+    Utf8Character c = DecodeUtf8(utf8, i);
+    if (c.length == 0) {
+      char name[8];
+      std::snprintf(name, sizeof name, "0x%02X", byte);
+      findings.warnAt(line, column, std::string("byte ") + name + " is not UTF-8: kept as it is (code page 437 " +
+                                        Quoted(utf8.substr(i, 1)) + ")");
+      result.cp437.push_back(utf8[i]);
+      ++result.unmapped;
+      ++i;
+      ++column;
+      continue;
+    }
+    const char* standIn = nullptr;
+    if (unsigned char exact = Cp437Byte(c.codePoint); exact != 0) {
+      result.cp437.push_back(static_cast<char>(exact));
+      ++result.converted;
+    } else if (const char* same = Find(kEquivalents, std::size(kEquivalents), c.codePoint); same != nullptr) {
+      result.cp437.append(same);
+      ++result.converted;
+    } else if (c.codePoint >= 0xC0 && c.codePoint < 0x180 && kPlainLetters[c.codePoint - 0xC0][0] != '\0') {
+      standIn = kPlainLetters[c.codePoint - 0xC0];
+    } else if (const char* other = Find(kStandIns, std::size(kStandIns), c.codePoint); other != nullptr) {
+      standIn = other;
+    } else if (c.codePoint >= 0x0300 && c.codePoint <= 0x036F) {
+      standIn = "";  // a combining accent: the letter before it stays
+    } else {
+      standIn = "?";
+    }
+    if (standIn != nullptr) {
+      result.cp437.append(standIn);
+      ++result.unmapped;
+      findings.warnAt(line, column, CharacterName(c.codePoint) + " has no code page 437 form: " +
+                                        (standIn[0] == '\0' ? std::string("dropped") : "written as " + Quoted(standIn)));
+    }
+    i += c.length;
+    ++column;
+  }
+  return result;
+}
+
+int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
+  std::string bytes;
+  std::string problem;
+  struct stat inputInfo {};
+  if (!ReadHostFile(request.input, bytes, inputInfo, problem)) {
+    WriteError(output, request.input + ": cannot read: " + problem);
+    return 2;
+  }
+  std::string target = request.inPlace ? request.input : request.output;
+  int mode = request.inPlace ? static_cast<int>(inputInfo.st_mode & 07777) : -1;
+  if (!request.inPlace) {
+    struct stat outputInfo {};
+    bool exists = os::Stat(target, &outputInfo) == 0;
+    if (!exists && errno != ENOENT) {
+      WriteError(output, target + ": cannot write: " + ErrnoText(errno));
+      return 2;
+    }
+    if (exists) {
+      if (outputInfo.st_dev == inputInfo.st_dev && outputInfo.st_ino == inputInfo.st_ino) {
+        WriteError(output, target + " is the input file: --to-cp437 never writes over its input; use --in-place to "
+                                    "convert it where it is");
+        return 2;
+      }
+      if (S_ISDIR(outputInfo.st_mode)) {
+        WriteError(output, target + ": cannot write: " + ErrnoText(EISDIR));
+        return 2;
+      }
+      mode = static_cast<int>(outputInfo.st_mode & 07777);
+    }
+  }
+
+  // A news file reached through a symbolic link stays a link: the file it
+  // names is the one replaced.
+  std::string replaced = target;
+  char resolved[PATH_MAX];
+  if (request.inPlace && ::realpath(target.c_str(), resolved) != nullptr) replaced = resolved;
+
+  FileFindings findings;
+  findings.file = request.input;
+  Conversion conversion = ConvertUtf8ToCp437(bytes, findings);
+  if (!ReplaceAtomically(replaced, conversion.cp437, mode, problem)) {
+    WriteError(output, target + ": " + problem);
+    return 2;
+  }
+  WriteFindings(output, findings);
+  std::string summary = Counted(conversion.converted, "character", "characters") + " converted to code page 437";
+  if (conversion.unmapped > 0) summary += ", " + std::to_string(conversion.unmapped) + " without a code page 437 form";
+  summary += "; written to " + target;
+  WriteSummary(output, request.input, summary);
+  if (HasLfOnlyLineEnds(conversion.cp437))
+    WriteSummary(output, request.input, "its lines end with LF only, and bulletix needs CR LF: convert them too (unix2dos " +
+                                             target + ")");
+  return output.warnings > 0 ? 1 : 0;
+}
+
+}  // namespace bulletix::lint

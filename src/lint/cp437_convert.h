@@ -1,0 +1,40 @@
+// UTF-8 text to code page 437, for news files written in today's editors: a
+// character that code page 437 has becomes its byte; typographic variants
+// (curly quotes, dashes, ellipsis, odd spaces, rounded and heavy box lines)
+// become their plain forms; a letter whose accent code page 437 lacks
+// becomes the plain letter, and anything else "?" — each of these last ones
+// is reported with its line and column. Bytes that are no UTF-8 are kept as
+// they are (they are most likely code page 437 already) and reported; line
+// ends and every other byte stay untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lint/lint_report.h"
+
+namespace bulletix::lint {
+
+// Converts `utf8`; the findings are the reported characters, lines and
+// columns counted as an editor counts them (CR LF, LF or CR end a line).
+struct Conversion {
+  std::string cp437;
+  std::size_t converted = 0;  // characters of more than one byte that found a code page 437 form
+  std::size_t unmapped = 0;   // characters written as a substitute, and bytes that are no UTF-8
+};
+Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings);
+
+struct ConvertRequest {
+  std::string input;
+  std::string output;  // ignored with inPlace
+  bool inPlace = false;
+};
+
+// Reads the input, converts it and writes the result, always through a
+// temporary file beside the target that is written to disk and renamed over
+// it, so the target is never half written. Never writes over the input
+// unless inPlace. Returns the exit status: 0 all converted, 1 some characters
+// reported, 2 a file could not be read or written.
+int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output);
+
+}  // namespace bulletix::lint

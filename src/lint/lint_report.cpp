@@ -1,0 +1,93 @@
+#include "lint/lint_report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bulletix::lint {
+
+namespace {
+
+constexpr std::string_view kBold = "\x1b[1m";
+constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view kWarningColour = "\x1b[1;35m";
+constexpr std::string_view kNoteColour = "\x1b[1;36m";
+constexpr std::string_view kErrorColour = "\x1b[1;31m";
+
+void Put(std::string* capture, std::FILE* stream, std::string_view text) {
+  if (capture != nullptr) {
+    capture->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void WriteLine(LintOutput& output, std::string_view location, std::string_view label, std::string_view colour,
+               std::string_view text) {
+  std::string line;
+  if (output.reportColour) line.append(kBold);
+  line.append(location);
+  line.append(":");
+  if (output.reportColour) line.append(kReset);
+  line.append(" ");
+  if (output.reportColour) line.append(colour);
+  line.append(label);
+  line.append(":");
+  if (output.reportColour) line.append(kReset);
+  line.append(" ");
+  line.append(text);
+  line.append("\n");
+  Put(output.report, stdout, line);
+}
+
+bool ColourWanted(int fd) {
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && noColour[0] != '\0') return false;
+  return ::isatty(fd) == 1;
+}
+
+}  // namespace
+
+void ChooseColours(LintOutput& output) {
+  output.reportColour = ColourWanted(STDOUT_FILENO);
+  output.errorColour = ColourWanted(STDERR_FILENO);
+}
+
+void WriteFindings(LintOutput& output, const FileFindings& findings) {
+  std::vector<const Finding*> order;
+  for (const Finding& finding : findings.findings) order.push_back(&finding);
+  auto key = [](const Finding* f) { return f->line == 0 ? static_cast<std::size_t>(-1) : f->line; };
+  std::stable_sort(order.begin(), order.end(), [&key](const Finding* a, const Finding* b) { return key(a) < key(b); });
+  for (const Finding* finding : order) {
+    bool warning = finding->severity == Severity::kWarning;
+    if (!warning && output.quiet) continue;
+    std::string location = findings.file;
+    if (finding->line != 0) location += ":" + std::to_string(finding->line);
+    if (finding->column != 0) location += ":" + std::to_string(finding->column);
+    if (warning) ++output.warnings;
+    WriteLine(output, location, warning ? "warning" : "note", warning ? kWarningColour : kNoteColour, finding->text);
+  }
+}
+
+void WriteSummary(LintOutput& output, std::string_view file, std::string_view text) {
+  WriteLine(output, file, "note", kNoteColour, text);
+}
+
+void WriteError(LintOutput& output, std::string_view text) {
+  std::string line = "bulletix-lint: ";
+  if (output.errorColour) line.append(kErrorColour);
+  line.append("error:");
+  if (output.errorColour) line.append(kReset);
+  line.append(" ");
+  line.append(text);
+  line.append("\n");
+  if (output.report != nullptr && output.errors == nullptr) {
+    output.report->append(line);
+    return;
+  }
+  Put(output.errors, stderr, line);
+}
+
+}  // namespace bulletix::lint

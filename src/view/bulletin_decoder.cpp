@@ -1,0 +1,82 @@
+#include "view/bulletin_decoder.h"
+
+#include <algorithm>
+
+#include "view/ansi_decoder.h"
+#include "view/avatar_decoder.h"
+#include "view/text_decoder.h"
+
+namespace bulletix::view {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<ViewFormat> FormatByName(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += Lower(c);
+  if (lower == "ans") return ViewFormat::kAnsi;
+  if (lower == "avt") return ViewFormat::kAvatar;
+  if (lower == "asc" || lower == "asl") return ViewFormat::kText;
+  return std::nullopt;
+}
+
+std::optional<ViewFormat> FormatOfFile(std::string_view path, const SauceRecord& sauce) {
+  std::size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) {
+    if (std::optional<ViewFormat> format = FormatByName(name.substr(dot + 1))) return format;
+  }
+  if (sauce.present && sauce.dataType == 1) {
+    if (sauce.fileType == 0) return ViewFormat::kText;
+    if (sauce.fileType == 1) return ViewFormat::kAnsi;
+    if (sauce.fileType == 5) return ViewFormat::kAvatar;
+  }
+  return std::nullopt;
+}
+
+const char* FormatTitle(ViewFormat format) {
+  switch (format) {
+    case ViewFormat::kAnsi:
+      return "ANSI";
+    case ViewFormat::kAvatar:
+      return "AVATAR";
+    case ViewFormat::kText:
+      return "text";
+  }
+  return "";
+}
+
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
+  DecodedBulletin decoded;
+  decoded.sauce = ReadSauce(file);
+  std::string_view picture = PictureBytes(file, decoded.sauce);
+  switch (format) {
+    case ViewFormat::kAnsi:
+      decoded.picture = DecodeAnsi(picture);
+      break;
+    case ViewFormat::kAvatar:
+      decoded.picture = DecodeAvatar(picture);
+      break;
+    case ViewFormat::kText:
+      decoded.picture = DecodeText(picture);
+      break;
+  }
+  decoded.pictureBytes = decoded.picture.end;
+  // A Ctrl-Z before a SAUCE record, or at the very end, is how DOS files end;
+  // anything else after it is never shown to a caller.
+  std::size_t hidden = picture.size() - std::min(picture.size(), decoded.picture.end + 1);
+  bool endedByCtrlZ = decoded.picture.end < picture.size() &&
+                      static_cast<std::uint8_t>(picture[decoded.picture.end]) == kCtrlZ;
+  if (endedByCtrlZ && hidden > 0) {
+    decoded.picture.warnings.push_back(
+        DecodeWarning{decoded.picture.end, "a Ctrl-Z ends the picture here, as on a board; the " +
+                                               std::to_string(hidden) + " bytes after it are not drawn"});
+  }
+  return decoded;
+}
+
+}  // namespace bulletix::view

@@ -1,0 +1,92 @@
+#include "view/png_picture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "view/pc_palette.h"
+
+namespace bulletix::view {
+
+namespace {
+
+void DrawRow(IndexedImage& image, int top, const Row& row, const PsfFont& font) {
+  for (int column = 0; column < kColumns; ++column) {
+    const Cell& cell = row[static_cast<std::size_t>(column)];
+    for (int y = 0; y < font.height; ++y) {
+      std::size_t line = static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width);
+      for (int x = 0; x < font.width; ++x) {
+        bool ink = GlyphPixel(font, cell.character, x, y);
+        image.pixels[line + static_cast<std::size_t>(column * font.width + x)] =
+            ink ? static_cast<std::uint8_t>(cell.foreground & 15) : static_cast<std::uint8_t>(cell.background & 7);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+IndexedImage DrawPicture(const Picture& picture, const PsfFont& font) {
+  const int gap = font.height / 2;
+  int rows = 0;
+  for (const Screen& screen : picture.screens) rows += std::max<int>(static_cast<int>(screen.rows.size()), 1);
+  IndexedImage image;
+  image.width = kColumns * font.width;
+  image.height = rows * font.height + gap * (static_cast<int>(picture.screens.size()) - 1);
+  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), kScreenGapColour);
+  int top = 0;
+  for (std::size_t s = 0; s < picture.screens.size(); ++s) {
+    if (s > 0) top += gap;
+    const Screen& screen = picture.screens[s];
+    if (screen.rows.empty()) {
+      DrawRow(image, top, Row{}, font);
+      top += font.height;
+    }
+    for (const Row& row : screen.rows) {
+      DrawRow(image, top, row, font);
+      top += font.height;
+    }
+  }
+  return image;
+}
+
+bool WritePng(const std::string& path, const IndexedImage& image, std::string* error) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB_COLORMAP;
+  png.colormap_entries = 16;
+  std::uint8_t colourMap[16 * 3];
+  for (std::size_t i = 0; i < 16; ++i) {
+    colourMap[3 * i] = kPcPalette[i].red;
+    colourMap[3 * i + 1] = kPcPalette[i].green;
+    colourMap[3 * i + 2] = kPcPalette[i].blue;
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bool written = png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width, colourMap) != 0;
+  if (!written) *error = png.message;
+  png_image_free(&png);
+  errno = 0;
+  bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  if (written && !flushed) *error = std::strerror(errno != 0 ? errno : EIO);
+  if (std::fclose(file) != 0 && written && flushed) {
+    *error = std::strerror(errno);
+    flushed = false;
+  }
+  if (!written || !flushed) {
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bulletix::view

@@ -1,0 +1,27 @@
+// A picture drawn with a bitmap font, pixel by pixel, in the 16 PC colours,
+// and written as a PNG file. Blink is drawn steady.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "view/psf_font.h"
+#include "view/screen_model.h"
+
+namespace bulletix::view {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // PC colour numbers, row after row
+};
+
+// Each cell is one glyph of the font; between two screens lies a band half a
+// row high in dark grey. A screen with no rows shows one blank row.
+IndexedImage DrawPicture(const Picture& picture, const PsfFont& font);
+
+// Writes the image to `path`; false with the reason when that fails.
+bool WritePng(const std::string& path, const IndexedImage& image, std::string* error);
+
+}  // namespace bulletix::view

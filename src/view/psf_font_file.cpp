@@ -1,0 +1,45 @@
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "view/psf_font.h"
+
+namespace bulletix::view {
+
+namespace {
+
+// Far more than any console font; a file that unpacks to more is no font.
+constexpr std::size_t kMaxFontBytes = 8 * 1024 * 1024;
+
+}  // namespace
+
+bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
+  errno = 0;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
+  std::string bytes;
+  char chunk[16384];
+  int got = 0;
+  while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= kMaxFontBytes) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  bool failed = got < 0;
+  if (failed) {
+    int code = 0;
+    const char* message = gzerror(file, &code);
+    *error = code == Z_ERRNO ? std::strerror(errno) : (message != nullptr ? message : "cannot be read");
+  }
+  gzclose(file);
+  if (failed) return false;
+  if (bytes.size() > kMaxFontBytes) {
+    *error = "larger than any console font";
+    return false;
+  }
+  return ParsePsfFont(bytes, font, error);
+}
+
+}  // namespace bulletix::view

@@ -1,0 +1,64 @@
+#include "view/terminal_pager.h"
+
+#include "view/terminal_render.h"
+
+namespace bulletix::view {
+
+namespace {
+
+constexpr const char* kPrompt = "-- Enter: more, q: quit --";
+
+// Waits for a line from the viewer; "q" quits. At the end of the input the
+// viewer is no longer asked.
+void WaitForEnter(Pager& pager) {
+  std::fputs(kPrompt, pager.out);
+  std::fflush(pager.out);
+  char answer[64];
+  bool answered = std::fgets(answer, sizeof answer, pager.in) != nullptr;
+  if (!answered) {
+    pager.pause = false;
+  } else if (answer[0] == 'q' || answer[0] == 'Q') {
+    pager.quit = true;
+  }
+  // On a terminal the prompt's row is taken away again (the echoed Enter has
+  // moved the cursor below it); elsewhere the prompt keeps a line of its own.
+  bool echoed = answered && pager.onTerminal && pager.inputEchoes;
+  std::fputs(echoed ? "\x1b[A\r\x1b[2K" : "\n", pager.out);
+}
+
+void PauseIfDue(Pager& pager) {
+  if (pager.pause && pager.rowsOnScreen >= kRowsBeforePause) {
+    WaitForEnter(pager);
+    pager.rowsOnScreen = 0;
+  }
+}
+
+}  // namespace
+
+void ShowLine(Pager& pager, const std::string& line) {
+  if (pager.quit) return;
+  PauseIfDue(pager);
+  if (pager.quit) return;
+  std::fputs(line.c_str(), pager.out);
+  std::fputs("\n", pager.out);
+  ++pager.rowsOnScreen;
+  pager.started = true;
+}
+
+void StartScreen(Pager& pager) {
+  if (pager.quit || !pager.started) return;
+  if (pager.pause) WaitForEnter(pager);
+  if (pager.quit) return;
+  std::fputs(pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n", pager.out);
+  pager.rowsOnScreen = 0;
+}
+
+void ShowScreen(Pager& pager, const Screen& screen) {
+  for (const Row& row : screen.rows) {
+    if (pager.quit) return;
+    ShowLine(pager, TerminalRow(row, pager.colour));
+  }
+  pager.started = true;
+}
+
+}  // namespace bulletix::view

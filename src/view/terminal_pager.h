@@ -1,0 +1,34 @@
+// Shows screens on standard output as a caller's terminal would, and with
+// pausing on waits for Enter where a caller would: before each new screen and
+// after every 24 rows, the 25th row of a PC screen holding the prompt.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "view/screen_model.h"
+
+namespace bulletix::view {
+
+inline constexpr int kRowsBeforePause = 24;
+
+struct Pager {
+  std::FILE* out = stdout;
+  std::FILE* in = stdin;
+  bool pause = false;
+  bool colour = false;
+  bool onTerminal = false;   // standard output is a terminal: screens are cleared
+  bool inputEchoes = false;  // standard input is a terminal too: an answered prompt is erased
+  bool started = false;     // something has been shown
+  bool quit = false;        // the viewer answered "q"
+  int rowsOnScreen = 0;
+};
+
+// A line of text of the viewer's own (the name of the next file).
+void ShowLine(Pager& pager, const std::string& line);
+// Starts a new screen: waits when pausing, then clears the terminal (or, on a
+// pipe, writes a line holding a form feed).
+void StartScreen(Pager& pager);
+void ShowScreen(Pager& pager, const Screen& screen);
+
+}  // namespace bulletix::view

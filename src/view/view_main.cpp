@@ -1,0 +1,222 @@
+// bulletix-view: shows bulletins as a caller sees them, and draws them as PNG
+// pictures and HTML pages.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "view/bulletin_decoder.h"
+#include "view/html_page.h"
+#include "view/png_picture.h"
+#include "view/psf_font.h"
+#include "view/terminal_pager.h"
+#include "view/view_options.h"
+
+namespace bulletix::view {
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kWarnings = 1;
+constexpr int kFailed = 2;
+// Far beyond any bulletin; a larger file is not read.
+constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+
+volatile std::sig_atomic_t gColoursSent = 0;
+
+extern "C" void EndOnSignal(int signal) {
+  // A terminal gets its own colours back.
+  if (gColoursSent != 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, "\x1b[0m\n", 5);
+    (void)ignored;
+  }
+  ::_exit(128 + signal);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+void Complain(const std::string& text) { std::fprintf(stderr, "bulletix-view: %s\n", text.c_str()); }
+
+std::string Utf8(std::string_view cp437) {
+  std::string text;
+  for (char c : cp437) AppendUtf8(text, Cp437Glyph(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The whole file; false with the reason when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    *error = S_ISDIR(info.st_mode) ? "is a directory" : std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  bytes->clear();
+  char chunk[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    bytes->append(chunk, static_cast<std::size_t>(got));
+    if (bytes->size() > kMaxFileBytes) {
+      *error = "larger than 64 MiB; not a bulletin";
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  int writeErrno = errno;
+  bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    *error = std::strerror(!written ? (writeErrno != 0 ? writeErrno : EIO) : errno);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void ReportWarnings(const std::string& path, const Picture& picture) {
+  for (const DecodeWarning& warning : picture.warnings) {
+    std::fprintf(stderr, "%s: offset %zu: warning: %s\n", path.c_str(), warning.offset, warning.text.c_str());
+  }
+  if (picture.moreWarnings > 0) {
+    std::fprintf(stderr, "%s: warning: %zu more warnings not shown\n", path.c_str(), picture.moreWarnings);
+  }
+}
+
+void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes, const DecodedBulletin& decoded) {
+  const Picture& picture = decoded.picture;
+  std::size_t warnings = picture.warnings.size() + picture.moreWarnings;
+  std::size_t screens = picture.screens.size();
+  int rows = picture.rowCount();
+  std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d row%s, %zu warning%s\n", path.c_str(),
+              FormatTitle(format), fileBytes, decoded.pictureBytes, screens, screens == 1 ? "" : "s", rows,
+              rows == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+  for (const std::string& line : SauceLines(decoded.sauce)) std::printf("%s: %s\n", path.c_str(), Utf8(line).c_str());
+}
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+int ViewMain(const std::vector<std::string>& args) {
+  ViewOptions options;
+  std::string error;
+  if (!ParseViewOptions(args, &options, &error)) {
+    Complain(error);
+    std::fputs("Try 'bulletix-view --help'.\n", stderr);
+    return kFailed;
+  }
+  if (options.help) {
+    std::fputs(kViewUsage, stdout);
+    return kClean;
+  }
+
+  PsfFont font;
+  if (!options.pngPath.empty()) {
+    std::string fontPath = options.fontPath.empty() ? kDefaultFontPath : options.fontPath;
+    if (!LoadPsfFont(fontPath, &font, &error)) {
+      std::string hint = options.fontPath.empty()
+                             ? " (Debian's console-setup-linux package installs it; --font chooses another)"
+                             : "";
+      Complain("font " + fontPath + ": " + error + hint);
+      return kFailed;
+    }
+  }
+
+  bool onTerminal = ::isatty(STDOUT_FILENO) != 0;
+  bool drawOnTerminal = options.pngPath.empty() && options.htmlPath.empty() && !options.info;
+  Pager pager;
+  pager.onTerminal = onTerminal;
+  pager.inputEchoes = ::isatty(STDIN_FILENO) != 0;
+  pager.pause = options.pause == Choice::kOn || (options.pause == Choice::kAuto && onTerminal);
+  pager.colour = options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
+  gColoursSent = drawOnTerminal && pager.colour ? 1 : 0;
+
+  int status = kClean;
+  for (const std::string& path : options.files) {
+    if (pager.quit) break;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, &error)) {
+      Complain(path + ": " + error);
+      status = kFailed;
+      continue;
+    }
+    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, ReadSauce(bytes));
+    if (!format) {
+      Complain(path + ": cannot tell the format from the name; give --format ans, avt, asc or asl");
+      status = kFailed;
+      continue;
+    }
+    DecodedBulletin decoded = DecodeBulletin(*format, bytes);
+    ReportWarnings(path, decoded.picture);
+    if (!decoded.picture.clean()) status = std::max(status, kWarnings);
+
+    if (options.info) ShowInfo(path, *format, bytes.size(), decoded);
+    if (!options.pngPath.empty() &&
+        !WritePng(options.pngPath, DrawPicture(decoded.picture, font), &error)) {
+      Complain(options.pngPath + ": " + error);
+      status = kFailed;
+    }
+    if (!options.htmlPath.empty() &&
+        !WriteWholeFile(options.htmlPath, RenderHtmlPage(decoded.picture, path), &error)) {
+      Complain(options.htmlPath + ": " + error);
+      status = kFailed;
+    }
+    if (drawOnTerminal) {
+      StartScreen(pager);
+      if (options.files.size() > 1) ShowLine(pager, "==> " + path + " <==");
+      for (std::size_t s = 0; s < decoded.picture.screens.size() && !pager.quit; ++s) {
+        if (s > 0) StartScreen(pager);
+        ShowScreen(pager, decoded.picture.screens[s]);
+      }
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+}  // namespace bulletix::view
+
+int main(int argc, char** argv) {
+  bulletix::view::InstallSignalHandlers();
+  return bulletix::view::ViewMain(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,118 @@
+#include "view/view_options.h"
+
+#include <string_view>
+
+namespace bulletix::view {
+
+const char* const kViewUsage =
+    "Usage: bulletix-view [OPTION]... FILE...\n"
+    "Shows bulletins (.ANS, .AVT, .ASC, .ASL) as a caller sees them, or draws one\n"
+    "as a PNG picture or an HTML page.\n"
+    "\n"
+    "  --format ans|avt|asc|asl  decode every FILE as this format (default: by extension)\n"
+    "  --pause                   wait for Enter at each new screen and every 24 rows\n"
+    "  --no-pause                show everything at once (the default unless on a terminal)\n"
+    "  --colour, --no-colour     send colours or not (default: on a terminal, unless NO_COLOR is set)\n"
+    "  --info                    show the format, size, screens and SAUCE record instead of the picture\n"
+    "  --png OUT.png             draw the picture of one FILE into OUT.png\n"
+    "  --html OUT.html           write the picture of one FILE as a standalone page\n"
+    "  --font FONT.psf[.gz]      the PSF font of the PNG picture\n"
+    "                            (default: /usr/share/consolefonts/Uni2-VGA16.psf.gz)\n"
+    "  --help                    show this help\n"
+    "\n"
+    "Exit status: 0 when every file decoded cleanly, 1 when a file holds codes\n"
+    "that were drawn as they stand or cut (each is a warning on standard error),\n"
+    "2 when a file, the font or an output cannot be read or written, or the\n"
+    "command line is wrong.\n";
+
+namespace {
+
+// The value of an option given as "--name value" or "--name=value".
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string* value,
+               bool* matched, std::string* error) {
+  const std::string& arg = args[i];
+  *matched = false;
+  if (arg == name) {
+    *matched = true;
+    if (i + 1 == args.size()) {
+      *error = "option " + std::string(name) + " needs a value";
+      return false;
+    }
+    *value = args[++i];
+  } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+    *matched = true;
+    *value = arg.substr(name.size() + 1);
+  } else {
+    return true;
+  }
+  if (value->empty()) {
+    *error = "option " + std::string(name) + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* error) {
+  *options = ViewOptions{};
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      options->files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options->help = true;
+      continue;
+    }
+    if (arg == "--info") {
+      options->info = true;
+      continue;
+    }
+    if (arg == "--pause" || arg == "--no-pause") {
+      options->pause = arg == "--pause" ? Choice::kOn : Choice::kOff;
+      continue;
+    }
+    if (arg == "--colour" || arg == "--color" || arg == "--no-colour" || arg == "--no-color") {
+      options->colour = arg.rfind("--no-", 0) == 0 ? Choice::kOff : Choice::kOn;
+      continue;
+    }
+    bool matched = false;
+    std::string format;
+    if (!TakeValue(args, i, "--format", &format, &matched, error)) return false;
+    if (matched) {
+      options->format = FormatByName(format);
+      if (!options->format) {
+        *error = "unknown format '" + format + "' (use ans, avt, asc or asl)";
+        return false;
+      }
+      continue;
+    }
+    if (!TakeValue(args, i, "--png", &options->pngPath, &matched, error)) return false;
+    if (matched) continue;
+    if (!TakeValue(args, i, "--html", &options->htmlPath, &matched, error)) return false;
+    if (matched) continue;
+    if (!TakeValue(args, i, "--font", &options->fontPath, &matched, error)) return false;
+    if (matched) continue;
+    *error = "unknown option '" + arg + "'";
+    return false;
+  }
+  if (options->help) return true;
+  if (options->files.empty()) {
+    *error = "no FILE given";
+    return false;
+  }
+  if ((!options->pngPath.empty() || !options->htmlPath.empty()) && options->files.size() != 1) {
+    *error = "--png and --html draw one FILE";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bulletix::view

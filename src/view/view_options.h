@@ -1,0 +1,31 @@
+// The command line of bulletix-view.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "view/bulletin_decoder.h"
+
+namespace bulletix::view {
+
+enum class Choice { kAuto, kOn, kOff };
+
+struct ViewOptions {
+  std::vector<std::string> files;
+  std::optional<ViewFormat> format;  // --format; else by each file's name
+  std::string pngPath;               // --png
+  std::string htmlPath;              // --html
+  std::string fontPath;              // --font; empty for the default font
+  bool info = false;                 // --info
+  Choice pause = Choice::kAuto;      // --pause, --no-pause; else on a terminal only
+  Choice colour = Choice::kAuto;     // --colour, --no-colour; else on a terminal, unless NO_COLOR
+  bool help = false;
+};
+
+// False with a message for the sysop when the arguments make no sense.
+bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* error);
+
+extern const char* const kViewUsage;
+
+}  // namespace bulletix::view

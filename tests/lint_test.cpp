@@ -1,0 +1,491 @@
+// bulletix-lint on scratch boards: the keyword report, a warning with its
+// exact text for every trap of the control file and the news file, the
+// summary, and the real binary's exit statuses and colours.
+#include "lint/lint_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "support/board.h"
+#include "support/run_program.h"
+#include "support/scratch_dir.h"
+#include "support/terminal_run.h"
+
+namespace bulletix {
+namespace {
+
+using testing::DosLines;
+using testing::ScratchDir;
+
+struct LintRun {
+  int status = -1;
+  std::string report;
+  std::string errors;
+};
+
+// A whole lint run in-process, today being 22 December 2026.
+LintRun RunLint(const ScratchDir& board, std::vector<std::string> args = {}) {
+  testing::ScopedCurrentDirectory here(board.path());
+  SetTodayForTesting({2026, 12, 22});
+  lint::LintOutput output;
+  LintRun run;
+  output.report = &run.report;
+  output.errors = &run.errors;
+  run.status = lint::LintMain(args, output);
+  ClearTodayForTesting();
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : Lines(text))
+    if (l == line) return true;
+  return false;
+}
+
+std::vector<std::string> Warnings(const std::string& text) {
+  std::vector<std::string> warnings;
+  for (const std::string& line : Lines(text))
+    if (line.find(": warning: ") != std::string::npos) warnings.push_back(line);
+  return warnings;
+}
+
+// A control file with nothing to warn about; a trap is added as line 7.
+const std::vector<std::string> kCleanControl = {"NEWSPATH news.txt", "ASCPATH news",    "ASCEXT",
+                                                "STYLE 2",           "SEPARATOR *****", "TITLESTR Night Owl"};
+const std::vector<std::string> kCleanItem = {"01-12-2026", "31-12-2026", "Door games closed on Sunday",
+                                             "The door server gets a new disk.", "*****"};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  // Code page 437 box art can look like UTF-8 by chance ("\xCD\xBB" is a valid
+  // two-byte character): it is no UTF-8 text.
+  std::vector<std::string> art = {"01-12-2026", "31-12-2026", "Boxes", "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
+                                  "\xBA caf\x82 \xBA \xB3 \x9A \xB3", "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9", "*****"};
+  board.write("news.txt", Joined(Plus(kCleanItem, art)));
+  LintRun run = RunLint(board);
+  EXPECT_EQ(run.status, 0) << run.report;
+  EXPECT_EQ(Warnings(run.report), std::vector<std::string>{});
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(Lint, KeywordReportSaysWhatEachLineStored) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined({"; the Night Owl's settings", "SYSOP Ann Example", "BBSNAME Night Owl",
+                                      "TITLESTR @BBS@ News", "NEWSPATH news.txt", "ASCPATH news", "ASCEXT whatever",
+                                      "RIPEXT", "STYLE 2", "BOXCOLOUR $0F", "RUNMAINT yes", "USECLEAR NO",
+                                      "SEPARATOR *****", "PAUSECODE @pause@", ""}));
+  board.write("news.txt", Joined(kCleanItem));
+  LintRun run = RunLint(board);
+  EXPECT_EQ(run.status, 0) << run.report;
+  std::vector<std::string> expected = {
+      "bulletix.ctl:2: note: SYSOP = \"Ann Example\"",
+      "bulletix.ctl:3: note: BBSNAME = \"Night Owl\"",
+      "bulletix.ctl:4: note: TITLESTR = \"Night Owl News\" (@BBS@ replaced by BBSNAME)",
+      "bulletix.ctl:5: note: NEWSPATH = \"NEWS.TXT\" (upper-cased); the news file is news.txt",
+      "bulletix.ctl:6: note: ASCPATH = \"NEWS\" (upper-cased); the .ASC bulletin is news.asc",
+      "bulletix.ctl:7: note: ASCEXT: the ASC format is on (the text after the keyword is not used)",
+      "bulletix.ctl:8: note: RIPEXT: the RIP format stays off (bulletix makes no RIP bulletin)",
+      "bulletix.ctl:9: note: STYLE = 2",
+      "bulletix.ctl:10: note: BOXCOLOUR = 15 (from \"$0F\")",
+      "bulletix.ctl:11: note: RUNMAINT = YES",
+      "bulletix.ctl:12: note: USECLEAR = NO",
+      "bulletix.ctl:13: note: SEPARATOR = \"*****\"",
+      "bulletix.ctl:14: note: PAUSECODE = \"@PAUSE@\" (upper-cased)",
+      "news.txt: note: 1 item; 0 expire today (22-12-2026) or earlier; 0 never expire; the next expiry date is "
+      "31-12-2026 (line 2)",
+  };
+  EXPECT_EQ(Lines(run.report), expected);
+
+  LintRun quiet = RunLint(board, {"-q"});
+  EXPECT_EQ(Lines(quiet.report), std::vector<std::string>{expected.back()});
+}
+
+TEST(Lint, AKeywordFoundInsideALineIsReportedWhereItWasFound) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"SYSOP Ann, USECLEAR fan"})));
+  board.write("news.txt", Joined(kCleanItem));
+  LintRun run = RunLint(board);
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> line7;
+  for (const std::string& line : Lines(run.report))
+    if (line.rfind("bulletix.ctl:7:", 0) == 0) line7.push_back(line);
+  EXPECT_EQ(line7, (std::vector<std::string>{
+                       "bulletix.ctl:7: note: SYSOP = \"Ann, USECLEAR fan\"",
+                       "bulletix.ctl:7: note: USECLEAR at column 7: USECLEAR = NO (\"ECLEAR fan\" is not YES)",
+                       "bulletix.ctl:7: warning: USECLEAR stands at column 7 after SYSOP cut the line: bulletix cuts "
+                       "the first 8 characters, \" Ann, US\", so USECLEAR = NO",
+                       "bulletix.ctl:7: warning: USECLEAR value \"ECLEAR fan\" is neither YES nor NO: it reads as NO",
+                       "bulletix.ctl:7: warning: line matched more than one keyword (SYSOP, USECLEAR): each keyword "
+                       "found cuts the line before the next is looked for",
+                   }));
+}
+
+struct Trap {
+  const char* name;
+  std::vector<std::string> control;
+  std::vector<std::string> news;
+  std::string warning;  // the exact line of the report
+};
+
+// Each trap of the control file, on an otherwise clean board.
+std::vector<Trap> ControlTraps() {
+  auto with = [](std::string line) { return Plus(kCleanControl, {std::move(line)}); };
+  auto without = [](std::string_view keyword) {
+    std::vector<std::string> lines;
+    for (const std::string& line : kCleanControl)
+      if (line.rfind(keyword, 0) != 0) lines.push_back(line);
+    return lines;
+  };
+  std::string prefix = "bulletix.ctl:7: warning: ";
+  return {
+      {"KeywordNotInColumnOne", with("  SYSOP John"), kCleanItem,
+       prefix + "SYSOP is not in column 1 (column 3): bulletix cuts the first 5 characters, \"  SYS\", so SYSOP = \"OP "
+                "John\""},
+      {"EarlierKeywordInTheValue", with("BBSNAME The SYSOP Lounge"), kCleanItem,
+       prefix + "BBSNAME is not read: SYSOP, tested first, was found in the line and cut it"},
+      {"MoreThanOneKeyword", with("SYSOP Ann, USECLEAR fan"), kCleanItem,
+       prefix + "line matched more than one keyword (SYSOP, USECLEAR): each keyword found cuts the line before the "
+                "next is looked for"},
+      {"KeywordInLowerCase", with("sysop John"), kCleanItem,
+       prefix + "\"sysop\" is not a keyword: keywords match only in capitals (SYSOP), so bulletix ignores this line"},
+      {"ColourSpeltColor", with("BOXCOLOR 9"), kCleanItem,
+       prefix + "\"BOXCOLOR\" is not a keyword (the keyword is BOXCOLOUR), so bulletix ignores this line"},
+      {"NoKeywordAtAll", with("Night Owl settings"), kCleanItem,
+       prefix + "no keyword in this line: bulletix ignores it (a comment line starts with \";\")"},
+      {"NumberWithTrailingBlank", with("BOXCOLOUR 9 "), kCleanItem,
+       prefix + "BOXCOLOUR value \"9 \" ends in a blank: it is no whole number and reads as 0"},
+      {"NumberWithComment", with("BOXCOLOUR 9 ; blue"), kCleanItem,
+       prefix + "BOXCOLOUR value \"9 ; blue\" has text after the number: it is no whole number (a comment needs a "
+                "line of its own) and reads as 0"},
+      {"NumberWithTab", with("BOXCOLOUR\t9"), kCleanItem,
+       prefix + "BOXCOLOUR value \"<TAB>9\" holds a TAB: only blanks are skipped, so it is no whole number and reads "
+                "as 0"},
+      {"NumberOutOfRange", with("BOXCOLOUR 300"), kCleanItem,
+       prefix + "BOXCOLOUR value \"300\" is outside 0 to 255: the setting keeps its low 8 bits, 44"},
+      {"SwitchWithTrailingBlank", with("RUNMAINT YES "), kCleanItem,
+       prefix + "RUNMAINT value \"YES \" ends in a blank: only YES exactly is on, so it reads as NO"},
+      {"SwitchWithComment", with("USECLEAR YES ; clear"), kCleanItem,
+       prefix + "USECLEAR value \"YES ; clear\" has text after YES: only YES exactly is on, so it reads as NO (a "
+                "comment needs a line of its own)"},
+      {"SwitchNeitherYesNorNo", with("USEUSDATE on"), kCleanItem,
+       prefix + "USEUSDATE value \"on\" is neither YES nor NO: it reads as NO"},
+      {"BbsBeforeBbsName", with("TITLESTR Welcome to @BBS@!"), kCleanItem,
+       prefix + "TITLESTR uses @BBS@ before BBSNAME is set: the title reads \"Welcome to !\" (BBSNAME must come "
+                "before TITLESTR)"},
+      {"PathDirectoryMissing", with("ASCPATH nowhere\\news"), kCleanItem,
+       prefix + "ASCPATH \"NOWHERE\\NEWS\": the directory of NOWHERE\\NEWS.ASC does not exist: bulletix stops with "
+                "\"Error, file NOWHERE\\NEWS.ASC not found\""},
+      {"PathOnUnmappedDrive", with("ASCPATH Q:\\bbs\\news"), kCleanItem,
+       prefix + "ASCPATH \"Q:\\BBS\\NEWS\": drive Q: is not mapped (set BULLETIX_DRIVE_Q): bulletix stops with "
+                "\"Error, file Q:\\BBS\\NEWS.ASC not found\""},
+      {"FormatWithoutPath", with("ANSEXT"), kCleanItem,
+       prefix + "the ANS format is on, but ANSPATH is not set: bulletix stops with \"Error, file .ANS not found\""},
+      {"NoFormatEnabled", without("ASCEXT"), kCleanItem,
+       "bulletix.ctl: warning: no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, "
+       "ASLEXT or AVTEXT)"},
+      {"SeparatorNotSet", without("SEPARATOR"), {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
+       "bulletix.ctl: warning: SEPARATOR is not set: an empty line ends an item's body in the bulletins, and news "
+       "maintenance ends an item at its first empty line"},
+      {"SeparatorEmpty", with("SEPARATOR"), {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
+       prefix + "SEPARATOR has no value: an empty line ends an item's body in the bulletins, and news maintenance "
+                "ends an item at its first empty line"},
+      {"SeparatorInLowerCase", with("SEPARATOR *end*"), {"01-12-2026", "31-12-2026", "Heading", "*END*"},
+       prefix + "SEPARATOR \"*end*\" is stored upper-cased, \"*END*\": separator lines in the news file must be "
+                "written \"*END*\""},
+      {"StyleOutsideOneToSeven", with("STYLE 8"), kCleanItem,
+       prefix + "STYLE is 8: only styles 1 to 7 draw an item, so the bulletins stay empty"},
+      {"TextValueCut", with("SEPARATOR *********"), {"01-12-2026", "31-12-2026", "Heading", "********"},
+       prefix + "SEPARATOR value is 9 characters: SEPARATOR keeps only the first 8"},
+      {"ValueStartingWithTab", with("SYSOP\tAnn"), kCleanItem,
+       prefix + "SYSOP value starts with a TAB: only blanks are skipped after the keyword, so the TAB is part of "
+                "SYSOP"},
+      {"LineOver80", with("TITLESTR " + std::string(80, 't')), kCleanItem,
+       prefix + "line is 89 characters: bulletix reads only the first 80"},
+      {"Utf8InControlFile", with("SYSOP Andr\xC3\xA9"), kCleanItem,
+       prefix + "line holds UTF-8 text: U+00E9 \xC3\xA9 (shown as \"\xE2\x94\x9C\xE2\x8C\x90\"); the bulletins show "
+                "code page 437, so convert the file with bulletix-lint --to-cp437"},
+  };
+}
+
+TEST(Lint, EveryControlFileTrapHasItsWarning) {
+  for (const Trap& trap : ControlTraps()) {
+    ScratchDir board;
+    board.write("bulletix.ctl", Joined(trap.control));
+    board.write("news.txt", Joined(trap.news));
+    LintRun run = RunLint(board);
+    EXPECT_EQ(run.status, 1) << trap.name;
+    EXPECT_TRUE(HasLine(run.report, trap.warning)) << trap.name << ":\n" << run.report;
+  }
+}
+
+TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
+  ScratchDir board;
+  board.write("bulletix.ctl", "SYSOP Ann\nBBSNAME Night Owl\r\n" + Joined(kCleanControl));
+  board.write("news.txt", Joined(kCleanItem));
+  LintRun run = RunLint(board);
+  std::vector<std::string> line1;
+  for (const std::string& line : Lines(run.report))
+    if (line.rfind("bulletix.ctl:1:", 0) == 0) line1.push_back(line);
+  EXPECT_EQ(line1, (std::vector<std::string>{
+                       "bulletix.ctl:1: note: SYSOP = \"Ann<LF>BBSNAME Night Owl\"",
+                       "bulletix.ctl:1: note: BBSNAME at column 6: BBSNAME = \"SNAME Night Owl\"",
+                       "bulletix.ctl:1: warning: BBSNAME stands at column 6 after SYSOP cut the line: bulletix cuts the "
+                       "first 7 characters, \" Ann<LF>BB\", so BBSNAME = \"SNAME Night Owl\"",
+                       "bulletix.ctl:1: warning: line matched more than one keyword (SYSOP, BBSNAME): each keyword "
+                       "found cuts the line before the next is looked for",
+                       "bulletix.ctl:1: warning: line holds 1 LF-only line end: bulletix reads a lone LF as text, so 2 "
+                       "lines read as one; save the file with CR LF line ends (unix2dos)",
+                   }));
+}
+
+std::string News(std::size_t line, const std::string& text) {
+  return "news.txt:" + std::to_string(line) + ": warning: " + text;
+}
+
+// Each trap of the news file, under a clean control file (style 2, SEPARATOR
+// *****, TITLESTR Night Owl, USEUSDATE NO).
+std::vector<Trap> NewsTraps() {
+  auto item = [](std::string expiry, std::string heading, std::vector<std::string> body,
+                 std::string separator = "*****") {
+    std::vector<std::string> lines = {"01-12-2026", std::move(expiry), std::move(heading)};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back(std::move(separator));
+    return lines;
+  };
+  std::vector<std::string> clean = kCleanItem;
+  std::string never = ": the item never expires";
+  return {
+      {"ExpiryNotADate", kCleanControl, item("5-7-2026", "Heading", {}),
+       News(2, "expiry date \"5-7-2026\" is not a date in the DD-MM-YYYY layout (day and month of two digits, a year "
+               "of four)" + never)},
+      {"ExpiryInTheOtherLayout", kCleanControl, item("12-25-2026", "Heading", {}),
+       News(2, "expiry date \"12-25-2026\" is not a date in the DD-MM-YYYY layout that USEUSDATE NO selects (it would "
+               "be one with USEUSDATE YES)" + never)},
+      {"ExpiryInTheOtherLayoutUs", Plus(kCleanControl, {"USEUSDATE YES"}), item("25-12-2026", "Heading", {}),
+       News(2, "expiry date \"25-12-2026\" is not a date in the MM-DD-YYYY layout that USEUSDATE YES selects (it would "
+               "be one with USEUSDATE NO)" + never)},
+      {"ExpiryOutOfRange", kCleanControl, item("01-01-2108", "Heading", {}),
+       News(2, "expiry date \"01-01-2108\" lies outside the years 1980 to 2107" + never)},
+      {"ExpiryNoSuchDay", kCleanControl, item("29-02-2027", "Heading", {}),
+       News(2, "expiry date \"29-02-2027\" names no day of the calendar" + never)},
+      {"ExpiryEmpty", kCleanControl, item("", "Heading", {}), News(2, "expiry date line is empty" + never)},
+      {"SeparatorWithTrailingBlanks", kCleanControl, Plus(item("31-12-2026", "Heading", {"Body"}, "*****  "), clean),
+       News(5, "separator line \"*****  \" has extra characters: it ends the item in the bulletins, where it shows as "
+               "a body row, but news maintenance ends an item only at a line that is exactly \"*****\" and reads on to "
+               "line 10")},
+      {"BodyLineHoldingTheSeparator", kCleanControl,
+       Plus(item("31-12-2026", "Heading", {"see ***** below", "01-12-2026", "31-12-2026", "Next heading"}), clean),
+       News(4, "body line holds the separator text \"*****\": the bulletins end the item after showing this line and "
+               "read line 5 as the next item's date line; news maintenance reads on to line 8")},
+      {"SeparatorInOtherLetters", {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
+       item("31-12-2026", "Heading", {"end"}, "END"),
+       News(4, "line \"end\" is the separator in other letters: separator lines must be \"END\" exactly, so bulletix "
+               "reads it as a body line")},
+      {"BodyLineOver69", kCleanControl, item("31-12-2026", "Heading", {std::string(75, 'b')}),
+       News(4, "body line is 75 characters: bulletin rows show only its first 69, and news maintenance keeps only its "
+               "first 69")},
+      {"HeadingOver69", kCleanControl, item("31-12-2026", std::string(70, 'h'), {}),
+       News(3, "heading is 70 characters: news maintenance keeps only its first 69")},
+      {"HeadingOver77", kCleanControl, item("31-12-2026", std::string(85, 'h'), {}),
+       News(3, "heading is 85 characters: the folder tab shows only its first 77, with nothing beside it, and news "
+               "maintenance keeps only its first 69")},
+      {"HeadingCutsTitleAndDate", kCleanControl, item("31-12-2026", std::string(69, 'h'), {}),
+       News(3, "heading of 69 characters leaves 8 columns beside the folder tab: TITLESTR is cut to \"Night Ow\" and "
+               "the date to \"01-12-20\"")},
+      {"HeadingCutsTheDate", kCleanControl, item("31-12-2026", std::string(68, 'h'), {}),
+       News(3, "heading of 68 characters leaves 9 columns beside the folder tab: the date is cut to \"01-12-202\"")},
+      {"StyleOneHeadingOver69", Plus(kCleanControl, {"STYLE 1"}), item("31-12-2026", std::string(72, 'h'), {}),
+       News(3, "heading is 72 characters: style 1 shows only its first 69, and news maintenance keeps only its first "
+               "69")},
+      {"StyleOneTitleRowOver69", Plus(kCleanControl, {"STYLE 1", "TITLESTR " + std::string(60, 't')}),
+       item("31-12-2026", "Heading", {}),
+       News(1, "TITLESTR, a blank and the date make 71 characters, more than style 1's 69: the title row shows \"" +
+                   std::string(60, 't') + " 01-12-20\"")},
+      {"DateLineOver10", kCleanControl, {"01-12-2026 (Tuesday)", "31-12-2026", "Heading", "*****"},
+       News(1, "date line is 20 characters: the bulletins show only its first 10, \"01-12-2026\"")},
+      {"ItemStartsWithAnEmptyLine", kCleanControl, Plus(clean, {"", "01-12-2026", "31-12-2026", "Heading", "*****"}),
+       News(6, "item starts with an empty line: an empty line between items is read as the next item's date line")},
+      {"DoubledSeparatorLine", kCleanControl, Plus(clean, {"*****", "01-12-2026", "31-12-2026", "Heading", "*****"}),
+       News(6, "item starts with the separator line \"*****\": a doubled separator line is read as the next item's "
+               "date line")},
+      {"HeadingIsTheSeparator", kCleanControl, item("31-12-2026", "*****", {"Body"}),
+       News(3, "heading is the separator line \"*****\": news maintenance ends the item here, while the bulletins read "
+               "the lines after it as its body")},
+      {"ItemCutOffByTheEnd", kCleanControl, {"01-12-2026", "31-12-2026", "Heading", "Body"},
+       News(1, "item is cut off by the end of the file: no separator line \"*****\" ends it, so bulletix closes it "
+               "after line 4")},
+      {"ItemCutOffInItsHeader", kCleanControl, Plus(clean, {"01-12-2026", "31-12-2026"}),
+       News(6, "item is cut off by the end of the file after its expiry date line: it has no heading")},
+      {"TrailingEmptyLines", kCleanControl, Plus(clean, {"", ""}),
+       News(6, "2 empty lines at the end of the file: bulletix drops them, but an empty line anywhere else starts an "
+               "item; end the file with the last separator line")},
+      {"Utf8Text", kCleanControl, item("31-12-2026", "Heading", {"Caf\xC3\xA9 \xE2\x80\x9Copen\xE2\x80\x9D"}),
+       News(4, "line holds UTF-8 text: U+00E9 \xC3\xA9 (shown as \"\xE2\x94\x9C\xE2\x8C\x90\"), U+201C \xE2\x80\x9C "
+               "(shown as \"\xCE\x93\xC3\x87\xC2\xA3\"), U+201D \xE2\x80\x9D (shown as \"\xCE\x93\xC3\x87\xC2\xA5\"); "
+               "the bulletins show code page 437, so convert the file with bulletix-lint --to-cp437")},
+  };
+}
+
+TEST(Lint, EveryNewsFileTrapHasItsWarning) {
+  for (const Trap& trap : NewsTraps()) {
+    ScratchDir board;
+    board.write("bulletix.ctl", Joined(trap.control));
+    board.write("news.txt", Joined(trap.news));
+    LintRun run = RunLint(board);
+    EXPECT_EQ(run.status, 1) << trap.name;
+    EXPECT_TRUE(HasLine(run.report, trap.warning)) << trap.name << ":\n" << run.report;
+  }
+}
+
+TEST(Lint, NewsFileLineEndsAndCtrlZ) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  board.write("news.txt", Joined(kCleanItem) + "01-12-2026\n31-12-2026\nHeading\n*****\n");
+  LintRun lf = RunLint(board);
+  EXPECT_TRUE(HasLine(lf.report, News(6, "line holds 4 LF-only line ends: bulletix reads a lone LF as text, so 5 "
+                                         "lines read as one; save the file with CR LF line ends (unix2dos)")))
+      << lf.report;
+
+  board.write("news.txt", Joined(kCleanItem) + "\x1A" + Joined(kCleanItem));
+  LintRun ctrlZ = RunLint(board);
+  EXPECT_EQ(Warnings(ctrlZ.report),
+            std::vector<std::string>{News(6, "Ctrl-Z (byte 26) ends the file here: the 94 bytes after it are never read")})
+      << ctrlZ.report;
+  board.write("news.txt", Joined(kCleanItem) + "\x1A");  // the DOS end-of-file mark is fine
+  EXPECT_EQ(RunLint(board).status, 0);
+}
+
+TEST(Lint, SummaryCountsItemsAndTheirExpiry) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  auto item = [](const char* expiry) {
+    return std::vector<std::string>{"01-12-2026", expiry, "Heading", "*****"};
+  };
+  board.write("news.txt", Joined(Plus(Plus(Plus(Plus(item("21-12-2026"), item("22-12-2026")), item("06-01-2027")),
+                                           item("31-12-2026")),
+                                      item("never"))));
+  LintRun run = RunLint(board, {"-q"});
+  EXPECT_EQ(Lines(run.report).back(), "news.txt: note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
+                                      "expires; the next expiry date is 31-12-2026 (line 14)");
+
+  // Maintenance may read the items otherwise than the bulletins do.
+  board.write("news.txt", Joined({"01-12-2026", "21-12-2026", "Heading", "*****  ", "01-12-2026", "31-12-2026",
+                                  "Heading", "*****"}));
+  run = RunLint(board, {"-q"});
+  EXPECT_EQ(Lines(run.report).back(), "news.txt: note: 2 items (news maintenance reads 1 item); 1 expires today "
+                                      "(22-12-2026) or earlier; 0 never expire; no item expires after today");
+
+  board.write("news.txt", "");
+  EXPECT_EQ(Lines(RunLint(board, {"-q"}).report).back(), "news.txt: note: no items");
+}
+
+TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
+  ScratchDir board;
+  LintRun noControl = RunLint(board);
+  EXPECT_EQ(noControl.status, 2);
+  EXPECT_EQ(noControl.errors, "bulletix-lint: error: bulletix.ctl: cannot read the control file: file not found\n");
+
+  board.write("other.ctl", Joined({"NEWSPATH gone.txt", "RUNMAINT YES"}));
+  LintRun noNews = RunLint(board, {"-cfgother.ctl"});
+  EXPECT_EQ(noNews.status, 2);
+  EXPECT_EQ(noNews.errors, "bulletix-lint: error: GONE.TXT: cannot read the news file: file not found (with RUNMAINT "
+                           "YES, bulletix erases the old bulletins and stops)\n");
+
+  board.write("bulletix.ctl", Joined({"ASCEXT"}));
+  EXPECT_EQ(RunLint(board).errors, "bulletix-lint: error: NEWSPATH is not set: there is no news file to read\n");
+
+  LintRun noDot = RunLint(board, {"-CFGnewsctl"});
+  EXPECT_EQ(noDot.status, 2);
+  EXPECT_EQ(noDot.errors, "bulletix-lint: error: -CFGnewsctl: the name has no \".\", and bulletix stops with "
+                          "\"NEWSCTL MUST contain a filename. Please include a filename\" (try bulletix-lint --help)\n");
+
+  LintRun unknown = RunLint(board, {"--frobnicate"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.errors, "bulletix-lint: error: unknown argument: --frobnicate (try bulletix-lint --help)\n");
+}
+
+std::string LintBinary() { return BULLETIX_LINT_BINARY; }
+
+testing::ProgramResult RunLintBinary(const ScratchDir& board, std::vector<std::string> args = {},
+                                     std::vector<std::pair<std::string, std::string>> env = {}) {
+  return testing::RunProgram(LintBinary(), {std::move(args), board.path(), std::move(env)});
+}
+
+TEST(LintBinary, ExitStatusSaysCleanWarningsOrTrouble) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  board.write("news.txt", Joined(kCleanItem));
+  testing::ProgramResult clean = RunLintBinary(board, {"-N1"});  // bulletix's own node option is accepted
+  EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+  EXPECT_EQ(clean.err, "");
+
+  board.write("news.txt", Joined({"01-12-2026", "5-7-1996", "Heading", "*****"}));
+  testing::ProgramResult warned = RunLintBinary(board);
+  EXPECT_EQ(warned.status, 1);
+  EXPECT_NE(warned.out.find("news.txt:2: warning: expiry date \"5-7-1996\""), std::string::npos) << warned.out;
+
+  EXPECT_EQ(RunLintBinary(board, {"-CFGmissing.ctl"}).status, 2);
+  EXPECT_EQ(RunLintBinary(board, {"--bogus"}).status, 2);
+  testing::ProgramResult help = RunLintBinary(board, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: bulletix-lint", 0), 0u);
+}
+
+TEST(LintBinary, ColoursOnlyOnATerminalAndNeverWithNoColor) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  board.write("news.txt", Joined({"01-12-2026", "5-7-1996", "Heading", "*****"}));
+  EXPECT_EQ(RunLintBinary(board).out.find('\x1b'), std::string::npos);
+
+  testing::TerminalResult terminal = testing::RunOnTerminal(LintBinary(), {}, board.path());
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_NE(terminal.output.find("\x1b[1;35mwarning:\x1b[0m"), std::string::npos) << terminal.output;
+  testing::TerminalResult plain = testing::RunOnTerminal(LintBinary(), {}, board.path(), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(plain.output.find('\x1b'), std::string::npos) << plain.output;
+  EXPECT_NE(plain.output.find("news.txt:2: warning:"), std::string::npos);
+}
+
+// The sample board that ships with the sources lints clean.
+TEST(LintBinary, SampleBoardHasNothingToWarnAbout) {
+  ScratchDir board;
+  for (const char* name : {"bulletix.ctl", "NEWS.TXT"}) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen((std::string(BULLETIX_SOURCE_DIR) + "/examples/board/" + name).c_str(), "rb")) {
+      char chunk[4096];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+      std::fclose(in);
+    }
+    board.write(name, bytes);
+  }
+  testing::ProgramResult run = RunLintBinary(board, {"-q"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Lines(run.out).size(), 1u) << run.out;
+  EXPECT_EQ(run.out.rfind("NEWS.TXT: note: 7 items; ", 0), 0u) << run.out;
+}
+
+}  // namespace
+}  // namespace bulletix

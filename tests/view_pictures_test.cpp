@@ -1,0 +1,377 @@
+// bulletix-view's pictures: PSF fonts of both versions and what is wrong with
+// a bad one; the PNG drawing, cell by cell and against the golden picture of
+// the sample board's style 2 bulletin; and the HTML page in headless
+// Chromium, whose text is the screen's row for row and whose screenshot looks
+// like the PNG. Tests that need the VGA font or Chromium skip without them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/sample_board.h"
+#include "view/bulletin_decoder.h"
+#include "view/html_page.h"
+#include "view/pc_palette.h"
+#include "view/png_picture.h"
+#include "view/psf_font.h"
+#include "view/terminal_render.h"
+
+namespace bulletix::view {
+namespace {
+
+using namespace std::string_literals;
+using testing::ProgramResult;
+using testing::RunProgram;
+
+const std::string kGolden = std::string(BULLETIX_SOURCE_DIR) + "/tests/golden/style2.png";
+const std::string kDocsScreenshot = std::string(BULLETIX_SOURCE_DIR) + "/docs/images/style2-html.png";
+constexpr const char* kRegenerate = "scripts/update-view-pictures.sh build";
+
+std::string Little32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A PSF2 font of 8 x 16 glyphs: glyph 0 empty, glyph 1 all ink with a hole
+// at (2, 3); its table names glyph 1 "A" and "─" (U+2500).
+std::string TinyPsf2() {
+  std::string font = "\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(1) + Little32(2) + Little32(16) +
+                     Little32(16) + Little32(8);
+  font += std::string(16, '\0');
+  std::string full(16, '\xFF');
+  full[3] = static_cast<char>(0xFF & ~(0x80 >> 2));
+  font += full;
+  font += "\xFF"s + "A\xE2\x94\x80\xFF";
+  return font;
+}
+
+TEST(ViewFont, Psf2GlyphsAreFoundThroughTheUnicodeTable) {
+  PsfFont font;
+  std::string error;
+  ASSERT_TRUE(ParsePsfFont(TinyPsf2(), &font, &error)) << error;
+  EXPECT_EQ(font.width, 8);
+  EXPECT_EQ(font.height, 16);
+  EXPECT_TRUE(GlyphPixel(font, 'A', 0, 0));
+  EXPECT_FALSE(GlyphPixel(font, 'A', 2, 3));
+  EXPECT_TRUE(GlyphPixel(font, 196, 7, 15));  // code page 437's ─
+  EXPECT_FALSE(GlyphPixel(font, 'B', 0, 0));  // not in the table: the "?" glyph, here none
+  EXPECT_EQ(font.unmapped, 256 - 2);  // all but "A" and "─"
+}
+
+TEST(ViewFont, Psf1FontsAndFontsWithoutATable) {
+  // 256 glyphs of 16 rows; glyph 65 is all ink; the table names it "A" and
+  // glyph 66 the sequence-only entry "B" after 0xFFFE, which is not used.
+  std::string font = "\x36\x04\x02\x10"s;
+  for (int glyph = 0; glyph < 256; ++glyph) font += std::string(16, glyph == 65 ? '\xFF' : '\0');
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    if (glyph == 65) font += "\x41\x00"s;
+    if (glyph == 66) font += "\xFE\xFF\x42\x00"s;
+    font += "\xFF\xFF"s;
+  }
+  PsfFont parsed;
+  std::string error;
+  ASSERT_TRUE(ParsePsfFont(font, &parsed, &error)) << error;
+  EXPECT_TRUE(GlyphPixel(parsed, 'A', 5, 9));
+  EXPECT_EQ(parsed.cp437Glyph['A'], 65u);
+  EXPECT_EQ(parsed.cp437Glyph['B'], 0u);
+
+  font[2] = '\0';  // no table: the glyphs are taken in code page 437 order
+  ASSERT_TRUE(ParsePsfFont(font.substr(0, 4 + 256 * 16), &parsed, &error)) << error;
+  EXPECT_EQ(parsed.cp437Glyph[200], 200u);
+}
+
+TEST(ViewFont, BadFontsAreRefusedWithAReason) {
+  struct Case {
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"GIF89a", "not a PSF font"},
+      {TinyPsf2().substr(0, 40), "the font file is cut short"},
+      {"\x36\x04\x00\x10"s + std::string(100, '\0'), "the font file is cut short"},
+      {"\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(0) + Little32(1) + Little32(128) + Little32(128) +
+           Little32(8),
+       "the font's glyphs are not between 1 and 64 pixels each way"},
+      {"\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(0) + Little32(0) + Little32(16) + Little32(16) +
+           Little32(8),
+       "the font holds no glyphs, or too many"},
+      {"\x72\xb5\x4a\x86"s + Little32(0) + Little32(0xFFFFFFF0) + Little32(0) + Little32(1) + Little32(16) +
+           Little32(16) + Little32(8),
+       "the font file is cut short"},
+  };
+  for (const Case& c : cases) {
+    PsfFont font;
+    std::string error;
+    EXPECT_FALSE(ParsePsfFont(c.bytes, &font, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  PsfFont font;
+  std::string error;
+  EXPECT_FALSE(LoadPsfFont("/nonexistent/font.psf.gz", &font, &error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST(ViewPng, CellsAreGlyphsInTheirColoursAndScreensLieApart) {
+  PsfFont font;
+  std::string error;
+  ASSERT_TRUE(ParsePsfFont(TinyPsf2(), &font, &error)) << error;
+  Picture picture = DecodeBulletin(ViewFormat::kAnsi, "\x1b[1;31;44mA\x1b[0m\fB\x1b[5;33mA").picture;
+  ASSERT_EQ(picture.screens.size(), 2u);
+  IndexedImage image = DrawPicture(picture, font);
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 16 + 8 + 16);
+  auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)]; };
+  EXPECT_EQ(at(0, 0), 12);   // light red ink
+  EXPECT_EQ(at(2, 3), 1);    // on blue
+  EXPECT_EQ(at(8, 0), 0);    // an untouched cell is black
+  EXPECT_EQ(at(100, 20), kScreenGapColour);
+  EXPECT_EQ(at(0, 24), 0);   // "B" has no glyph in this font
+  EXPECT_EQ(at(8, 24), 6);   // blinking brown, drawn steady
+}
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  Rgb at(int x, int y) const {
+    std::size_t i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+    return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+bool ReadPng(const std::string& path, RgbImage* image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return false;
+  png.format = PNG_FORMAT_RGB;
+  image->width = static_cast<int>(png.width);
+  image->height = static_cast<int>(png.height);
+  image->rgb.resize(PNG_IMAGE_SIZE(png));
+  bool read = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  return read;
+}
+
+bool FontInstalled() { return ::access(kDefaultFontPath, R_OK) == 0; }
+#define SKIP_WITHOUT_FONT()                                                                                    \
+  if (!FontInstalled())                                                                                        \
+  GTEST_SKIP() << "console-setup-linux is not installed (" << kDefaultFontPath << ", the VGA font of the PNG " \
+               << "picture); .ci/run installs it"
+
+// Runs bulletix-view in the directory.
+ProgramResult View(const std::string& cwd, std::vector<std::string> args) {
+  return RunProgram(BULLETIX_VIEW_BINARY, testing::ProgramRun{std::move(args), cwd, {}});
+}
+
+TEST(ViewPng, TheStyle2BulletinMatchesItsGoldenPicture) {
+  SKIP_WITHOUT_FONT();
+  testing::Board board;
+  testing::CopySampleBoard(board, {{"STYLE", "2"}});
+  ASSERT_EQ(board.run().status, 0);
+  ProgramResult ans = View(board.path(), {"--png", "ans.png", "news.ans"});
+  ASSERT_EQ(ans.status, 0) << ans.err;
+  ProgramResult avt = View(board.path(), {"--png", "avt.png", "news.avt"});
+  ASSERT_EQ(avt.status, 0) << avt.err;
+
+  RgbImage drawn, avatar, golden;
+  ASSERT_TRUE(ReadPng(board.file("ans.png"), &drawn));
+  ASSERT_TRUE(ReadPng(board.file("avt.png"), &avatar));
+  ASSERT_TRUE(ReadPng(kGolden, &golden)) << kGolden << " is missing; " << kRegenerate << " makes it";
+  EXPECT_EQ(drawn.width, 640);
+  EXPECT_EQ(drawn.height, 53 * 16);
+  ASSERT_EQ(drawn.width, golden.width);
+  ASSERT_EQ(drawn.height, golden.height);
+  EXPECT_TRUE(drawn.rgb == golden.rgb) << "the picture differs from " << kGolden << "; if the change is meant, "
+                                       << kRegenerate << " makes it anew";
+  EXPECT_TRUE(avatar.rgb == drawn.rgb) << "the .AVT bulletin should look like the .ANS one in style 2";
+}
+
+// Chromium as the tests run it: headless, with nothing of its own fetched or
+// kept, without the sandbox only as root (which the sandbox refuses).
+std::string FindChromium() {
+  for (const char* name : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (::access(name, X_OK) == 0) return name;
+  }
+  return "";
+}
+
+#define SKIP_WITHOUT_CHROMIUM()                 \
+  std::string chromium = FindChromium();        \
+  if (chromium.empty())                         \
+  GTEST_SKIP() << "chromium is not installed; .ci/run installs it"
+
+ProgramResult RunChromium(const std::string& chromium, const testing::ScratchDir& dir, std::vector<std::string> args) {
+  std::vector<std::string> all = {"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                                  "--disable-component-update", "--disable-sync", "--disable-quic",
+                                  "--user-data-dir=" + dir.file("chromium-profile"), "--hide-scrollbars",
+                                  "--force-device-scale-factor=1"};
+  if (::geteuid() == 0) all.push_back("--no-sandbox");
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(chromium, testing::ProgramRun{all, dir.path(), {{"HOME", dir.path()}}});
+}
+
+std::string Unescaped(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      i = text.find('>', i);
+      continue;
+    }
+    if (text[i] == '&') {
+      std::size_t end = text.find(';', i);
+      std::string entity = text.substr(i + 1, end - i - 1);
+      if (entity == "amp") out += '&';
+      if (entity == "lt") out += '<';
+      if (entity == "gt") out += '>';
+      if (entity == "quot") out += '"';
+      if (entity == "nbsp") out += "\xC2\xA0";
+      i = end;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The text of each row element of the page, screen after screen.
+std::vector<std::string> PageRows(const std::string& dom) {
+  std::vector<std::string> rows;
+  const std::string open = "<div class=\"row\">";
+  for (std::size_t at = dom.find(open); at != std::string::npos; at = dom.find(open, at)) {
+    at += open.size();
+    std::size_t end = dom.find("</div>", at);
+    rows.push_back(Unescaped(dom.substr(at, end - at)));
+  }
+  return rows;
+}
+
+TEST(ViewHtml, ChromiumShowsTheScreenRowForRow) {
+  SKIP_WITHOUT_CHROMIUM();
+  for (int style : {1, 2}) {
+    SCOPED_TRACE("STYLE " + std::to_string(style));
+    testing::Board board;
+    testing::CopySampleBoard(board, {{"STYLE", std::to_string(style)}, {"USECLEAR", style == 1 ? "YES" : "NO"}});
+    ASSERT_EQ(board.run().status, 0);
+    ProgramResult view = View(board.path(), {"--html", "news.html", "news.ans"});
+    ASSERT_EQ(view.status, 0) << view.err;
+    ProgramResult dump = RunChromium(chromium, board, {"--dump-dom", "file://" + board.file("news.html")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+
+    Picture picture = DecodeBulletin(ViewFormat::kAnsi, board.read("news.ans")).picture;
+    std::vector<std::string> expected;
+    for (const Screen& screen : picture.screens) {
+      for (const Row& row : screen.rows) expected.push_back(RowText(row));
+    }
+    EXPECT_EQ(PageRows(dump.out), expected);
+    std::size_t screens = 0;
+    for (std::size_t at = 0; (at = dump.out.find("<div class=\"screen\">", at)) != std::string::npos; ++at) ++screens;
+    EXPECT_EQ(screens, picture.screens.size());
+    EXPECT_EQ(dump.out.find("http"), std::string::npos) << "the page names no address to fetch";
+  }
+}
+
+int Distance(const Rgb& a, const Rgb& b) {
+  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+// How far `shot` looks like `picture`, cell by cell: the share of cells whose
+// most common colour (their background) is the picture's, and the share of
+// the cells with ink in the picture that show its colour somewhere.
+struct Likeness {
+  double backgrounds = 0;
+  double ink = 0;
+};
+
+int Packed(const Rgb& c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+
+int MostCommonColour(const RgbImage& image, int left, int top) {
+  std::map<int, int> counts;
+  for (int y = top; y < top + 16; ++y) {
+    for (int x = left; x < left + 8; ++x) ++counts[Packed(image.at(x, y))];
+  }
+  int best = 0, bestCount = 0;
+  for (const auto& [colour, count] : counts) {
+    if (count > bestCount) {
+      best = colour;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+Likeness Compare(const RgbImage& picture, const RgbImage& shot) {
+  int cells = 0, sameBackground = 0, inked = 0, sameInk = 0;
+  for (int top = 0; top + 16 <= picture.height; top += 16) {
+    for (int left = 0; left < picture.width; left += 8) {
+      ++cells;
+      auto mostCommon = [&](const RgbImage& image) { return MostCommonColour(image, left, top); };
+      int background = mostCommon(picture);
+      if (mostCommon(shot) == background) ++sameBackground;
+      bool hasInk = false;
+      Rgb ink{};
+      for (int y = top; y < top + 16 && !hasInk; ++y) {
+        for (int x = left; x < left + 8 && !hasInk; ++x) {
+          Rgb c = picture.at(x, y);
+          if (Packed(c) != background) {
+            hasInk = true;
+            ink = c;
+          }
+        }
+      }
+      if (!hasInk) continue;
+      ++inked;
+      bool shown = false;
+      for (int y = top; y < top + 16 && !shown; ++y) {
+        for (int x = left; x < left + 8 && !shown; ++x) shown = Distance(shot.at(x, y), ink) <= 48;
+      }
+      if (shown) ++sameInk;
+    }
+  }
+  return Likeness{double(sameBackground) / cells, inked == 0 ? 1.0 : double(sameInk) / inked};
+}
+
+TEST(ViewHtml, AScreenshotOfThePageLooksLikeThePng) {
+  SKIP_WITHOUT_CHROMIUM();
+  SKIP_WITHOUT_FONT();
+  for (int style : {1, 2}) {
+    SCOPED_TRACE("STYLE " + std::to_string(style));
+    testing::Board board;
+    testing::CopySampleBoard(board, {{"STYLE", std::to_string(style)}});
+    ASSERT_EQ(board.run().status, 0);
+    ASSERT_EQ(View(board.path(), {"--html", "news.html", "--png", "news.png", "news.ans"}).status, 0);
+    RgbImage picture;
+    ASSERT_TRUE(ReadPng(board.file("news.png"), &picture));
+    ProgramResult shot =
+        RunChromium(chromium, board,
+                    {"--window-size=" + std::to_string(picture.width) + "," + std::to_string(picture.height),
+                     "--screenshot=" + board.file("shot.png"), "file://" + board.file("news.html")});
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    RgbImage screenshot;
+    ASSERT_TRUE(ReadPng(board.file("shot.png"), &screenshot));
+    ASSERT_EQ(screenshot.width, picture.width);
+    ASSERT_EQ(screenshot.height, picture.height);
+    Likeness likeness = Compare(picture, screenshot);
+    EXPECT_GE(likeness.backgrounds, 0.99) << "backgrounds alike in " << likeness.backgrounds * 100 << "% of the cells";
+    EXPECT_GE(likeness.ink, 0.95) << "ink alike in " << likeness.ink * 100 << "% of the inked cells";
+
+    // The screenshot in the docs is of this page.
+    if (style == 2) {
+      RgbImage docs;
+      ASSERT_TRUE(ReadPng(kDocsScreenshot, &docs)) << kDocsScreenshot << " is missing; " << kRegenerate << " makes it";
+      ASSERT_EQ(docs.width, picture.width);
+      ASSERT_EQ(docs.height, picture.height);
+      Likeness docsLikeness = Compare(picture, docs);
+      EXPECT_GE(docsLikeness.backgrounds, 0.99) << kRegenerate << " makes the docs picture anew";
+      EXPECT_GE(docsLikeness.ink, 0.95) << kRegenerate << " makes the docs picture anew";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bulletix::view
