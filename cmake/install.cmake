@@ -2,10 +2,13 @@
 # built from the same rules (`cpack -G DEB` in the build directory).
 include(GNUInstallDirs)
 
-install(TARGETS bulletix xebcfg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS bulletix xebcfg bulletix-lint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET bulletix-view)
+  install(TARGETS bulletix-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Man pages, compressed as Debian wants them.
-set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1)
+set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-view.1 man/bulletix-lint.1)
 foreach(page IN LISTS BULLETIX_MAN_PAGES)
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})
@@ -45,11 +48,15 @@ and 7-bit text bulletins in seven layouts. With news maintenance on, it
 moves expired items to an archive without ever losing one.
 
 The package also holds xebcfg, which creates the host BBS records that
-bulletix checks for, and the sample board.")
+bulletix checks for; bulletix-view, which shows a bulletin as a caller sees
+it or draws it as a PNG or HTML picture; bulletix-lint, which shows what a
+control file and a news file really say; and a sample board.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/bulletix")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The VGA fonts of bulletix-view's PNG pictures.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-setup-linux)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,15 +1,44 @@
 #!/usr/bin/env python3
 """Rewrites the operation-code table of docs/runtime-errors.md from the list
-in src/platform/io_sites.h (a test checks that the two agree)."""
+in src/platform/io_sites.h (a test checks that the two agree), with what a
+sysop can do about each operation's failure."""
 import pathlib
 import re
+import sys
+
+# What to do when an operation fails, by what the operation works on: the
+# first entry whose words the operation's description holds.
+REMEDIES = [
+    ("bulletix-lint:", "bulletix-lint ends with status 2: check that the file can be read; the error code says why."),
+    ("the control file", "The control file (`-CFG`, else `bulletix.ctl` in the current directory): check that it exists (2), that its directory does (3) and that it can be read (5)."),
+    ("directory to disk after the rename", "The news file has been replaced already; the disk reported an error while writing its directory: check the disk."),
+    ("rename the .TMP", "The news file's directory must allow the rename (5). The news file is untouched and the archive is as it was."),
+    (".TMP maintained copy", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101). The news file is untouched and the archive is as it was."),
+    (".OLD archive", "`NEWS.OLD` beside the news file: it must be writable (5), and the disk must have room (101). The news file is untouched and the archive is cut back to what it held."),
+    ("erase", "A file of that name could not be erased: a directory of that name, or no write permission on its directory (5)."),
+    ("news file for maintenance", "`NEWSPATH` names the news file: check that it is a file that can be read (5). Nothing was changed."),
+    ("measure the news file", "`NEWSPATH` names something that is no file (a directory, 5). Nothing was changed."),
+    ("in maintenance", "A read error in the news file (100): check the disk. Nothing was changed."),
+    ("after maintenance", "The disk reported an error (100): check it. Nothing was changed."),
+    ("news file at the end of the run", "The disk reported an error (100): check it. The bulletins are complete."),
+    ("open the news file for a bulletin pass", "`NEWSPATH`: check that the news file exists (2), that its directory does (3) and that it can be read (5). An empty `NEWSPATH` names no file (2)."),
+    ("in a bulletin pass", "A read error in the news file (100): check the disk. The bulletin of this pass is incomplete."),
+    ("bulletin", "The bulletin's disk is full or failing (101), or the file can no longer be written (5): free space and run again. This bulletin is incomplete until the next good run."),
+    ("open the host record", "The record is missing (2), or another program held a lock on it for ten seconds, or it is unreadable or a directory (5): check the host package, or create it with `xebcfg`."),
+    ("read the host record", "The record is shorter than its size (100): recreate it with `xebcfg --force`."),
+    ("close the host record", "The disk reported an error: check it."),
+]
 
 root = pathlib.Path(__file__).resolve().parent.parent
 sites = re.findall(r'X\((k\w+),\s*0x([0-9A-F]{4}),\s*0x([0-9A-F]{4}),\s*"([^"]*)"\)',
                    (root / "src/platform/io_sites.h").read_text())
+rows = []
+for _, area, operation, what in sites:
+    remedy = next((text for words, text in REMEDIES if words in what), None)
+    if remedy is None:
+        sys.exit(f"no remedy for {area}:{operation} ({what}): add one to {__file__}")
+    rows.append(f"| `{area}:{operation}` | {what} | {remedy} |")
 doc = root / "docs/runtime-errors.md"
-text = doc.read_text()
-head, _, _ = text.partition("## Operation codes")
-table = ["## Operation codes", "", "| Code | Operation |", "|---|---|"]
-table += [f"| `{area}:{operation}` | {what} |" for _, area, operation, what in sites]
+head, _, _ = doc.read_text().partition("## Operation codes")
+table = ["## Operation codes", "", "| Code | Operation | What to do |", "|---|---|---|"] + rows
 doc.write_text(head + "\n".join(table) + "\n")

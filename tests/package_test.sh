@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Debian package, built with cpack from the install rules:
+#   package_test.sh BUILD_DIR install   installs it into a scratch root with
+#                                       dpkg -x and runs the installed programs
+#                                       on the installed sample board
+#   package_test.sh BUILD_DIR lintian   lintian reports no error on it
+# Exit status 77 (a skip) says which tool is missing.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+what="$2"
+need() {
+  command -v "$1" >/dev/null || { echo "SKIPPED: $1 is not installed (${2:-.ci/run installs it})"; exit 77; }
+}
+need cpack "it comes with CMake"
+need dpkg-deb "it comes with dpkg"
+[ "$what" != lintian ] || need lintian
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-package.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+deb="$(ls "$work"/package/*.deb)"
+
+if [ "$what" = lintian ]; then
+  # Errors fail; warnings are shown.
+  lintian --fail-on error "$deb"
+  exit 0
+fi
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for program in bulletix xebcfg bulletix-view bulletix-lint; do
+  [ -x "$root/usr/bin/$program" ] || { echo "the package has no /usr/bin/$program"; exit 1; }
+done
+for page in man1/bulletix.1 man5/bulletix.ctl.5 man1/xebcfg.1 man1/bulletix-view.1 man1/bulletix-lint.1; do
+  [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
+done
+
+board="$work/board"
+cp -r "$root/usr/share/doc/bulletix/examples/board" "$board"
+"$root/usr/bin/xebcfg" "$board" >/dev/null
+status=0
+(cd "$board" && XEB="$board" LC_ALL=C "$root/usr/bin/bulletix" 2>"$work/report.txt") || status=$?
+[ "$status" -eq 0 ] || { echo "the installed bulletix ended with $status"; cat "$work/report.txt"; exit 1; }
+grep -q "Creating NEWS.ANS DONE!" "$work/report.txt" || { echo "unexpected report:"; cat "$work/report.txt"; exit 1; }
+for bulletin in news.ans news.asc news.asl news.avt; do
+  [ -s "$board/$bulletin" ] || { echo "the run made no $bulletin"; exit 1; }
+done
+(cd "$board" && "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the sample board"; exit 1; }
+"$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null
+echo "the package installs and runs: $(basename "$deb")"
