@@ -5,7 +5,7 @@
 #   docs/images/style2-html.png a headless Chromium screenshot of its HTML page
 # Run it after a change to the drawing is meant, and commit the pictures:
 #   scripts/update-view-pictures.sh [BUILD_DIR]      (default: build)
-# It needs the VGA font (Debian's console-setup-linux) and chromium.
+# It needs the VGA fonts (Debian's console-setup-linux) and chromium.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"

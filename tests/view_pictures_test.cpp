@@ -1,14 +1,17 @@
 // bulletix-view's pictures: PSF fonts of both versions and what is wrong with
-// a bad one; the PNG drawing, cell by cell and against the golden picture of
-// the sample board's style 2 bulletin; and the HTML page in headless
-// Chromium, whose text is the screen's row for row and whose screenshot looks
-// like the PNG. Tests that need the VGA font or Chromium skip without them.
+// a bad one; chains of fonts, and the default chain's glyph for every
+// character; the PNG drawing, cell by cell, against the golden picture of the
+// sample board's style 2 bulletin, and with style 5's double frame; and the
+// HTML page in headless Chromium, whose text is the screen's row for row and
+// whose screenshot looks like the PNG. Tests that need the VGA fonts or
+// Chromium skip without them.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +88,7 @@ TEST(ViewFont, Psf1FontsAndFontsWithoutATable) {
   font[2] = '\0';  // no table: the glyphs are taken in code page 437 order
   ASSERT_TRUE(ParsePsfFont(font.substr(0, 4 + 256 * 16), &parsed, &error)) << error;
   EXPECT_EQ(parsed.cp437Glyph[200], 200u);
+  EXPECT_EQ(parsed.cp437Glyph[0], 32u);  // byte 0 shows as the blank of byte 32
 }
 
 TEST(ViewFont, BadFontsAreRefusedWithAReason) {
@@ -117,6 +121,87 @@ TEST(ViewFont, BadFontsAreRefusedWithAReason) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
+// A PSF2 font 8 pixels wide: glyph i has every row `pattern` and is named by
+// the characters of `names` (UTF-8).
+struct TestGlyph {
+  std::uint8_t pattern;
+  std::string names;
+};
+
+std::string SmallPsf2(int height, const std::vector<TestGlyph>& glyphs) {
+  auto rows = static_cast<std::uint32_t>(height);
+  auto count = static_cast<std::uint32_t>(glyphs.size());
+  std::string font = "\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(1) + Little32(count) +
+                     Little32(rows) + Little32(rows) + Little32(8);
+  for (const TestGlyph& glyph : glyphs) font += std::string(rows, static_cast<char>(glyph.pattern));
+  for (const TestGlyph& glyph : glyphs) font += glyph.names + "\xFF";
+  return font;
+}
+
+PsfFont ParsedFont(const std::string& bytes) {
+  PsfFont font;
+  std::string error;
+  EXPECT_TRUE(ParsePsfFont(bytes, &font, &error)) << error;
+  return font;
+}
+
+// Row y of the glyph of a code page 437 byte, leftmost pixel in bit 7.
+std::uint8_t GlyphRow(const PsfFont& font, int byte, int y) {
+  std::uint8_t bits = 0;
+  for (int x = 0; x < 8; ++x) {
+    if (GlyphPixel(font, static_cast<std::uint8_t>(byte), x, y)) bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+  }
+  return bits;
+}
+
+// The two fonts of the chain tests: the first names "?", "A", "B" and ▶ (the
+// look-alike of ►); the second "B", "C", ► itself and β (the look-alike of ß).
+const std::string kFirstFont =
+    SmallPsf2(16, {{0x81, "?"}, {0x01, "AB"}, {0x02, "\xE2\x96\xB6"}});
+const std::string kSecondFont =
+    SmallPsf2(16, {{0x10, "BC"}, {0x20, "\xE2\x96\xBA"}, {0x40, "\xCE\xB2"}});
+
+TEST(ViewFont, AChainTakesEachCharacterFromTheFirstFontThatNamesIt) {
+  PsfFont first = ParsedFont(kFirstFont);
+  PsfFont second = ParsedFont(kSecondFont);
+  PsfFont forward, backward;
+  std::size_t misfit = 9;
+  ASSERT_TRUE(ChainPsfFonts({first, second}, &forward, &misfit));
+  ASSERT_TRUE(ChainPsfFonts({second, first}, &backward, &misfit));
+  struct Case {
+    const char* what;
+    const PsfFont* font;
+    int byte;
+    std::uint8_t row;
+  } cases[] = {
+      {"named by the first only", &forward, 'A', 0x01},
+      {"named by both: the first", &forward, 'B', 0x01},
+      {"named by the second only", &forward, 'C', 0x10},
+      {"named by a later font goes before a look-alike", &forward, 16, 0x20},
+      {"ß as the second font's β", &forward, 225, 0x40},
+      {"named by none: the first font's ?", &forward, 'D', 0x81},
+      {"named by both, the other order", &backward, 'B', 0x10},
+      {"named by none: the ? of the first font that has one", &backward, 'D', 0x81},
+      {"a font alone: ► as its ▶", &first, 16, 0x02},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlyphRow(*c.font, c.byte, 7), c.row) << c.what;
+  }
+  EXPECT_EQ(forward.unmapped, 256 - 6);  // all but ? A B C ► ß
+  EXPECT_EQ(forward.width, 8);
+  EXPECT_EQ(forward.height, 16);
+}
+
+TEST(ViewFont, FontsOfDifferentSizesAreNotChained) {
+  PsfFont tall = ParsedFont(kFirstFont);
+  PsfFont shorter = ParsedFont(SmallPsf2(14, {{0x10, "A"}}));
+  PsfFont chained;
+  std::size_t misfit = 0;
+  EXPECT_FALSE(ChainPsfFonts({tall, tall, shorter}, &chained, &misfit));
+  EXPECT_EQ(misfit, 2u);
+  EXPECT_FALSE(ChainPsfFonts({}, &chained, &misfit));
+}
+
 TEST(ViewPng, CellsAreGlyphsInTheirColoursAndScreensLieApart) {
   PsfFont font;
   std::string error;
@@ -145,6 +230,8 @@ struct RgbImage {
   }
 };
 
+bool SameRgb(Rgb a, Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
 bool ReadPng(const std::string& path, RgbImage* image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
@@ -158,11 +245,14 @@ bool ReadPng(const std::string& path, RgbImage* image) {
   return read;
 }
 
-bool FontInstalled() { return ::access(kDefaultFontPath, R_OK) == 0; }
-#define SKIP_WITHOUT_FONT()                                                                                    \
-  if (!FontInstalled())                                                                                        \
-  GTEST_SKIP() << "console-setup-linux is not installed (" << kDefaultFontPath << ", the VGA font of the PNG " \
-               << "picture); .ci/run installs it"
+bool FontsInstalled() {
+  return std::all_of(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths),
+                     [](const char* path) { return ::access(path, R_OK) == 0; });
+}
+#define SKIP_WITHOUT_FONT()                                                                                  \
+  if (!FontsInstalled())                                                                                     \
+  GTEST_SKIP() << "console-setup-linux is not installed (" << kDefaultFontPaths[0] << " and "               \
+               << kDefaultFontPaths[1] << ", the VGA fonts of the PNG picture); .ci/run installs it"
 
 // Runs bulletix-view in the directory.
 ProgramResult View(const std::string& cwd, std::vector<std::string> args) {
@@ -190,6 +280,159 @@ TEST(ViewPng, TheStyle2BulletinMatchesItsGoldenPicture) {
   EXPECT_TRUE(drawn.rgb == golden.rgb) << "the picture differs from " << kGolden << "; if the change is meant, "
                                        << kRegenerate << " makes it anew";
   EXPECT_TRUE(avatar.rgb == drawn.rgb) << "the .AVT bulletin should look like the .ANS one in style 2";
+}
+
+// The glyph of a code page 437 byte, row after row.
+std::vector<std::uint8_t> GlyphRows(const PsfFont& font, int byte) {
+  std::vector<std::uint8_t> rows;
+  for (int y = 0; y < font.height; ++y) rows.push_back(GlyphRow(font, byte, y));
+  return rows;
+}
+
+// Whether the glyph has ink in the box [left, right) x [top, bottom).
+bool InkIn(const PsfFont& font, int byte, int left, int top, int right, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (GlyphPixel(font, static_cast<std::uint8_t>(byte), x, y)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ViewFont, TheDefaultChainDrawsEveryCharacterAndDoubleLinesAsDouble) {
+  SKIP_WITHOUT_FONT();
+  std::vector<std::string> paths(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
+  PsfFont chain, greek, uni2;
+  std::string error;
+  ASSERT_TRUE(LoadPsfFontChain(paths, &chain, &error)) << error;
+  ASSERT_TRUE(LoadPsfFont(paths[0], &greek, &error)) << error;
+  ASSERT_TRUE(LoadPsfFont(paths[1], &uni2, &error)) << error;
+  EXPECT_EQ(chain.unmapped, 0) << "every code page 437 character has a glyph of its own";
+  for (int byte = 0; byte < 256; ++byte) {
+    bool blank = byte == 0 || byte == ' ' || byte == 255;
+    EXPECT_EQ(InkIn(chain, byte, 0, 0, 8, 16), !blank) << "byte " << byte;
+  }
+
+  // Each double and mixed line beside its single-line counterpart.
+  const std::pair<int, int> lines[] = {
+      {205, 196}, {186, 179}, {201, 218}, {187, 191}, {200, 192}, {188, 217}, {204, 195}, {185, 180},
+      {203, 194}, {202, 193}, {206, 197}, {213, 218}, {214, 218}, {184, 191}, {183, 191}, {212, 192},
+      {211, 192}, {190, 217}, {189, 217}, {198, 195}, {199, 195}, {181, 180}, {182, 180}, {209, 194},
+      {210, 194}, {207, 193}, {208, 193}, {216, 197}, {215, 197},
+  };
+  for (auto [doubled, single] : lines) {
+    EXPECT_NE(GlyphRows(chain, doubled), GlyphRows(chain, single)) << "bytes " << doubled << " and " << single;
+  }
+
+  // The half blocks fill their half and nothing of the other.
+  struct Half {
+    int byte;
+    int left, top, right, bottom;  // the half with ink
+  } halves[] = {{223, 0, 0, 8, 8}, {220, 0, 8, 8, 16}, {221, 0, 0, 4, 16}, {222, 4, 0, 8, 16}};
+  for (const Half& half : halves) {
+    bool inkOutside = InkIn(chain, half.byte, 0, 0, 8, half.top) || InkIn(chain, half.byte, 0, half.bottom, 8, 16) ||
+                      InkIn(chain, half.byte, 0, 0, half.left, 16) || InkIn(chain, half.byte, half.right, 0, 8, 16);
+    EXPECT_TRUE(InkIn(chain, half.byte, half.left, half.top, half.right, half.bottom)) << half.byte;
+    EXPECT_FALSE(inkOutside) << half.byte;
+  }
+
+  // The first font draws what it names, the second the letters it lacks.
+  const std::pair<int, const PsfFont*> sources[] = {{'A', &greek}, {205, &greek}, {178, &greek}, {1, &greek},
+                                                   {16, &greek},  {17, &greek},  {134, &uni2},  {141, &uni2},
+                                                   {143, &uni2},  {149, &uni2}};
+  for (auto [byte, font] : sources) {
+    EXPECT_EQ(GlyphRows(chain, byte), GlyphRows(*font, byte)) << "byte " << byte;
+  }
+}
+
+TEST(ViewPng, TheFontOptionGivenTwiceDrawsWithAChain) {
+  testing::ScratchDir dir;
+  dir.write("first.psf", kFirstFont);
+  dir.write("second.psf", kSecondFont);
+  dir.write("short.psf", SmallPsf2(14, {{0x10, "A"}}));
+  dir.write("news.asc", "AC");
+  ProgramResult run = View(dir.path(), {"--png", "out.png", "--font", "first.psf", "--font=second.psf", "news.asc"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  RgbImage image;
+  ASSERT_TRUE(ReadPng(dir.file("out.png"), &image));
+  EXPECT_EQ(image.height, 16);
+  Rgb ink = kPcPalette[7], paper = kPcPalette[0];
+  EXPECT_TRUE(SameRgb(image.at(7, 3), ink));  // "A" of the first font: 0x01
+  EXPECT_TRUE(SameRgb(image.at(6, 3), paper));
+  EXPECT_TRUE(SameRgb(image.at(11, 3), ink));  // "C" of the second: 0x10
+  EXPECT_TRUE(SameRgb(image.at(15, 3), paper));
+
+  ProgramResult misfit =
+      View(dir.path(), {"--png", "out.png", "--font", "first.psf", "--font", "short.psf", "news.asc"});
+  EXPECT_EQ(misfit.status, 2);
+  EXPECT_EQ(misfit.err,
+            "bulletix-view: font short.psf: its glyphs are 8x14 pixels, those of first.psf 8x16; only fonts of one "
+            "size can be chained\n");
+  ProgramResult missing =
+      View(dir.path(), {"--png", "out.png", "--font", "first.psf", "--font", "none.psf", "news.asc"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "bulletix-view: font none.psf: No such file or directory\n");
+}
+
+// The top of each row of the picture in its PNG, screen after screen.
+std::vector<std::pair<const Row*, int>> RowTops(const Picture& picture) {
+  std::vector<std::pair<const Row*, int>> tops;
+  int top = 0;
+  for (std::size_t s = 0; s < picture.screens.size(); ++s) {
+    if (s > 0) top += 8;
+    if (picture.screens[s].rows.empty()) top += 16;
+    for (const Row& row : picture.screens[s].rows) {
+      tops.emplace_back(&row, top);
+      top += 16;
+    }
+  }
+  return tops;
+}
+
+bool SameCell(const RgbImage& a, const RgbImage& b, int left, int top) {
+  for (int y = top; y < top + 16; ++y) {
+    for (int x = left; x < left + 8; ++x) {
+      if (!SameRgb(a.at(x, y), b.at(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+TEST(ViewPng, AStyle5FrameIsDrawnInDoubleLinesUnlikeStyle2s) {
+  SKIP_WITHOUT_FONT();
+  testing::Board single, doubled;
+  testing::CopySampleBoard(single, {{"STYLE", "2"}});
+  testing::CopySampleBoard(doubled, {{"STYLE", "5"}});
+  ASSERT_EQ(single.run().status, 0);
+  ASSERT_EQ(doubled.run().status, 0);
+  ASSERT_EQ(View(single.path(), {"--png", "news.png", "news.ans"}).status, 0);
+  ASSERT_EQ(View(doubled.path(), {"--png", "news.png", "news.ans"}).status, 0);
+  RgbImage singlePng, doubledPng;
+  ASSERT_TRUE(ReadPng(single.file("news.png"), &singlePng));
+  ASSERT_TRUE(ReadPng(doubled.file("news.png"), &doubledPng));
+  ASSERT_EQ(singlePng.height, doubledPng.height);
+
+  // The two bulletins differ only in their frames' characters: those cells,
+  // and only those, differ in the pictures.
+  Picture singlePicture = DecodeBulletin(ViewFormat::kAnsi, single.read("news.ans")).picture;
+  Picture doubledPicture = DecodeBulletin(ViewFormat::kAnsi, doubled.read("news.ans")).picture;
+  auto singleRows = RowTops(singlePicture);
+  auto doubledRows = RowTops(doubledPicture);
+  ASSERT_EQ(singleRows.size(), doubledRows.size());
+  int frameCells = 0, drawnAlike = 0;
+  for (std::size_t r = 0; r < singleRows.size(); ++r) {
+    ASSERT_EQ(singleRows[r].second, doubledRows[r].second);
+    for (int column = 0; column < kColumns; ++column) {
+      auto c = static_cast<std::size_t>(column);
+      bool frame = (*singleRows[r].first)[c].character != (*doubledRows[r].first)[c].character;
+      bool alike = SameCell(singlePng, doubledPng, column * 8, singleRows[r].second);
+      frameCells += frame ? 1 : 0;
+      drawnAlike += frame && alike ? 1 : 0;
+      EXPECT_TRUE(frame || alike) << "row " << r << " column " << column;
+    }
+  }
+  EXPECT_GT(frameCells, 500);
+  EXPECT_EQ(drawnAlike, 0) << "of " << frameCells << " frame cells, these look the same in both styles";
 }
 
 // Chromium as the tests run it: headless, with nothing of its own fetched or

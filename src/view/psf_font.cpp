@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <span>
 
 #include "platform/cp437.h"
 
@@ -88,22 +89,76 @@ void ReadPsf2Table(std::string_view table, std::size_t glyphCount, std::map<char
   }
 }
 
-void MapCp437(PsfFont* font, const std::map<char32_t, std::size_t>& codes, bool hasTable) {
+// Stand-ins for a code page 437 character a font does not name: the other
+// Unicode characters that fonts and code tables give for the same glyph, in
+// the order they are tried.
+struct LookAlike {
+  char32_t character;
+  char32_t standIn;
+};
+
+constexpr LookAlike kLookAlikes[] = {
+    {0x00A0, U' '},     // the no-break space
+    {0x25BA, 0x25B6},   // ► ▶
+    {0x25C4, 0x25C0},   // ◄ ◀
+    {0x2666, 0x25C6},   // ♦ ◆
+    {0x25A0, 0x25AE},   // ■ ▮
+    {0x00DF, 0x03B2},   // ß β
+    {0x00B5, 0x03BC},   // µ μ
+    {0x03A9, 0x2126},   // Ω Ω (the ohm sign)
+    {0x03A3, 0x2211},   // Σ ∑
+    {0x03B4, 0x00F0},   // δ ð
+    {0x03C6, 0x03D5},   // φ ϕ
+    {0x03C6, 0x2205},   // φ ∅
+    {0x03B5, 0x2208},   // ε ∈
+    {0x2219, 0x00B7},   // ∙ ·
+    {0x00B7, 0x2219},   // · ∙
+};
+
+struct GlyphChoice {
+  std::size_t font = 0;   // in the chain
+  std::size_t glyph = 0;  // in that font
+};
+
+// The first font of the chain that names the character.
+bool FindNamed(std::span<const PsfFont> chain, char32_t character, GlyphChoice* choice) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    auto found = chain[i].unicodeGlyph.find(character);
+    if (found != chain[i].unicodeGlyph.end()) {
+      *choice = GlyphChoice{i, found->second};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The glyph a code page 437 byte is drawn with; false when it is the
+// stand-in "?" (or, in a chain without one, the first font's glyph 0).
+bool ChooseGlyph(std::span<const PsfFont> chain, unsigned char byte, GlyphChoice* choice) {
+  char32_t character = Cp437Glyph(byte);
+  if (FindNamed(chain, character, choice)) return true;
+  for (const LookAlike& alike : kLookAlikes) {
+    if (alike.character == character && FindNamed(chain, alike.standIn, choice)) return true;
+  }
+  if (!FindNamed(chain, U'?', choice)) *choice = GlyphChoice{};
+  return false;
+}
+
+// A font without a Unicode table is taken to be in code page 437 order.
+void NameInCp437Order(PsfFont* font) {
+  // Byte 0 shows as a blank, the character of byte 32: 32 comes first.
+  for (std::size_t byte = 1; byte < 256 && byte < font->glyphCount; ++byte) {
+    font->unicodeGlyph.emplace(Cp437Glyph(static_cast<unsigned char>(byte)), byte);
+  }
+  font->unicodeGlyph.emplace(Cp437Glyph(0), 0);
+}
+
+void MapCp437(PsfFont* font) {
   font->unmapped = 0;
   for (int byte = 0; byte < 256; ++byte) {
-    auto index = static_cast<std::size_t>(byte);
-    if (!hasTable) {
-      // A font without a table is taken to be in code page 437 order.
-      font->cp437Glyph[index] = index < font->glyphCount ? index : 0;
-      continue;
-    }
-    auto found = codes.find(Cp437Glyph(static_cast<unsigned char>(byte)));
-    if (found == codes.end() && byte == 255) found = codes.find(U' ');  // the no-break space
-    if (found == codes.end()) {
-      found = codes.find(U'?');
-      ++font->unmapped;
-    }
-    font->cp437Glyph[index] = found == codes.end() ? 0 : found->second;
+    GlyphChoice choice;
+    if (!ChooseGlyph(std::span<const PsfFont>(font, 1), static_cast<unsigned char>(byte), &choice)) ++font->unmapped;
+    font->cp437Glyph[static_cast<std::size_t>(byte)] = choice.glyph;
   }
 }
 
@@ -154,16 +209,47 @@ bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error) {
   for (std::size_t glyph = 0; glyph < font->glyphCount; ++glyph) {
     std::memcpy(font->bitmaps.data() + glyph * needed, bytes.data() + headerSize + glyph * glyphBytes, needed);
   }
-  std::map<char32_t, std::size_t> codes;
   if (hasTable) {
     std::string_view table = bytes.substr(headerSize + font->glyphCount * glyphBytes);
     if (version2) {
-      ReadPsf2Table(table, font->glyphCount, codes);
+      ReadPsf2Table(table, font->glyphCount, font->unicodeGlyph);
     } else {
-      ReadPsf1Table(table, font->glyphCount, codes);
+      ReadPsf1Table(table, font->glyphCount, font->unicodeGlyph);
+    }
+  } else {
+    NameInCp437Order(font);
+  }
+  MapCp437(font);
+  return true;
+}
+
+bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t* misfit) {
+  *font = PsfFont{};
+  *misfit = 0;
+  if (chain.empty()) return false;
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    if (chain[i].width != chain[0].width || chain[i].height != chain[0].height) {
+      *misfit = i;
+      return false;
     }
   }
-  MapCp437(font, codes, hasTable);
+  font->width = chain[0].width;
+  font->height = chain[0].height;
+  font->bytesPerRow = chain[0].bytesPerRow;
+  font->glyphCount = 256;
+  std::size_t glyphBytes = static_cast<std::size_t>(font->bytesPerRow) * static_cast<std::size_t>(font->height);
+  font->bitmaps.resize(256 * glyphBytes);
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    GlyphChoice choice;
+    if (ChooseGlyph(chain, static_cast<unsigned char>(byte), &choice)) {
+      font->unicodeGlyph.emplace(Cp437Glyph(static_cast<unsigned char>(byte)), byte);
+    } else {
+      ++font->unmapped;
+    }
+    const PsfFont& from = chain[choice.font];
+    std::memcpy(font->bitmaps.data() + byte * glyphBytes, from.bitmaps.data() + choice.glyph * glyphBytes, glyphBytes);
+    font->cp437Glyph[byte] = byte;
+  }
   return true;
 }
 

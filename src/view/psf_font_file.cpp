@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "view/psf_font.h"
 
@@ -40,6 +42,29 @@ bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
     return false;
   }
   return ParsePsfFont(bytes, font, error);
+}
+
+bool LoadPsfFontChain(const std::vector<std::string>& paths, PsfFont* font, std::string* error) {
+  if (paths.empty()) {
+    *error = "no font given";
+    return false;
+  }
+  std::vector<PsfFont> chain(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::string reason;
+    if (!LoadPsfFont(paths[i], &chain[i], &reason)) {
+      *error = "font " + paths[i] + ": " + reason;
+      return false;
+    }
+  }
+  std::size_t misfit = 0;
+  if (!ChainPsfFonts(chain, font, &misfit)) {
+    auto size = [](const PsfFont& f) { return std::to_string(f.width) + "x" + std::to_string(f.height); };
+    *error = "font " + paths[misfit] + ": its glyphs are " + size(chain[misfit]) + " pixels, those of " + paths[0] +
+             " " + size(chain[0]) + "; only fonts of one size can be chained";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bulletix::view

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,18 @@ bool EnvironmentSet(const char* name) {
   return value != nullptr && value[0] != '\0';
 }
 
+// Where the default fonts come from, for a sysop who lacks them.
+std::string DefaultFontsHint() {
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kDefaultFontPaths); ++i) {
+    std::string_view path = kDefaultFontPaths[i];
+    names += i == 0 ? "" : i + 1 == std::size(kDefaultFontPaths) ? " and " : ", ";
+    names += path.substr(path.rfind('/') + 1);
+  }
+  return " (Debian's console-setup-linux package installs the default fonts, " + names +
+         "; --font chooses others)";
+}
+
 int ViewMain(const std::vector<std::string>& args) {
   ViewOptions options;
   std::string error;
@@ -150,12 +163,11 @@ int ViewMain(const std::vector<std::string>& args) {
 
   PsfFont font;
   if (!options.pngPath.empty()) {
-    std::string fontPath = options.fontPath.empty() ? kDefaultFontPath : options.fontPath;
-    if (!LoadPsfFont(fontPath, &font, &error)) {
-      std::string hint = options.fontPath.empty()
-                             ? " (Debian's console-setup-linux package installs it; --font chooses another)"
-                             : "";
-      Complain("font " + fontPath + ": " + error + hint);
+    bool defaults = options.fontPaths.empty();
+    std::vector<std::string> fontPaths = options.fontPaths;
+    if (defaults) fontPaths.assign(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
+    if (!LoadPsfFontChain(fontPaths, &font, &error)) {
+      Complain(error + (defaults ? DefaultFontsHint() : ""));
       return kFailed;
     }
   }

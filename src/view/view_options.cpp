@@ -16,14 +16,16 @@ const char* const kViewUsage =
     "  --info                    show the format, size, screens and SAUCE record instead of the picture\n"
     "  --png OUT.png             draw the picture of one FILE into OUT.png\n"
     "  --html OUT.html           write the picture of one FILE as a standalone page\n"
-    "  --font FONT.psf[.gz]      the PSF font of the PNG picture\n"
-    "                            (default: /usr/share/consolefonts/Uni2-VGA16.psf.gz)\n"
+    "  --font FONT.psf[.gz]      the PSF font of the PNG picture; given again, a chain:\n"
+    "                            each character is drawn with the first font that has it\n"
+    "                            (default: FullGreek-VGA16.psf.gz, then Uni2-VGA16.psf.gz,\n"
+    "                            in /usr/share/consolefonts)\n"
     "  --help                    show this help\n"
     "\n"
     "Exit status: 0 when every file decoded cleanly, 1 when a file holds codes\n"
     "that were drawn as they stand or cut (each is a warning on standard error),\n"
-    "2 when a file, the font or an output cannot be read or written, or the\n"
-    "command line is wrong.\n";
+    "2 when a file, a font or an output cannot be read or written, the fonts\n"
+    "are not of one size, or the command line is wrong.\n";
 
 namespace {
 
@@ -98,8 +100,12 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     if (matched) continue;
     if (!TakeValue(args, i, "--html", &options->htmlPath, &matched, error)) return false;
     if (matched) continue;
-    if (!TakeValue(args, i, "--font", &options->fontPath, &matched, error)) return false;
-    if (matched) continue;
+    std::string font;
+    if (!TakeValue(args, i, "--font", &font, &matched, error)) return false;
+    if (matched) {
+      options->fontPaths.push_back(font);
+      continue;
+    }
     *error = "unknown option '" + arg + "'";
     return false;
   }

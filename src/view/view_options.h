@@ -16,7 +16,7 @@ struct ViewOptions {
   std::optional<ViewFormat> format;  // --format; else by each file's name
   std::string pngPath;               // --png
   std::string htmlPath;              // --html
-  std::string fontPath;              // --font; empty for the default font
+  std::vector<std::string> fontPaths;  // --font, once for each font of the chain; empty for the default chain
   bool info = false;                 // --info
   Choice pause = Choice::kAuto;      // --pause, --no-pause; else on a terminal only
   Choice colour = Choice::kAuto;     // --colour, --no-colour; else on a terminal, unless NO_COLOR
