@@ -282,6 +282,29 @@ TEST(ViewPng, TheStyle2BulletinMatchesItsGoldenPicture) {
   EXPECT_TRUE(avatar.rgb == drawn.rgb) << "the .AVT bulletin should look like the .ANS one in style 2";
 }
 
+// The guide's pictures of the seven styles (docs/images/style1.png ...) are
+// what the programs draw now; the build target style_pictures makes them.
+TEST(ViewPng, TheGuidesStylePicturesAreUpToDate) {
+  SKIP_WITHOUT_FONT();
+  testing::ScratchDir made;
+  std::string binary = BULLETIX_VIEW_BINARY;
+  std::string build = binary.substr(0, binary.find_last_of('/'));
+  ProgramResult script = RunProgram(
+      "/bin/bash",
+      testing::ProgramRun{{std::string(BULLETIX_SOURCE_DIR) + "/scripts/make-style-pictures.sh", build, made.path()},
+                          "", {}});
+  ASSERT_EQ(script.status, 0) << script.err;
+  for (int style = 1; style <= 7; ++style) {
+    std::string name = "style" + std::to_string(style) + ".png";
+    std::string docs = std::string(BULLETIX_SOURCE_DIR) + "/docs/images/" + name;
+    RgbImage now, committed;
+    ASSERT_TRUE(ReadPng(made.file(name), &now)) << name;
+    ASSERT_TRUE(ReadPng(docs, &committed)) << docs << " is missing; `cmake --build build --target style_pictures` makes it";
+    EXPECT_TRUE(now.width == committed.width && now.height == committed.height && now.rgb == committed.rgb)
+        << docs << " is not what the programs draw now; `cmake --build build --target style_pictures` makes it anew";
+  }
+}
+
 // The glyph of a code page 437 byte, row after row.
 std::vector<std::uint8_t> GlyphRows(const PsfFont& font, int byte) {
   std::vector<std::uint8_t> rows;
