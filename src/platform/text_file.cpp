@@ -51,6 +51,7 @@ void ResetBuffer(TextFile& file) {
   file.bufferOffset = 0;
   file.noMoreData = false;
   file.ctrlZOffset = -1;
+  file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
 }
 
@@ -217,23 +218,32 @@ bool AtEnd(TextFile& file, IoSite site) {
 
 bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
+  if (file.begin == file.end) Fill(file, site);
+  off_t offset = file.bufferOffset + static_cast<off_t>(file.begin);
+  if (file.textAheadOffset >= offset) return false;
   bool afterCr = false;
-  // False as soon as a byte belongs to a line with text in it.
-  auto onlyLineEnds = [&afterCr](const char* bytes, std::size_t size) {
+  // How many of the bytes belong to empty lines (CR, or CR LF) before the
+  // first byte of a line with text.
+  auto lineEnds = [&afterCr](const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       if (bytes[i] == '\r') {
         afterCr = true;
       } else if (bytes[i] == '\n' && afterCr) {
         afterCr = false;
       } else {
-        return false;
+        return i;
       }
     }
-    return true;
+    return size;
   };
-  if (!onlyLineEnds(file.buffer.get() + file.begin, file.end - file.begin)) return false;
+  auto foundText = [&file, &offset](std::size_t at) {
+    file.textAheadOffset = offset + static_cast<off_t>(at);
+    return false;
+  };
+  std::size_t buffered = file.end - file.begin;
+  if (std::size_t n = lineEnds(file.buffer.get() + file.begin, buffered); n < buffered) return foundText(n);
   if (file.noMoreData) return true;
-  off_t offset = file.bufferOffset + static_cast<off_t>(file.end);
+  offset += static_cast<off_t>(buffered);
   char chunk[kReadAheadChunk];
   for (;;) {
     ssize_t n = os::ReadAt(file.fd, chunk, sizeof chunk, offset);
@@ -242,7 +252,7 @@ bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
     if (z != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(z) - chunk);
-    if (!onlyLineEnds(chunk, size)) return false;
+    if (std::size_t ends = lineEnds(chunk, size); ends < size) return foundText(ends);
     if (z != nullptr) {
       file.ctrlZOffset = offset + static_cast<off_t>(size);
       return true;

@@ -47,6 +47,10 @@ struct TextFile {
   off_t bufferOffset = 0;
   bool noMoreData = false;
   off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
+  // Where a look-ahead last found a line with text: until the reading passes
+  // it, more text is known to follow, so a long run of empty lines is scanned
+  // once, not once for every line of it.
+  off_t textAheadOffset = -1;
   // Writing: the file's length when it was opened (0 when created).
   off_t lengthAtOpen = 0;
 
