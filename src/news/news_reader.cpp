@@ -21,10 +21,14 @@ void NewsReader::readHeader(NewsItem& item) {
 
 BodyLine NewsReader::readBodyLine() {
   BodyLine line;
+  readBodyLine(line);
+  return line;
+}
+
+void NewsReader::readBodyLine(BodyLine& line) {
   readLine(line.text, kBodyLineLength);
   line.isSeparator = line.text.view() == separator_.view();
   line.endsItem = !separator_.empty() && line.text.view().find(separator_.view()) != std::string_view::npos;
-  return line;
 }
 
 void NewsReader::close(IoSite site) { CloseFile(file_, site); }

@@ -54,6 +54,8 @@ class NewsReader {
   void readLine(BoundedText& line, std::size_t bound);
   void readHeader(NewsItem& item);
   BodyLine readBodyLine();
+  // The same, into a line the caller keeps, so that no line is copied.
+  void readBodyLine(BodyLine& line);
   void close(IoSite site);
   // When a Ctrl-Z ended the file, copies it and everything after it as it
   // stands, so that rewriting the file loses nothing.

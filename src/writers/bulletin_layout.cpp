@@ -86,7 +86,7 @@ bool BodyReading::next(BodyLine& line) {
     ended_ = true;
     return false;
   }
-  line = news_.readBodyLine();
+  news_.readBodyLine(line);
   if (line.isSeparator) {
     ended_ = true;
     return false;
