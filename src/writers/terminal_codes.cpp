@@ -1,14 +1,6 @@
 #include "writers/terminal_codes.h"
 
-#include <algorithm>
-
 namespace bulletix {
-
-void TerminalCode::append(std::string_view text) {
-  std::size_t fits = std::min(text.size(), kCapacity - size);
-  std::copy_n(text.data(), fits, bytes.data() + size);
-  size = static_cast<std::uint8_t>(size + fits);
-}
 
 void ClearScreen(TextFile& bulletin, BulletinFormat format) {
   constexpr IoSite kSites[kFormatCount] = {io_site::kAnsClearWrite, io_site::kAscClearWrite,

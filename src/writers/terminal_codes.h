@@ -18,8 +18,14 @@ struct TerminalCode {
   std::array<char, kCapacity> bytes{};
   std::uint8_t size = 0;
 
-  void append(std::string_view text);
-  void append(char c) { append(std::string_view(&c, 1)); }
+  // Codes are built for every row, so these stay inline; what does not fit
+  // the capacity is dropped.
+  void append(std::string_view text) {
+    for (char c : text) append(c);
+  }
+  void append(char c) {
+    if (size < kCapacity) bytes[size++] = c;
+  }
   std::string_view view() const { return {bytes.data(), size}; }
   // NOLINTNEXTLINE(google-explicit-constructor): handed straight to the row writers.
   operator std::string_view() const { return view(); }
