@@ -17,7 +17,7 @@ namespace bulletix {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = kTextFileBufferSize;
 constexpr std::size_t kReadAheadChunk = 4096;
 constexpr off_t kCtrlZSearchLength = 128;
 
@@ -275,7 +275,7 @@ void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSit
   }
 }
 
-void WriteText(TextFile& file, std::string_view text, IoSite site) {
+void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   while (!text.empty()) {
     if (file.end == kBufferSize) DrainOrFail(file, site);

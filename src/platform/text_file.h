@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ namespace bulletix {
 
 inline constexpr std::size_t kMaxFileNameLength = 79;
 inline constexpr char kCtrlZ = 26;
+// The read or write buffer of every open text file.
+inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 
@@ -85,7 +88,19 @@ bool OnlyEmptyLinesRemain(TextFile& file, IoSite site);
 // nothing when no Ctrl-Z ended it.
 void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite);
 
-void WriteText(TextFile& file, std::string_view text, IoSite site);
+// Writes what does not fit the buffer, or fails for a file not open for
+// writing; WriteText does the rest itself.
+void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site);
+// The bulletins are written a few bytes at a time, so the usual case, a text
+// that fits the buffer, is inline.
+inline void WriteText(TextFile& file, std::string_view text, IoSite site) {
+  if (file.mode == FileMode::kOutput && text.size() <= kTextFileBufferSize - file.end) {
+    if (!text.empty()) std::memcpy(file.buffer.get() + file.end, text.data(), text.size());
+    file.end += text.size();
+    return;
+  }
+  WriteTextThroughBuffer(file, text, site);
+}
 void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site);
 void WriteLineEnd(TextFile& file, IoSite site);
 // Hands everything written so far to the file system and waits until it is on

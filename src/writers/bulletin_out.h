@@ -14,10 +14,10 @@ struct BulletinOut {
   TextFile& file;
   IoSite site;
 
-  void text(std::string_view text) const;
+  void text(std::string_view text) const { WriteText(file, text, site); }
   void repeat(char c, std::size_t count) const;
   // Every row ends with CR LF.
-  void endRow() const;
+  void endRow() const { WriteText(file, "\r\n", site); }
 };
 
 }  // namespace bulletix
