@@ -13,8 +13,9 @@
 # their ratio, and the peak resident memory of bulletix (the largest of all the
 # runs). The floor is what the run's file traffic costs by itself: reading the
 # news file once per pass and writing, into the same bulletin files, the same
-# number of bytes bulletix wrote there (with maintenance also the extra read,
-# the archive and the copy, flushed to the disk as bulletix does). The targets:
+# number of bytes bulletix wrote there; with maintenance also the extra read,
+# the archive and the copy, flushed to the disk and the copy renamed over the
+# news file at the points where bulletix does so. The targets:
 # at most 2x the floor at 20 MB and above, and under 8 MiB of memory at every
 # size. The exit status is 1 when a target is missed.
 set -euo pipefail
@@ -92,12 +93,19 @@ run_floor() {
     if [ "$maintenance" = YES ]; then
       cat NEWS.TXT >/dev/null
       write_bytes news.old "$old_bytes" fsync
-      write_bytes news.tmp "$tmp_bytes" fsync
+      write_bytes news.tmp "$tmp_bytes"
     fi
     for ext in ans asc asl avt; do
       cat NEWS.TXT >/dev/null
       write_bytes "news.$ext" "${bulletin_bytes[$ext]}"
     done
+    if [ "$maintenance" = YES ]; then
+      # As the run ends: the copy to the disk, renamed over the news file, and
+      # the directory to the disk.
+      sync news.tmp
+      mv news.tmp NEWS.TXT
+      sync .
+    fi
   )
 }
 
