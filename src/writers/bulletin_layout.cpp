@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "run/string_helpers.h"
-
 namespace bulletix {
 
 namespace {
@@ -63,8 +61,6 @@ BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) 
 }
 
 BoundedText TractorHeadingText(const NewsItem& item) { return CentredFieldText(TractorHeadingField(item)); }
-
-BoundedText BodyRowText(std::string_view line) { return PadRight(line, ' ', kContentWidth); }
 
 std::size_t PauseIndent(const RunSettings& settings) { return (kRowWidth - settings.PAUSESTR.size()) / 2; }
 
