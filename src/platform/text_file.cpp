@@ -288,7 +288,7 @@ void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site) 
   }
 }
 
-void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site) {
+void WriteRepeatedThroughBuffer(TextFile& file, char c, std::size_t count, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   while (count > 0) {
     if (file.end == kBufferSize) DrainOrFail(file, site);

@@ -101,7 +101,16 @@ inline void WriteText(TextFile& file, std::string_view text, IoSite site) {
   }
   WriteTextThroughBuffer(file, text, site);
 }
-void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site);
+// Writes `count` times the character `c`; inline as WriteText is.
+void WriteRepeatedThroughBuffer(TextFile& file, char c, std::size_t count, IoSite site);
+inline void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site) {
+  if (file.mode == FileMode::kOutput && count <= kTextFileBufferSize - file.end) {
+    std::memset(file.buffer.get() + file.end, static_cast<unsigned char>(c), count);
+    file.end += count;
+    return;
+  }
+  WriteRepeatedThroughBuffer(file, c, count, site);
+}
 void WriteLineEnd(TextFile& file, IoSite site);
 // Hands everything written so far to the file system and waits until it is on
 // the disk.
