@@ -9,8 +9,6 @@ void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
 
 bool NewsReader::atEnd() { return AtEnd(file_, sites_.endTest); }
 
-bool NewsReader::onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
-
 void NewsReader::readLine(BoundedText& line, std::size_t bound) { ReadLine(file_, line, bound, sites_.read); }
 
 void NewsReader::readHeader(NewsItem& item) {

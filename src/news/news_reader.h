@@ -50,7 +50,7 @@ class NewsReader {
   // True when no data is left or the next character is a Ctrl-Z.
   bool atEnd();
   // True when nothing but empty lines is left before the end of the file.
-  bool onlyEmptyLinesRemain();
+  bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   void readLine(BoundedText& line, std::size_t bound);
   void readHeader(NewsItem& item);
   BodyLine readBodyLine();

@@ -216,10 +216,9 @@ bool AtEnd(TextFile& file, IoSite site) {
   return file.begin == file.end;
 }
 
-bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
+bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   if (file.begin == file.end) Fill(file, site);
-  // The usual case: the next line has text (a lone LF is text, too).
   if (file.begin < file.end && file.buffer[file.begin] != '\r') return false;
   off_t offset = file.bufferOffset + static_cast<off_t>(file.begin);
   if (file.textAheadOffset >= offset) return false;

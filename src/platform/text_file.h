@@ -81,7 +81,13 @@ void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site)
 bool AtEnd(TextFile& file, IoSite site);
 // True when everything up to the end of the file is empty lines (or nothing).
 // Reads ahead without consuming anything.
-bool OnlyEmptyLinesRemain(TextFile& file, IoSite site);
+bool LookAheadForEmptyLines(TextFile& file, IoSite site);
+// Asked before every body line: the usual case, a next line that has text (a
+// lone LF is text, too), is answered inline.
+inline bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
+  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != '\r') return false;
+  return LookAheadForEmptyLines(file, site);
+}
 
 // Copies the bytes from the Ctrl-Z that ended `source` (which must have been
 // read up to it) to the file's real end, as they are, into `destination`;
