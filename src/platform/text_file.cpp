@@ -188,8 +188,22 @@ void CloseFile(TextFile& file, IoSite site) {
 void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   bound = std::min(bound, BoundedText::kMaxLength);
-  std::size_t kept = 0;
   char* out = line.data();
+  // The usual case: the line and the byte after its CR are in the buffer.
+  if (file.end - file.begin > 1) {
+    const char* start = file.buffer.get() + file.begin;
+    std::size_t available = file.end - file.begin;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available - 1));
+    if (cr != nullptr) {
+      auto length = static_cast<std::size_t>(cr - start);
+      std::size_t take = std::min(length, bound);
+      std::memcpy(out, start, take);
+      line.setSize(take);
+      file.begin += length + (cr[1] == '\n' ? 2 : 1);
+      return;
+    }
+  }
+  std::size_t kept = 0;
   for (;;) {
     if (file.begin == file.end && !Fill(file, site)) break;
     const char* start = file.buffer.get() + file.begin;
