@@ -10,20 +10,4 @@ void ClearScreen(TextFile& bulletin, BulletinFormat format) {
   WriteText(bulletin, code, kSites[FormatIndex(format)]);
 }
 
-TerminalCode AvatarAttribute(std::uint8_t attribute) {
-  TerminalCode code;
-  code.append('\x16');
-  code.append('\x01');
-  code.append(static_cast<char>(attribute & 0x7F));
-  return code;
-}
-
-TerminalCode AvatarRepeat(char character, std::uint8_t count) {
-  TerminalCode code;
-  code.append('\x19');
-  code.append(character);
-  code.append(static_cast<char>(count));
-  return code;
-}
-
 }  // namespace bulletix
