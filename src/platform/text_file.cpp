@@ -197,7 +197,9 @@ void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site)
     if (cr != nullptr) {
       auto length = static_cast<std::size_t>(cr - start);
       std::size_t take = std::min(length, bound);
-      std::memcpy(out, start, take);
+      // A memmove, as in WriteText: a memcpy of a length known to be at most
+      // 255 becomes a string instruction, slow to start for a short line.
+      std::memmove(out, start, take);
       line.setSize(take);
       file.begin += length + (cr[1] == '\n' ? 2 : 1);
       return;
@@ -211,7 +213,7 @@ void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site)
     const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available));
     std::size_t chunk = cr != nullptr ? static_cast<std::size_t>(cr - start) : available;
     std::size_t take = std::min(chunk, bound - kept);
-    std::memcpy(out + kept, start, take);
+    std::memmove(out + kept, start, take);
     kept += take;
     file.begin += chunk;
     if (cr != nullptr) {
