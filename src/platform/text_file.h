@@ -98,10 +98,12 @@ void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSit
 // writing; WriteText does the rest itself.
 void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site);
 // The bulletins are written a few bytes at a time, so the usual case, a text
-// that fits the buffer, is inline.
+// that fits the buffer, is inline. The copy is a memmove: where the compiler
+// knows a bound of the length (a BoundedText's is at most 255) it makes a
+// memcpy a string instruction, slow to start for the short texts of a row.
 inline void WriteText(TextFile& file, std::string_view text, IoSite site) {
   if (file.mode == FileMode::kOutput && text.size() <= kTextFileBufferSize - file.end) {
-    if (!text.empty()) std::memcpy(file.buffer.get() + file.end, text.data(), text.size());
+    if (!text.empty()) std::memmove(file.buffer.get() + file.end, text.data(), text.size());
     file.end += text.size();
     return;
   }
