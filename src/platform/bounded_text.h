@@ -45,7 +45,9 @@ class BoundedText {
 
  private:
   std::uint8_t length_ = 0;
-  std::array<char, kMaxLength> chars_{};
+  // Only the first length_ characters are ever read, so the rest is left as it
+  // is: a text is made for every line, and clearing 255 bytes each time costs.
+  std::array<char, kMaxLength> chars_;
 };
 
 }  // namespace bulletix
