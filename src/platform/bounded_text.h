@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ class BoundedText {
   BoundedText() = default;
   // NOLINTNEXTLINE(google-explicit-constructor): texts are built from literals everywhere.
   BoundedText(std::string_view text, std::size_t bound = kMaxLength) { assign(text, bound); }
+  // A copy takes the characters of the text only: the rest of the place is
+  // never read, and copying it would read bytes that were never written.
+  BoundedText(const BoundedText& other) : length_(other.length_) {
+    std::memcpy(chars_.data(), other.chars_.data(), length_);
+  }
+  BoundedText& operator=(const BoundedText& other) {
+    length_ = other.length_;
+    std::memmove(chars_.data(), other.chars_.data(), length_);
+    return *this;
+  }
 
   void assign(std::string_view text, std::size_t bound = kMaxLength);
   // Appends as much of `text` as fits below 255 characters.
