@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,32 @@ TEST(NewsReader, OnlyEmptyLinesRemainLooksAheadWithoutConsuming) {
     news.readLine(line, 80);  // nothing was consumed by the look-ahead
     EXPECT_EQ(line.view(), c.bytes.substr(0, std::min<std::size_t>(c.bytes.find_first_of("\r\x1a"), 80)));
   }
+}
+
+// A body of many empty lines: the look-ahead before each line must not scan
+// the whole run again every time (300,000 lines took minutes that way).
+TEST(NewsReader, LongRunOfEmptyLinesIsLookedAheadOnce) {
+  constexpr int kEmptyLines = 300000;
+  std::string bytes;
+  for (int i = 0; i < kEmptyLines; ++i) bytes += "\r\n";
+  bytes += "\n\r\n";  // the lone LF is the text the run ends at
+  testing::ScratchDir dir;
+  dir.write("news.txt", bytes);
+  NewsReader news("");
+  news.openPass(dir.file("news.txt"), kBulletinPassSites);
+  auto start = std::chrono::steady_clock::now();
+  BoundedText line;
+  int emptyLines = 0;
+  while (!news.onlyEmptyLinesRemain()) {
+    news.readLine(line, 80);
+    if (!line.empty()) break;
+    ++emptyLines;
+  }
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(emptyLines, kEmptyLines);
+  EXPECT_EQ(line.view(), "\n");
+  EXPECT_TRUE(news.onlyEmptyLinesRemain());
+  EXPECT_LT(took.count(), 10.0);
 }
 
 TEST(NewsReader, MissingFileEndsTheRunWithTheFailureReport) {

@@ -9,8 +9,6 @@ void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
 
 bool NewsReader::atEnd() { return AtEnd(file_, sites_.endTest); }
 
-bool NewsReader::onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
-
 void NewsReader::readLine(BoundedText& line, std::size_t bound) { ReadLine(file_, line, bound, sites_.read); }
 
 void NewsReader::readHeader(NewsItem& item) {
@@ -21,10 +19,14 @@ void NewsReader::readHeader(NewsItem& item) {
 
 BodyLine NewsReader::readBodyLine() {
   BodyLine line;
+  readBodyLine(line);
+  return line;
+}
+
+void NewsReader::readBodyLine(BodyLine& line) {
   readLine(line.text, kBodyLineLength);
   line.isSeparator = line.text.view() == separator_.view();
   line.endsItem = !separator_.empty() && line.text.view().find(separator_.view()) != std::string_view::npos;
-  return line;
 }
 
 void NewsReader::close(IoSite site) { CloseFile(file_, site); }

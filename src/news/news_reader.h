@@ -50,10 +50,12 @@ class NewsReader {
   // True when no data is left or the next character is a Ctrl-Z.
   bool atEnd();
   // True when nothing but empty lines is left before the end of the file.
-  bool onlyEmptyLinesRemain();
+  bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   void readLine(BoundedText& line, std::size_t bound);
   void readHeader(NewsItem& item);
   BodyLine readBodyLine();
+  // The same, into a line the caller keeps, so that no line is copied.
+  void readBodyLine(BodyLine& line);
   void close(IoSite site);
   // When a Ctrl-Z ended the file, copies it and everything after it as it
   // stands, so that rewriting the file loses nothing.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ class BoundedText {
   BoundedText() = default;
   // NOLINTNEXTLINE(google-explicit-constructor): texts are built from literals everywhere.
   BoundedText(std::string_view text, std::size_t bound = kMaxLength) { assign(text, bound); }
+  // A copy takes the characters of the text only: the rest of the place is
+  // never read, and copying it would read bytes that were never written.
+  BoundedText(const BoundedText& other) : length_(other.length_) {
+    std::memcpy(chars_.data(), other.chars_.data(), length_);
+  }
+  BoundedText& operator=(const BoundedText& other) {
+    length_ = other.length_;
+    std::memmove(chars_.data(), other.chars_.data(), length_);
+    return *this;
+  }
 
   void assign(std::string_view text, std::size_t bound = kMaxLength);
   // Appends as much of `text` as fits below 255 characters.
@@ -45,7 +56,9 @@ class BoundedText {
 
  private:
   std::uint8_t length_ = 0;
-  std::array<char, kMaxLength> chars_{};
+  // Only the first length_ characters are ever read, so the rest is left as it
+  // is: a text is made for every line, and clearing 255 bytes each time costs.
+  std::array<char, kMaxLength> chars_;
 };
 
 }  // namespace bulletix

@@ -17,7 +17,7 @@ namespace bulletix {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = kTextFileBufferSize;
 constexpr std::size_t kReadAheadChunk = 4096;
 constexpr off_t kCtrlZSearchLength = 128;
 
@@ -51,6 +51,7 @@ void ResetBuffer(TextFile& file) {
   file.bufferOffset = 0;
   file.noMoreData = false;
   file.ctrlZOffset = -1;
+  file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
 }
 
@@ -187,8 +188,24 @@ void CloseFile(TextFile& file, IoSite site) {
 void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   bound = std::min(bound, BoundedText::kMaxLength);
-  std::size_t kept = 0;
   char* out = line.data();
+  // The usual case: the line and the byte after its CR are in the buffer.
+  if (file.end - file.begin > 1) {
+    const char* start = file.buffer.get() + file.begin;
+    std::size_t available = file.end - file.begin;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available - 1));
+    if (cr != nullptr) {
+      auto length = static_cast<std::size_t>(cr - start);
+      std::size_t take = std::min(length, bound);
+      // A memmove, as in WriteText: a memcpy of a length known to be at most
+      // 255 becomes a string instruction, slow to start for a short line.
+      std::memmove(out, start, take);
+      line.setSize(take);
+      file.begin += length + (cr[1] == '\n' ? 2 : 1);
+      return;
+    }
+  }
+  std::size_t kept = 0;
   for (;;) {
     if (file.begin == file.end && !Fill(file, site)) break;
     const char* start = file.buffer.get() + file.begin;
@@ -196,7 +213,7 @@ void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site)
     const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available));
     std::size_t chunk = cr != nullptr ? static_cast<std::size_t>(cr - start) : available;
     std::size_t take = std::min(chunk, bound - kept);
-    std::memcpy(out + kept, start, take);
+    std::memmove(out + kept, start, take);
     kept += take;
     file.begin += chunk;
     if (cr != nullptr) {
@@ -215,25 +232,35 @@ bool AtEnd(TextFile& file, IoSite site) {
   return file.begin == file.end;
 }
 
-bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
+bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
+  if (file.begin == file.end) Fill(file, site);
+  if (file.begin < file.end && file.buffer[file.begin] != '\r') return false;
+  off_t offset = file.bufferOffset + static_cast<off_t>(file.begin);
+  if (file.textAheadOffset >= offset) return false;
   bool afterCr = false;
-  // False as soon as a byte belongs to a line with text in it.
-  auto onlyLineEnds = [&afterCr](const char* bytes, std::size_t size) {
+  // How many of the bytes belong to empty lines (CR, or CR LF) before the
+  // first byte of a line with text.
+  auto lineEnds = [&afterCr](const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       if (bytes[i] == '\r') {
         afterCr = true;
       } else if (bytes[i] == '\n' && afterCr) {
         afterCr = false;
       } else {
-        return false;
+        return i;
       }
     }
-    return true;
+    return size;
   };
-  if (!onlyLineEnds(file.buffer.get() + file.begin, file.end - file.begin)) return false;
+  auto foundText = [&file, &offset](std::size_t at) {
+    file.textAheadOffset = offset + static_cast<off_t>(at);
+    return false;
+  };
+  std::size_t buffered = file.end - file.begin;
+  if (std::size_t n = lineEnds(file.buffer.get() + file.begin, buffered); n < buffered) return foundText(n);
   if (file.noMoreData) return true;
-  off_t offset = file.bufferOffset + static_cast<off_t>(file.end);
+  offset += static_cast<off_t>(buffered);
   char chunk[kReadAheadChunk];
   for (;;) {
     ssize_t n = os::ReadAt(file.fd, chunk, sizeof chunk, offset);
@@ -242,7 +269,7 @@ bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
     if (z != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(z) - chunk);
-    if (!onlyLineEnds(chunk, size)) return false;
+    if (std::size_t ends = lineEnds(chunk, size); ends < size) return foundText(ends);
     if (z != nullptr) {
       file.ctrlZOffset = offset + static_cast<off_t>(size);
       return true;
@@ -265,7 +292,7 @@ void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSit
   }
 }
 
-void WriteText(TextFile& file, std::string_view text, IoSite site) {
+void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   while (!text.empty()) {
     if (file.end == kBufferSize) DrainOrFail(file, site);
@@ -276,7 +303,7 @@ void WriteText(TextFile& file, std::string_view text, IoSite site) {
   }
 }
 
-void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site) {
+void WriteRepeatedThroughBuffer(TextFile& file, char c, std::size_t count, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   while (count > 0) {
     if (file.end == kBufferSize) DrainOrFail(file, site);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ namespace bulletix {
 
 inline constexpr std::size_t kMaxFileNameLength = 79;
 inline constexpr char kCtrlZ = 26;
+// The read or write buffer of every open text file.
+inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 
@@ -47,6 +50,10 @@ struct TextFile {
   off_t bufferOffset = 0;
   bool noMoreData = false;
   off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
+  // Where a look-ahead last found a line with text: until the reading passes
+  // it, more text is known to follow, so a long run of empty lines is scanned
+  // once, not once for every line of it.
+  off_t textAheadOffset = -1;
   // Writing: the file's length when it was opened (0 when created).
   off_t lengthAtOpen = 0;
 
@@ -74,15 +81,44 @@ void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site)
 bool AtEnd(TextFile& file, IoSite site);
 // True when everything up to the end of the file is empty lines (or nothing).
 // Reads ahead without consuming anything.
-bool OnlyEmptyLinesRemain(TextFile& file, IoSite site);
+bool LookAheadForEmptyLines(TextFile& file, IoSite site);
+// Asked before every body line: the usual case, a next line that has text (a
+// lone LF is text, too), is answered inline.
+inline bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
+  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != '\r') return false;
+  return LookAheadForEmptyLines(file, site);
+}
 
 // Copies the bytes from the Ctrl-Z that ended `source` (which must have been
 // read up to it) to the file's real end, as they are, into `destination`;
 // nothing when no Ctrl-Z ended it.
 void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite);
 
-void WriteText(TextFile& file, std::string_view text, IoSite site);
-void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site);
+// Writes what does not fit the buffer, or fails for a file not open for
+// writing; WriteText does the rest itself.
+void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site);
+// The bulletins are written a few bytes at a time, so the usual case, a text
+// that fits the buffer, is inline. The copy is a memmove: where the compiler
+// knows a bound of the length (a BoundedText's is at most 255) it makes a
+// memcpy a string instruction, slow to start for the short texts of a row.
+inline void WriteText(TextFile& file, std::string_view text, IoSite site) {
+  if (file.mode == FileMode::kOutput && text.size() <= kTextFileBufferSize - file.end) {
+    if (!text.empty()) std::memmove(file.buffer.get() + file.end, text.data(), text.size());
+    file.end += text.size();
+    return;
+  }
+  WriteTextThroughBuffer(file, text, site);
+}
+// Writes `count` times the character `c`; inline as WriteText is.
+void WriteRepeatedThroughBuffer(TextFile& file, char c, std::size_t count, IoSite site);
+inline void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site) {
+  if (file.mode == FileMode::kOutput && count <= kTextFileBufferSize - file.end) {
+    std::memset(file.buffer.get() + file.end, static_cast<unsigned char>(c), count);
+    file.end += count;
+    return;
+  }
+  WriteRepeatedThroughBuffer(file, c, count, site);
+}
 void WriteLineEnd(TextFile& file, IoSite site);
 // Hands everything written so far to the file system and waits until it is on
 // the disk.

@@ -64,7 +64,7 @@ void WriteTractorFeedItem(const ItemContext& context, const BulletinOut& out) {
     out.text(AnsiBackground(LineBackground(s, IsPunchedRow(sprocketCounter))));
     out.text(margins.left);
     out.text(AnsiForeground(s.MAINTEXTCOLOUR));
-    out.text(BodyRowText(line.text));
+    out.field(line.text, kContentWidth);
     out.text(AnsiForeground(s.BOXCOLOUR));
     out.text(margins.right);
     out.endRow();
@@ -110,7 +110,7 @@ void WriteFolderTabItem(const ItemContext& context, const BulletinOut& out, cons
   BodyLine line;
   while (body.next(line)) {
     out.text(AnsiForeground(s.MAINTEXTCOLOUR));
-    out.text(BodyRowText(line.text));
+    out.field(line.text, kContentWidth);
     out.endRow();
   }
   out.endRow();  // the blank row

@@ -74,7 +74,7 @@ void WriteTractorFeedItem(const ItemContext& context, const BulletinOut& out) {
     out.text(colours.on(s.BOXCOLOUR));
     out.text(margins.left);
     out.text(colours.on(s.MAINTEXTCOLOUR));
-    out.text(BodyRowText(line.text));
+    out.field(line.text, kContentWidth);
     out.text(colours.on(s.BOXCOLOUR));
     out.text(margins.right);
     out.endRow();
@@ -119,7 +119,7 @@ void WriteFolderTabItem(const ItemContext& context, const BulletinOut& out, cons
   BodyLine line;
   while (body.next(line)) {
     out.text(AvatarAttribute(s.MAINTEXTCOLOUR));
-    out.text(BodyRowText(line.text));
+    out.field(line.text, kContentWidth);
     out.endRow();
   }
   out.endRow();  // the blank row

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "run/string_helpers.h"
-
 namespace bulletix {
 
 namespace {
@@ -64,8 +62,6 @@ BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) 
 
 BoundedText TractorHeadingText(const NewsItem& item) { return CentredFieldText(TractorHeadingField(item)); }
 
-BoundedText BodyRowText(std::string_view line) { return PadRight(line, ' ', kContentWidth); }
-
 std::size_t PauseIndent(const RunSettings& settings) { return (kRowWidth - settings.PAUSESTR.size()) / 2; }
 
 TabTexts FitTabTexts(const RunSettings& settings, const NewsItem& item) {
@@ -87,7 +83,7 @@ bool BodyReading::next(BodyLine& line) {
     end_ = End::kEndOfFile;
     return false;
   }
-  line = news_.readBodyLine();
+  news_.readBodyLine(line);
   if (line.isSeparator) {
     ended_ = true;
     end_ = End::kSeparatorLine;

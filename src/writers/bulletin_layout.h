@@ -82,8 +82,6 @@ CentredField TractorHeadingField(const NewsItem& item);
 // included.
 BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item);
 BoundedText TractorHeadingText(const NewsItem& item);
-// A body line filled with blanks up to 69 columns, or cut to them.
-BoundedText BodyRowText(std::string_view line);
 // The blanks in front of PAUSESTR on the pause row.
 std::size_t PauseIndent(const RunSettings& settings);
 

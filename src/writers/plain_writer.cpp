@@ -36,7 +36,11 @@ void WriteTractorFeedItem(const ItemContext& context, const BulletinOut& out) {
   BodyReading body(context.news);
   BodyLine line;
   while (body.next(line)) {
-    WriteFramedRow(out, BodyMargins(sprocketCounter), BodyRowText(line.text));
+    const Margins& margins = BodyMargins(sprocketCounter);
+    out.text(margins.left);
+    out.field(line.text, kContentWidth);
+    out.text(margins.right);
+    out.endRow();
     ++sprocketCounter;
   }
   WriteRule(out, BottomRuleEnds(sprocketCounter));
@@ -68,7 +72,7 @@ void WriteFolderTabItem(const ItemContext& context, const BulletinOut& out, cons
   BodyReading body(context.news);
   BodyLine line;
   while (body.next(line)) {
-    out.text(BodyRowText(line.text));
+    out.field(line.text, kContentWidth);
     out.endRow();
   }
   out.endRow();  // the blank row

@@ -1,14 +1,6 @@
 #include "writers/terminal_codes.h"
 
-#include <algorithm>
-
 namespace bulletix {
-
-void TerminalCode::append(std::string_view text) {
-  std::size_t fits = std::min(text.size(), kCapacity - size);
-  std::copy_n(text.data(), fits, bytes.data() + size);
-  size = static_cast<std::uint8_t>(size + fits);
-}
 
 void ClearScreen(TextFile& bulletin, BulletinFormat format) {
   constexpr IoSite kSites[kFormatCount] = {io_site::kAnsClearWrite, io_site::kAscClearWrite,
@@ -16,22 +8,6 @@ void ClearScreen(TextFile& bulletin, BulletinFormat format) {
                                            io_site::kRipClearWrite};
   std::string_view code = format == BulletinFormat::ANS ? std::string_view("\f\x1b[2J") : std::string_view("\f");
   WriteText(bulletin, code, kSites[FormatIndex(format)]);
-}
-
-TerminalCode AvatarAttribute(std::uint8_t attribute) {
-  TerminalCode code;
-  code.append('\x16');
-  code.append('\x01');
-  code.append(static_cast<char>(attribute & 0x7F));
-  return code;
-}
-
-TerminalCode AvatarRepeat(char character, std::uint8_t count) {
-  TerminalCode code;
-  code.append('\x19');
-  code.append(character);
-  code.append(static_cast<char>(count));
-  return code;
 }
 
 }  // namespace bulletix

@@ -13,13 +13,22 @@
 namespace bulletix {
 
 // A control sequence built for a row: a few bytes, never more than twelve.
+// The room for sixteen makes the record larger than two registers, so that a
+// builder hands it back through memory: put together byte by byte in
+// registers, it stalled the processor on every code.
 struct TerminalCode {
-  static constexpr std::size_t kCapacity = 12;
+  static constexpr std::size_t kCapacity = 16;
   std::array<char, kCapacity> bytes{};
   std::uint8_t size = 0;
 
-  void append(std::string_view text);
-  void append(char c) { append(std::string_view(&c, 1)); }
+  // Codes are built for every row, so these stay inline; what does not fit
+  // the capacity is dropped.
+  void append(std::string_view text) {
+    for (char c : text) append(c);
+  }
+  void append(char c) {
+    if (size < kCapacity) bytes[size++] = c;
+  }
   std::string_view view() const { return {bytes.data(), size}; }
   // NOLINTNEXTLINE(google-explicit-constructor): handed straight to the row writers.
   operator std::string_view() const { return view(); }
@@ -31,9 +40,21 @@ void ClearScreen(TextFile& bulletin, BulletinFormat format);
 
 // The AVATAR set-attribute code 22, 1, attribute; the top bit of the
 // attribute is always cleared, so no blink is ever sent.
-TerminalCode AvatarAttribute(std::uint8_t attribute);
+inline TerminalCode AvatarAttribute(std::uint8_t attribute) {
+  TerminalCode code;
+  code.append('\x16');
+  code.append('\x01');
+  code.append(static_cast<char>(attribute & 0x7F));
+  return code;
+}
 // The AVATAR repeat code 25, character, count: the terminal shows the
 // character `count` times (0 included, which shows nothing).
-TerminalCode AvatarRepeat(char character, std::uint8_t count);
+inline TerminalCode AvatarRepeat(char character, std::uint8_t count) {
+  TerminalCode code;
+  code.append('\x19');
+  code.append(character);
+  code.append(static_cast<char>(count));
+  return code;
+}
 
 }  // namespace bulletix

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The whole-program benchmark: bulletix over generated news files of 1, 20 and
+# 200 MB, all four bulletins enabled, once without and once with maintenance,
+# against the I/O floor of the same run measured with cat and dd.
+#
+#   bench/whole_program.sh [BUILD_DIR]        (default: build)
+#
+# Environment: SIZES (MB, default "1 20 200"), RUNS (best of, default 5),
+# STYLE (layout style, default 2), TMPDIR (where the scratch board goes).
+#
+# For every size and mode it prints the best wall time of bulletix and of the
+# floor, the news-file read throughput (passes x size / bulletix's wall time),
+# their ratio, and the peak resident memory of bulletix (the largest of all the
+# runs). The floor is what the run's file traffic costs by itself: reading the
+# news file once per pass and writing, into the same bulletin files, the same
+# number of bytes bulletix wrote there; with maintenance also the extra read,
+# the archive and the copy, flushed to the disk and the copy renamed over the
+# news file at the points where bulletix does so. The targets:
+# at most 2x the floor at 20 MB and above, and under 8 MiB of memory at every
+# size. The exit status is 1 when a target is missed.
+set -euo pipefail
+export LC_ALL=C
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build}" && pwd)"
+sizes=${SIZES:-"1 20 200"}
+runs=${RUNS:-5}
+style=${STYLE:-2}
+
+for tool in "$build/bulletix" "$build/xebcfg"; do
+  if [ ! -x "$tool" ]; then
+    echo "whole_program: $tool is missing; build first (cmake --build $build)" >&2
+    exit 2
+  fi
+done
+if [ ! -x /usr/bin/time ]; then
+  echo "whole_program: /usr/bin/time is not installed; it measures the peak memory." >&2
+  echo "  Install it with: apt-get install -y time" >&2
+  exit 2
+fi
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-bench.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+board="$scratch/board"
+mkdir "$board"
+"$build/xebcfg" "$board" >/dev/null
+
+# The control file of a board that makes all four bulletins (CR LF lines).
+write_control() {
+  local maintenance=$1
+  printf '%s\r\n' \
+    "NEWSPATH NEWS.TXT" "ANSPATH NEWS" "ASCPATH NEWS" "ASLPATH NEWS" "AVTPATH NEWS" \
+    "ANSEXT" "ASCEXT" "ASLEXT" "AVTEXT" "STYLE $style" "TITLESTR Night Owl News" \
+    "PAUSESTR Press [ENTER] to continue" "PAUSECODE @PAUSE@" "SEPARATOR *****" \
+    "USECLEAR NO" "USEUSDATE NO" "RUNMAINT $maintenance" "BOXCOLOUR 9" "HEADERCOLOUR 15" \
+    "TITLECOLOUR 14" "MAINTEXTCOLOUR 7" "PAUSEFGCOLOUR 12" "LINE1BGCOLOUR 1" "LINE2BGCOLOUR 0" \
+    >"$board/bulletix.ctl"
+}
+
+now() { echo "$EPOCHREALTIME"; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+size_of() { stat -c %s "$1"; }
+
+# Puts the board back as it was before a run: the pristine news file, no
+# archive or copy, and everything on the disk, so that no run pays for the
+# write-back of another.
+restore_board() {
+  local maintenance=$1
+  if [ "$maintenance" = YES ]; then
+    cp "$scratch/news.src" "$board/NEWS.TXT"
+    rm -f "$board/news.old" "$board/news.tmp"
+  fi
+  sync
+}
+
+run_bulletix() {
+  (cd "$board" && XEB="$board" /usr/bin/time -f %M -o "$scratch/rss" "$build/bulletix" >"$scratch/report" 2>/dev/null) ||
+    { echo "whole_program: bulletix failed:" >&2; cat "$scratch/report" >&2; exit 1; }
+  cat "$scratch/rss"
+}
+
+# Writes `bytes` bytes into `file`, emptying it first as bulletix does.
+write_bytes() {
+  dd if=/dev/zero of="$1" bs=64K count="$2" iflag=count_bytes status=none ${3:+conv=fsync}
+}
+
+# The same file traffic as one bulletix run, with nothing else.
+run_floor() {
+  local maintenance=$1
+  (
+    cd "$board"
+    if [ "$maintenance" = YES ]; then
+      cat NEWS.TXT >/dev/null
+      write_bytes news.old "$old_bytes" fsync
+      write_bytes news.tmp "$tmp_bytes"
+    fi
+    for ext in ans asc asl avt; do
+      cat NEWS.TXT >/dev/null
+      write_bytes "news.$ext" "${bulletin_bytes[$ext]}"
+    done
+    if [ "$maintenance" = YES ]; then
+      # As the run ends: the copy to the disk, renamed over the news file, and
+      # the directory to the disk.
+      sync news.tmp
+      mv news.tmp NEWS.TXT
+      sync .
+    fi
+  )
+}
+
+declare -A bulletin_bytes
+missed=0
+printf '%-7s %-5s %5s %10s %10s %8s %11s %9s\n' "size" "maint" "reads" "bulletix s" "floor s" "ratio" "read MB/s" "peak KiB"
+for size_mb in $sizes; do
+  "$here/generate_news.sh" $((size_mb * 1000000)) "$scratch/news.src"
+  news_bytes=$(size_of "$scratch/news.src")
+  cp "$scratch/news.src" "$board/NEWS.TXT"
+  for maintenance in NO YES; do
+    write_control "$maintenance"
+    # One run to learn what bulletix writes, which the floor then writes too.
+    restore_board "$maintenance"
+    run_bulletix >/dev/null
+    for ext in ans asc asl avt; do bulletin_bytes[$ext]=$(size_of "$board/news.$ext"); done
+    reads=4
+    if [ "$maintenance" = YES ]; then
+      reads=5
+      old_bytes=$(size_of "$board/news.old")
+      tmp_bytes=$(size_of "$board/NEWS.TXT")  # the copy has replaced the news file
+    fi
+
+    best_run="" best_floor="" peak=0
+    for ((i = 0; i < runs; i++)); do
+      restore_board "$maintenance"
+      start=$(now)
+      rss=$(run_bulletix)
+      best_run=$(smaller "$best_run" "$(elapsed "$start" "$(now)")")
+      ((rss > peak)) && peak=$rss
+
+      restore_board "$maintenance"
+      start=$(now)
+      run_floor "$maintenance"
+      best_floor=$(smaller "$best_floor" "$(elapsed "$start" "$(now)")")
+    done
+
+    read -r ratio throughput < <(awk -v r="$best_run" -v f="$best_floor" -v n="$news_bytes" -v p="$reads" \
+      'BEGIN { printf "%.2f %.0f\n", r / f, p * n / 1e6 / r }')
+    printf '%-7s %-5s %5s %10.4f %10.4f %8s %11s %9s\n' "${size_mb}MB" "$maintenance" "$reads" "$best_run" \
+      "$best_floor" "$ratio" "$throughput" "$peak"
+    if ((peak >= 8192)); then
+      echo "  missed: peak memory ${peak} KiB is not under 8 MiB" >&2
+      missed=1
+    fi
+    if ((size_mb >= 20)) && awk -v r="$ratio" 'BEGIN { exit !(r > 2) }'; then
+      echo "  missed: bulletix takes ${ratio}x the I/O floor (target 2x)" >&2
+      missed=1
+    fi
+  done
+  rm -f "$board"/NEWS.TXT "$board"/news.* "$scratch/news.src"
+done
+echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
+  "$(df -T "$scratch" | awk 'NR == 2 { print $2 }') file system under $scratch"
+exit "$missed"

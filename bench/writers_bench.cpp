@@ -1,0 +1,67 @@
+// Each writer per news item: the run reads the item's header and the writer
+// draws it and reads its body, into a bulletin on /dev/null, so the figure is
+// the program's own work per item. The news file is read over and over; it is
+// opened again whenever a pass ends.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_news.h"
+#include "news/news_reader.h"
+#include "platform/io_sites.h"
+#include "platform/text_file.h"
+#include "writers/ansi_colour.h"
+#include "writers/ansi_writer.h"
+#include "writers/ascii_writer.h"
+#include "writers/asl_writer.h"
+#include "writers/avatar_writer.h"
+#include "writers/item_context.h"
+
+namespace bulletix::bench {
+namespace {
+
+using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
+
+constexpr std::size_t kItems = 4000;
+
+const std::string& ItemsFile() {
+  static const std::string path = NewsFile("news-items.txt", kItems);
+  return path;
+}
+
+void WriteItems(benchmark::State& state, ItemWriter writer) {
+  RunSettings settings = BenchSettings();
+  auto style = static_cast<BulletinStyle>(state.range(0));
+  const std::string& path = ItemsFile();
+  TextFile bulletin;
+  CreateFile(bulletin, "/dev/null", io_site::kAnsRowWrite);
+  ResetAnsiColourState();
+  NewsReader news(settings.SEPARATOR);
+  news.openPass(path, kBulletinPassSites);
+  NewsItem item;
+  ItemContext context{settings, item, news, bulletin};
+  for (auto _ : state) {
+    if (news.onlyEmptyLinesRemain()) news.openPass(path, kBulletinPassSites);
+    news.readHeader(item);
+    writer(context, style);
+  }
+  news.close(io_site::kNewsCloseAtEnd);
+  CloseFile(bulletin, io_site::kAnsRowWrite);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  // The news file's bytes per item, as a reading rate.
+  state.SetBytesProcessed(Times(state.iterations(), FileSize(path) / kItems));
+}
+
+void BM_WriteAnsiItem(benchmark::State& state) { WriteItems(state, WriteAnsiItem); }
+void BM_WriteAsciiItem(benchmark::State& state) { WriteItems(state, WriteAsciiItem); }
+void BM_WriteAslItem(benchmark::State& state) { WriteItems(state, WriteAslItem); }
+void BM_WriteAvatarItem(benchmark::State& state) { WriteItems(state, WriteAvatarItem); }
+
+// Style 1 (tractor feed) and the folder tabs 2 (single lines) and 5 (double).
+BENCHMARK(BM_WriteAnsiItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(BM_WriteAsciiItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(BM_WriteAslItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(BM_WriteAvatarItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
+
+}  // namespace
+}  // namespace bulletix::bench
