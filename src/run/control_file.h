@@ -34,9 +34,9 @@ struct ControlKeyword {
 // The 28 keywords in the order they are tested.
 std::span<const ControlKeyword> ControlKeywords();
 
-// Runs the keyword tests on one line (at most 80 characters) of the control
+// Runs the keyword tests on `text`, one line (at most 80 characters) of the control
 // file. A line starting with ";" is a comment.
-void ApplyControlLine(std::string_view line, RunSettings& settings);
+void ApplyControlLine(std::string_view text, RunSettings& settings);
 
 // Finds the control file (the -CFG option, else bulletix.ctl in the current
 // directory) and reads it into `settings`, or ends the run.
