@@ -124,12 +124,25 @@ int Fsync(int fd) {
   return rc;
 }
 
+namespace {
+// The fault injector sees the first read of each directory stream only: that
+// reaches every caller's handling of a failed read without counting one
+// operation per entry of a large directory.
+DIR* firstReadPending = nullptr;
+}  // namespace
+
 DIR* OpenDirectory(const std::string& path) {
   if (!MayProceed()) return nullptr;
-  return ::opendir(path.c_str());
+  DIR* dir = ::opendir(path.c_str());
+  firstReadPending = dir;
+  return dir;
 }
 
 const char* ReadDirectory(DIR* dir) {
+  if (dir == firstReadPending) {
+    firstReadPending = nullptr;
+    if (!MayProceed()) return nullptr;
+  }
   errno = 0;
   const dirent* entry = ::readdir(dir);
   return entry != nullptr ? entry->d_name : nullptr;
