@@ -8,7 +8,9 @@
 //   then three texts, each ended by LF: SEPARATOR, TITLESTR, PAUSESTR
 //   the rest    the news file
 // Every run must end with status 0 and no failure report, and leave the four
-// bulletins.
+// bulletins, which show one text: the .ASL one is the .ASC one with the tab
+// drawn in 7-bit characters, and the .ANS and .AVT ones are the .ASC one once
+// their codes are taken out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +47,49 @@ std::string ControlLine(std::string_view keyword, std::string_view value) {
   return line;
 }
 
+// The .ASL bulletin is the .ASC one with the tab drawn in "+", "-" and "|":
+// the same bytes wherever the .ASC one has no box-drawing character.
+bool SameButTheBoxes(std::string_view asc, std::string_view asl) {
+  if (asc.size() != asl.size()) return false;
+  for (std::size_t i = 0; i < asc.size(); ++i) {
+    if (asc[i] == asl[i]) continue;
+    auto box = static_cast<unsigned char>(asc[i]);
+    bool plain = asl[i] == '+' || asl[i] == '-' || asl[i] == '|';
+    if (!plain || box < 0xB3 || box > 0xDA) return false;
+  }
+  return true;
+}
+
+// The .ANS bulletin without its ESC "[" ... codes.
+std::string WithoutAnsiCodes(std::string_view ans) {
+  std::string text;
+  for (std::size_t i = 0; i < ans.size(); ++i) {
+    if (ans[i] == 27 && i + 1 < ans.size() && ans[i + 1] == '[') {
+      i += 2;
+      while (i < ans.size() && !((ans[i] >= 'A' && ans[i] <= 'Z') || (ans[i] >= 'a' && ans[i] <= 'z'))) ++i;
+      continue;
+    }
+    text.push_back(ans[i]);
+  }
+  return text;
+}
+
+// The .AVT bulletin with its colour codes dropped and its repeats written out.
+std::string WithoutAvatarCodes(std::string_view avt) {
+  std::string text;
+  for (std::size_t i = 0; i < avt.size(); ++i) {
+    if (avt[i] == 22 && i + 2 < avt.size() && avt[i + 1] == 1) {
+      i += 2;
+    } else if (avt[i] == 25 && i + 2 < avt.size()) {
+      text.append(static_cast<unsigned char>(avt[i + 2]), avt[i + 1]);
+      i += 2;
+    } else {
+      text.push_back(avt[i]);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 }  // namespace bulletix
 
@@ -72,10 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::WholeRun run = fuzz::RunWholeRun(board);
   if (run.status != 0 || !run.report.empty()) fuzz::Violation("the run failed", run.report);
-  for (const char* bulletin : kBulletins) {
+  std::string made[4];
+  for (std::size_t i = 0; i < 4; ++i) {
     bool exists = false;
-    fuzz::ReadBytes(board + bulletin, &exists);
-    if (!exists) fuzz::Violation("a bulletin is missing", bulletin);
+    made[i] = fuzz::ReadBytes(board + kBulletins[i], &exists);
+    if (!exists) fuzz::Violation("a bulletin is missing", kBulletins[i]);
+  }
+  const std::string& ans = made[0];
+  const std::string& asc = made[1];
+  const std::string& asl = made[2];
+  const std::string& avt = made[3];
+  if (!SameButTheBoxes(asc, asl)) fuzz::Violation("the .ASL bulletin is not the .ASC one in 7-bit boxes");
+  // The colour bulletins show the same text as the .ASC one, unless the
+  // sysop's own texts hold the bytes that start their codes.
+  std::string_view texts = fuzz::AsText(data + kBinaryHeader, size - kBinaryHeader);
+  if (texts.find_first_of(std::string_view("\x1b\x16\x19", 3)) == std::string_view::npos) {
+    if (WithoutAnsiCodes(ans) != asc) fuzz::Violation("the .ANS bulletin shows another text than the .ASC one");
+    if (WithoutAvatarCodes(avt) != asc) fuzz::Violation("the .AVT bulletin shows another text than the .ASC one");
   }
   return 0;
 }

@@ -1,16 +1,17 @@
 // Maintenance on a scratch board: the input is the news file, RUNMAINT is on,
 // and today is fixed. After every run no item may be lost: each item of the
 // input (as the news reader cuts the file into items) is, whole and once, in
-// the news file or in the archive, both keep the items' order, and the bytes
-// from a stray Ctrl-Z on stay at the end of the news file.
+// the archive when it has expired and in the news file otherwise, both keep
+// the items' order, the bytes from a stray Ctrl-Z on stay at the end of the
+// news file, and the report counts the items archived.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "news/date_key.h"
 #include "news/news_maintenance.h"
 #include "platform/clock.h"
 #include "platform/text_file.h"
@@ -20,9 +21,14 @@ namespace {
 
 constexpr std::string_view kSeparator = "*****";
 
+struct Item {
+  std::string text;        // its lines as they are written: cut, each with CR LF
+  std::string expiryDate;  // its second line; empty when it has none
+};
+
 struct ExpectedNews {
-  std::vector<std::string> items;  // each as its lines are written: cut, CR LF
-  std::string afterEnd;            // from the Ctrl-Z that ends the file on
+  std::vector<Item> items;
+  std::string afterEnd;  // from the Ctrl-Z that ends the file on
 };
 
 // The items as maintenance reads them: a line ends at CR LF or a lone CR and
@@ -58,50 +64,40 @@ ExpectedNews SplitItems(std::string_view input) {
     return line;
   };
   while (i < lastWithText) {
-    std::string item;
-    take(item);
+    Item item;
+    take(item.text);
     if (i < lastWithText) {
-      take(item);
+      item.expiryDate = std::string(take(item.text));
       while (i < lastWithText)
-        if (take(item) == kSeparator) break;
+        if (take(item.text) == kSeparator) break;
     }
     expected.items.push_back(std::move(item));
   }
   return expected;
 }
 
-// Whether the items, in order, are the news file and the archive: each item
-// the next block of one of the two. Items may be equal to one another, so a
-// choice that fails later is taken back.
-class Interleaving {
- public:
-  Interleaving(const std::vector<std::string>& items, std::string_view news, std::string_view archive)
-      : items_(items), news_(news), archive_(archive) {
-    offsets_.push_back(0);
-    for (const std::string& item : items) offsets_.push_back(offsets_.back() + item.size());
-  }
-
-  bool holds() { return from(0, 0); }
-
- private:
-  bool from(std::size_t item, std::size_t newsAt) {
-    std::size_t archiveAt = offsets_[item] - newsAt;
-    if (item == items_.size()) return newsAt == news_.size() && archiveAt == archive_.size();
-    std::uint64_t state = (static_cast<std::uint64_t>(item) << 32) | newsAt;
-    if (failed_.count(state) != 0) return false;
-    const std::string& block = items_[item];
-    if (news_.substr(newsAt, block.size()) == block && from(item + 1, newsAt + block.size())) return true;
-    if (archive_.substr(archiveAt, block.size()) == block && from(item + 1, newsAt)) return true;
-    failed_.insert(state);
-    return false;
-  }
-
-  const std::vector<std::string>& items_;
-  std::string_view news_;
-  std::string_view archive_;
-  std::vector<std::size_t> offsets_;
-  std::unordered_set<std::uint64_t> failed_;
+// Where each item must be after the run: the expired ones (an expiry date
+// on or before today) in the archive, every other one in the news file, each
+// in its order, and the bytes after a Ctrl-Z at the end of the news file.
+struct ExpectedFiles {
+  std::string news;
+  std::string archive;
+  std::size_t expired = 0;
 };
+
+ExpectedFiles Route(const ExpectedNews& items, DateKey today) {
+  ExpectedFiles files;
+  for (const Item& item : items.items) {
+    if (DateTextToKey(item.expiryDate, false) > today) {
+      files.news += item.text;
+    } else {
+      files.archive += item.text;
+      ++files.expired;
+    }
+  }
+  files.news += items.afterEnd;
+  return files;
+}
 
 }  // namespace
 }  // namespace bulletix
@@ -137,11 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!newsExists) fuzz::Violation("the news file is gone");
 
-  ExpectedNews expected = SplitItems(input);
-  if (news.size() < expected.afterEnd.size() ||
-      news.compare(news.size() - expected.afterEnd.size(), std::string::npos, expected.afterEnd) != 0)
-    fuzz::Violation("the bytes after the Ctrl-Z were not kept");
-  std::string_view items(news.data(), news.size() - expected.afterEnd.size());
-  if (!Interleaving(expected.items, items, archive).holds()) fuzz::Violation("an item was lost or changed");
+  ExpectedFiles expected = Route(SplitItems(input), DateTextToKey("20-12-2026", false));
+  if (news != expected.news) fuzz::Violation("the news file does not hold the current items as they were");
+  if (archive != expected.archive) fuzz::Violation("the archive does not hold the expired items as they were");
+  std::string deleted = "File Maintenance Finished, " + std::to_string(expected.expired) + " News Item";
+  if (run.console.find(deleted) == std::string::npos) fuzz::Violation("the report counts the items wrong", deleted);
   return 0;
 }
