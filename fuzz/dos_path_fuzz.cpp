@@ -5,18 +5,20 @@
 // text. Checked for every input:
 //   - a normalised path has no empty, "." or ".." step and no separator in a
 //     step, and expanding its own text again gives the same text;
-//   - a path on D: or E: never resolves outside the tree;
+//   - a path on D: or E: never resolves outside the tree, and every resolved
+//     host path is its drive's root and then the path's steps, each the same
+//     name but for case;
 //   - a name that exists resolves to the same file when it is to be created,
 //     and a missing one gets a new name in an existing directory;
 //   - FileExists agrees with the resolution for a plain name.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "host/file_exists.h"
@@ -25,6 +27,7 @@
 #include "platform/drives.h"
 #include "platform/host_path.h"
 #include "platform/text_file.h"
+#include "support/scratch_dir.h"
 
 namespace bulletix {
 namespace {
@@ -57,6 +60,27 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A resolved host path is the drive's root and then, one entry for each, the
+// path's steps: each the same name but for the case of a to z.
+void CheckStepsOf(const std::string& host, const DosPath& path, const DriveTable& drives) {
+  const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];
+  if (host.compare(0, root.size(), root) != 0) fuzz::Violation("a host path is not on its drive", host);
+  std::string_view rest = std::string_view(host).substr(root.size());
+  std::vector<std::string_view> entries;
+  while (!rest.empty()) {
+    if (rest.front() == '/') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    std::size_t slash = rest.find('/');
+    entries.push_back(rest.substr(0, slash));
+    rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash);
+  }
+  bool same = entries.size() == path.steps.size();
+  for (std::size_t i = 0; same && i < entries.size(); ++i) same = SameNameIgnoringCase(entries[i], path.steps[i]);
+  if (!same) fuzz::Violation("a host path does not follow the path's steps", host);
+}
+
 void CheckNormalised(const DosPath& path) {
   if (path.drive < 0 || path.drive > 25) fuzz::Violation("a path has no drive letter");
   for (const std::string& step : path.steps) {
@@ -74,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string& tree = Tree();
   const std::string current = tree + kCurrentDirectories[data[0] % 4];
-  if (::chdir(current.c_str()) != 0) fuzz::Violation("cannot enter the scratch tree", current);
+  testing::ScopedCurrentDirectory inTree(current);
   std::string_view text = fuzz::AsText(data + 1, size - 1);
 
   DriveTable drives = ReadDriveTable();
@@ -91,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string created;
   int createError = ResolveHostPath(text, PathIntent::kCreate, created);
   bool onTree = existingError == kDosOk || createError == kDosOk ? path.drive == 3 || path.drive == 4 : false;
+  if (existingError == kDosOk) CheckStepsOf(existing, path, drives);
+  if (createError == kDosOk) CheckStepsOf(created, path, drives);
   if (existingError == kDosOk) {
     if (onTree && !Within(existing, tree)) fuzz::Violation("a path leaves its drive", existing);
     if (createError != kDosOk || created != existing) fuzz::Violation("an existing file resolves two ways", existing);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   int failures = 0;
   int ran = 0;
   for (int i = 1; i < argc; ++i) {
-    std::filesystem::path argument(argv[i]);
+    // Made absolute first: a target may change the current directory.
+    std::filesystem::path argument = std::filesystem::absolute(argv[i]);
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(argument)) {
       for (const auto& entry : std::filesystem::directory_iterator(argument))
