@@ -51,6 +51,7 @@ void ResetBuffer(TextFile& file) {
   file.bufferOffset = 0;
   file.noMoreData = false;
   file.ctrlZOffset = -1;
+  file.textAheadAt = -1;
   file.lengthAtOpen = 0;
 }
 
@@ -217,21 +218,30 @@ bool AtEnd(TextFile& file, IoSite site) {
 
 bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
+  // A line with text found ahead by an earlier call is still ahead until the
+  // reading reaches it: only empty lines come before it. Looking again would
+  // make every line of a long run of empty lines read the whole run.
+  off_t position = file.bufferOffset + static_cast<off_t>(file.begin);
+  if (file.textAheadAt >= position) return false;
   bool afterCr = false;
-  // False as soon as a byte belongs to a line with text in it.
-  auto onlyLineEnds = [&afterCr](const char* bytes, std::size_t size) {
+  // The index of the first byte that belongs to a line with text, or `size`.
+  auto firstText = [&afterCr](const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
       if (bytes[i] == '\r') {
         afterCr = true;
       } else if (bytes[i] == '\n' && afterCr) {
         afterCr = false;
       } else {
-        return false;
+        return i;
       }
     }
-    return true;
+    return size;
   };
-  if (!onlyLineEnds(file.buffer.get() + file.begin, file.end - file.begin)) return false;
+  std::size_t buffered = file.end - file.begin;
+  if (std::size_t at = firstText(file.buffer.get() + file.begin, buffered); at < buffered) {
+    file.textAheadAt = position + static_cast<off_t>(at);
+    return false;
+  }
   if (file.noMoreData) return true;
   off_t offset = file.bufferOffset + static_cast<off_t>(file.end);
   char chunk[kReadAheadChunk];
@@ -242,7 +252,10 @@ bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
     if (z != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(z) - chunk);
-    if (!onlyLineEnds(chunk, size)) return false;
+    if (std::size_t at = firstText(chunk, size); at < size) {
+      file.textAheadAt = offset + static_cast<off_t>(at);
+      return false;
+    }
     if (z != nullptr) {
       file.ctrlZOffset = offset + static_cast<off_t>(size);
       return true;

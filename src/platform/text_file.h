@@ -47,6 +47,9 @@ struct TextFile {
   off_t bufferOffset = 0;
   bool noMoreData = false;
   off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
+  // Where OnlyEmptyLinesRemain last found a byte of a line with text ahead;
+  // up to it there are only empty lines, so the answer holds until it is read.
+  off_t textAheadAt = -1;
   // Writing: the file's length when it was opened (0 when created).
   off_t lengthAtOpen = 0;
 
