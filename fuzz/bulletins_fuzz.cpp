@@ -2,7 +2,9 @@
 // with every format enabled. The input is a small settings header and the
 // news file:
 //   byte 0      STYLE (any value: 1 to 7 are the styles, others are no style)
-//   byte 1      bit 0 USECLEAR YES, bit 1 USEUSDATE YES
+//   byte 1      bit 0 USECLEAR YES, bit 1 USEUSDATE YES; bit 2 puts a
+//               filler item in front of the news, so that its bytes from the
+//               (byte 1 >> 3)th on lie past the reader's first 64 KiB buffer
 //   bytes 2-8   PAUSEFGCOLOUR, BOXCOLOUR, LINE1BGCOLOUR, LINE2BGCOLOUR,
 //               HEADERCOLOUR, TITLECOLOUR, MAINTEXTCOLOUR
 //   then three texts, each ended by LF: SEPARATOR, TITLESTR, PAUSESTR
@@ -25,6 +27,20 @@ constexpr std::size_t kBinaryHeader = 9;
 constexpr const char* kColourKeywords[] = {"PAUSEFGCOLOUR", "BOXCOLOUR",   "LINE1BGCOLOUR", "LINE2BGCOLOUR",
                                            "HEADERCOLOUR",  "TITLECOLOUR", "MAINTEXTCOLOUR"};
 constexpr const char* kBulletins[] = {"/news.ans", "/news.asc", "/news.asl", "/news.avt"};
+
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+
+// An item of filler lines that makes the news text after it start `before`
+// bytes ahead of the end of the news file's first read buffer.
+std::string Filler(std::size_t before) {
+  std::string filler = "01-12-2026\r\n31-12-2099\r\nFiller\r\n";
+  const std::string line = std::string(70, '.') + "\r\n";
+  std::size_t length = kReadBufferSize - before;
+  while (filler.size() + line.size() + 2 <= length) filler += line;
+  filler.append(length - filler.size() - 2, '.');
+  filler += "\r\n";
+  return filler;
+}
 
 // The next text up to an LF, without the control file's own line ends in it,
 // and in lower case, so that it holds no keyword that would make its line set
@@ -112,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& board = fuzz::ProcessScratch();
   fuzz::WriteBytes(board + "/bulletix.ctl", control);
-  fuzz::WriteBytes(board + "/news.txt", rest);
+  fuzz::WriteBytes(board + "/news.txt", (data[1] & 4) != 0 ? Filler(data[1] >> 3) + std::string(rest) : rest);
   for (const char* bulletin : kBulletins) fuzz::RemoveFile(board + bulletin);
 
   fuzz::WholeRun run = fuzz::RunWholeRun(board);
