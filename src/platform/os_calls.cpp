@@ -112,7 +112,11 @@ int Unlink(const std::string& path) {
 
 int Rename(const std::string& from, const std::string& to) {
   if (!MayProceed()) return -1;
-  return ::rename(from.c_str(), to.c_str());
+  int rc = ::rename(from.c_str(), to.c_str());
+  int err = errno;
+  RunAfterRenameHook();
+  errno = err;
+  return rc;
 }
 
 int Fsync(int fd) {
