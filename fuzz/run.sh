@@ -4,16 +4,16 @@
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]
 #   fuzz/run.sh all SECONDS
 #   fuzz/run.sh regress [TARGET]     replays the corpus and the regression cases
-# Targets: control_file bulletins dos_path maintenance. New inputs go to
-# fuzz/work/<target>/corpus (kept out of git), findings to fuzz/work/<target>/
-# as crash-*, leak-*, timeout-*; copy each one, once fixed, into
-# fuzz/regressions/<target>/. FUZZ_BUILD names the build directory
+# Targets: control_file bulletins dos_path maintenance maintenance_faults.
+# New inputs go to fuzz/work/<target>/corpus (kept out of git), findings to
+# fuzz/work/<target>/ as crash-*, leak-*, timeout-*; copy each one, once
+# fixed, into fuzz/regressions/<target>/. FUZZ_BUILD names the build directory
 # (build-fuzz), FUZZ_JOBS the number of processes per target (1; more runs libFuzzer's fork mode).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
 build="${FUZZ_BUILD:-$source_dir/build-fuzz}"
-targets=(control_file bulletins dos_path maintenance)
+targets=(control_file bulletins dos_path maintenance maintenance_faults)
 
 usage() {
   echo "usage: $0 {TARGET|all} SECONDS [libFuzzer options] | $0 regress [TARGET]" >&2
