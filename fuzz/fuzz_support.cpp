@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/wait.h"
 #include "support/in_process.h"
 #include "support/scratch_dir.h"
 
@@ -75,6 +76,15 @@ void RemoveFile(const std::string& path) {
 }
 
 WholeRun RunWholeRun(const std::string& directory, std::vector<std::string> args) {
+  // The run's waits (for a host record that another program has locked: 20
+  // of half a second at most) take no time here; each is checked instead.
+  static const bool waitsReplaced = [] {
+    ReplaceWaitsForTesting([](int milliseconds) {
+      if (milliseconds <= 0 || milliseconds > 1000) Violation("a wait out of bounds");
+    });
+    return true;
+  }();
+  (void)waitsReplaced;
   testing::InProcessResult result = testing::RunBulletixInProcess(directory, std::move(args));
   return WholeRun{result.status, std::move(result.console), std::move(result.report)};
 }
