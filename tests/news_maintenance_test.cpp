@@ -1,17 +1,24 @@
 // News maintenance and the empty-news clean-up, end to end on scratch boards,
 // with expiry dates computed from the real today.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/fault_injector.h"
+#include "platform/signals.h"
 #include "support/board.h"
 #include "support/host_records.h"
+#include "support/in_process.h"
 
 namespace bulletix {
 namespace {
@@ -269,6 +276,30 @@ TEST_F(NoLossUnderFaults, FileSizeLimitMakesWritesFail) {
     failed += run.status != 0;
   }
   EXPECT_EQ(failed, 6);
+}
+
+TEST_F(NoLossUnderFaults, StopSignalTheMomentTheNewsFileIsReplacedKeepsTheArchive) {
+  // A SIGTERM that comes during the rename is taken as the call returns: the
+  // news file has lost the expired items by then, so the archive must keep
+  // them. In a child, with the program's own handlers, the signal raised
+  // right after the rename.
+  MakeItems(30);
+  Board board;
+  MaintainedBoard(board);
+  board.write("news.txt", original_);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallSignalHandlers();
+    SetAfterRenameHook([] { ::raise(SIGTERM); });
+    testing::RunBulletixInProcess(board.path());
+    ::_exit(1);  // not reached: the signal ends the run
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  EXPECT_EQ(board.read("news.txt"), maintained_);
+  ExpectNothingLost(board, "terminated as the news file was replaced");
 }
 
 TEST_F(NoLossUnderFaults, KillAtRandomMoments) {

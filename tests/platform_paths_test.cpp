@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
+#include "platform/fault_injector.h"
 #include "platform/host_path.h"
 #include "platform/text_file.h"
 #include "support/scratch_dir.h"
@@ -242,6 +245,40 @@ TEST_F(MappedBoard, RelativeNamesStayInTheCurrentDirectoryWhateverItsCase) {
     std::string host;
     EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
     EXPECT_EQ(host, dir.file("c/Work/news.txt")) << text;
+  }
+}
+
+TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
+  // Every file call of the lookup made to fail in turn, the directory reads
+  // among them: the lookup fails, or finds README; it never takes the name for
+  // missing (which would get a second file, readme, made beside README).
+  ScopedCurrentDirectory inMix(dir.file("c/mix"));
+  dir.write("c/mix/NEWS.OLD", "the archive");
+  bool completed = false;
+  for (long failAt = 1; !completed; ++failAt) {
+    for (PathIntent intent : {PathIntent::kExisting, PathIntent::kCreate}) {
+      std::string host;
+      ArmFaultInjector(failAt, EIO, false);
+      int error = ResolveHostPath("news.old", intent, host);
+      completed = CountedFileOperations() < failAt;
+      DisarmFaultInjector();
+      if (error == kDosOk) {
+        EXPECT_EQ(host, dir.file("c/mix/NEWS.OLD")) << "operation " << failAt;
+      } else {
+        EXPECT_EQ(error, kDiskReadError) << "operation " << failAt;
+      }
+    }
+  }
+  // The same for a directory search with wildcards: it finds the name or
+  // fails, and never says that nothing matches.
+  completed = false;
+  for (long failAt = 1; !completed; ++failAt) {
+    ArmFaultInjector(failAt, EIO, false);
+    int error = SearchDirectory("news.*");
+    completed = CountedFileOperations() < failAt;
+    DisarmFaultInjector();
+    EXPECT_NE(error, kNoMoreFiles) << "operation " << failAt;
+    EXPECT_NE(error, kFileNotFound) << "operation " << failAt;
   }
 }
 

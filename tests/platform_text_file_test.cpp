@@ -342,6 +342,46 @@ TEST_F(TextFiles, StreamsAreBuffered) {
   EXPECT_LE(CountedFileOperations(), 30) << "host calls to read 20000 lines";
 }
 
+TEST_F(TextFiles, LookingAheadPastALongRunOfEmptyLinesReadsItOnce) {
+  // 300000 empty lines (600 KB) and then a line with text, read line by line
+  // with a look ahead before each line, as the news passes do. Each look
+  // used to read the rest of the run again: some 30 million host calls.
+  std::string text;
+  for (const char* end : {"\r\n", "\r"}) {
+    text.clear();
+    for (int i = 0; i < 300000; ++i) text += end;
+    text += "text\r\n";
+    dir.write("blank.txt", text);
+    ArmFaultInjector(0, 0, false);  // counts only
+    TextFile file;
+    OpenForReading(file, "blank.txt", kSite);
+    BoundedText line;
+    int empty = 0;
+    while (!OnlyEmptyLinesRemain(file, kSite)) {
+      ReadLine(file, line, 80, kSite);
+      if (line.empty()) ++empty;
+    }
+    EXPECT_EQ(line.view(), "text");
+    EXPECT_EQ(empty, 300000);
+    EXPECT_LE(CountedFileOperations(), 200) << "host calls for " << text.size() << " bytes";
+    CloseFile(file, kSite);
+  }
+
+  // What a look ahead found stays true only until the reading passes it.
+  dir.write("two.txt", "\r\n\r\na\r\n\r\n\r\n");
+  TextFile file;
+  OpenForReading(file, "two.txt", kSite);
+  BoundedText line;
+  EXPECT_FALSE(OnlyEmptyLinesRemain(file, kSite));
+  ReadLine(file, line, 80, kSite);
+  EXPECT_FALSE(OnlyEmptyLinesRemain(file, kSite));
+  ReadLine(file, line, 80, kSite);
+  ReadLine(file, line, 80, kSite);
+  EXPECT_EQ(line.view(), "a");
+  EXPECT_TRUE(OnlyEmptyLinesRemain(file, kSite));
+  CloseFile(file, kSite);
+}
+
 TEST(IoFailureReport, FollowsTheConsoleOnStandardOutputOnly) {
   std::string console;
   ConsoleCaptureInto(&console, /*terminal=*/false, /*utf8=*/false);

@@ -8,7 +8,7 @@
 namespace bulletix {
 
 void SetCommandLine(int argc, const char* const* argv);
-void SetCommandLine(std::vector<std::string> arguments);
+void SetCommandLine(std::vector<std::string> list);
 // Arguments 1..n (the program's name is not among them).
 const std::vector<std::string>& CommandLineArguments();
 

@@ -51,7 +51,9 @@ int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
       break;
     }
   }
+  int readError = found ? 0 : errno;  // a search cut short by a failed read found nothing
   os::CloseDirectory(dir);
+  if (readError != 0) return DosErrorFromErrno(readError, HostCallKind::kRead);
   return found ? kDosOk : kNoMoreFiles;
 }
 

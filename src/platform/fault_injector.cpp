@@ -12,6 +12,7 @@ struct FaultPlan {
   long counted = 0;
 };
 FaultPlan plan;
+void (*afterRename)() = nullptr;
 }  // namespace
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
@@ -25,6 +26,12 @@ int TakeInjectedFault() {
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;
+}
+
+void SetAfterRenameHook(void (*hook)()) { afterRename = hook; }
+
+void RunAfterRenameHook() {
+  if (afterRename != nullptr) afterRename();
 }
 
 }  // namespace bulletix

@@ -13,8 +13,13 @@ void DisarmFaultInjector();
 long CountedFileOperations();
 // Called by every OS call: 0 to go ahead, or the errno to fail with.
 int TakeInjectedFault();
+// Runs `hook` (nullptr: nothing) right after each rename has taken effect, as
+// a signal that came during the call would be taken.
+void SetAfterRenameHook(void (*hook)());
+void RunAfterRenameHook();
 #else
 inline int TakeInjectedFault() { return 0; }
+inline void RunAfterRenameHook() {}
 #endif
 
 }  // namespace bulletix

@@ -11,6 +11,7 @@
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
 #include "platform/run_end.h"
+#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -63,10 +64,16 @@ void ReplaceWithCopy(TextFile& copy, std::string_view target, const ReplaceSites
   if (error == kFileNotFound)  // the news file went away meanwhile: the copy takes its name
     error = ResolveHostPath(BoundedText(target, kMaxFileNameLength), PathIntent::kCreate, targetPath);
   if (error != kDosOk) FailIo(error, sites.rename);
-  if (os::Rename(copy.hostPath, targetPath) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOther), sites.rename);
   // The replacement is the run's commit: what the run appended elsewhere (the
-  // archive) now stays whatever happens next.
-  CommitGrowth();
+  // archive) now stays whatever happens next. A stop signal taken between the
+  // rename and the commit would undo the archive's growth after the news file
+  // has lost those items, so it waits until both are done.
+  HeldStopSignals held = HoldStopSignals();
+  int renamed = os::Rename(copy.hostPath, targetPath);
+  int renameError = errno;
+  if (renamed == 0) CommitGrowth();
+  ReleaseStopSignals(held);
+  if (renamed != 0) FailIo(DosErrorFromErrno(renameError, HostCallKind::kOther), sites.rename);
 
   int directory = os::Open(ParentDirectory(targetPath), O_RDONLY | O_DIRECTORY);
   if (directory < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOpen), sites.syncDirectory);

@@ -52,7 +52,14 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
       any = true;
     }
   }
+  // A directory that cannot be read to its end may still hold the name: that
+  // is a failure, not a missing entry (which would get a second file made).
+  int readError = errno;
   os::CloseDirectory(dir);
+  if (readError != 0) {
+    error = DosErrorFromErrno(readError, HostCallKind::kRead);
+    return Lookup::kFailed;
+  }
   if (!any) return Lookup::kMissing;
   found = Join(directory, best);
   return Lookup::kFound;

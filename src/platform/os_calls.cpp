@@ -112,7 +112,11 @@ int Unlink(const std::string& path) {
 
 int Rename(const std::string& from, const std::string& to) {
   if (!MayProceed()) return -1;
-  return ::rename(from.c_str(), to.c_str());
+  int rc = ::rename(from.c_str(), to.c_str());
+  int err = errno;
+  RunAfterRenameHook();
+  errno = err;
+  return rc;
 }
 
 int Fsync(int fd) {
@@ -128,13 +132,25 @@ int Fchmod(int fd, mode_t mode) {
   if (!MayProceed()) return -1;
   return ::fchmod(fd, mode);
 }
+namespace {
+// The fault injector sees the first read of each directory stream only: that
+// reaches every caller's handling of a failed read without counting one
+// operation per entry of a large directory.
+DIR* firstReadPending = nullptr;
+}  // namespace
 
 DIR* OpenDirectory(const std::string& path) {
   if (!MayProceed()) return nullptr;
-  return ::opendir(path.c_str());
+  DIR* dir = ::opendir(path.c_str());
+  firstReadPending = dir;
+  return dir;
 }
 
 const char* ReadDirectory(DIR* dir) {
+  if (dir == firstReadPending) {
+    firstReadPending = nullptr;
+    if (!MayProceed()) return nullptr;
+  }
   errno = 0;
   const dirent* entry = ::readdir(dir);
   return entry != nullptr ? entry->d_name : nullptr;

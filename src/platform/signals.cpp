@@ -10,6 +10,8 @@ namespace bulletix {
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void EndOnSignal(int /*signal*/) {
   ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
   RollBackGrowth();
@@ -22,11 +24,22 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = EndOnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
+
+HeldStopSignals HoldStopSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  HeldStopSignals held{};
+  ::sigprocmask(SIG_BLOCK, &stops, &held.previous);
+  return held;
+}
+
+void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
 
 }  // namespace bulletix

@@ -49,10 +49,10 @@ struct KeywordMatch {
   BoundedText stored;        // the setting afterwards (ControlKeyword::stored)
 };
 
-// Runs the keyword tests on one line (at most 80 characters) of the control
-// file. A line starting with ";" is a comment. When `matches` is given, every
+// Runs the keyword tests on `text`, one line (at most 80 characters) of the
+// control file. A line starting with ";" is a comment. When `matches` is given, every
 // keyword that matched is appended to it, in the order of the tests.
-void ApplyControlLine(std::string_view line, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
+void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
 
 // Finds the control file (the -CFG option, else bulletix.ctl in the current
 // directory) and reads it into `settings`, or ends the run.

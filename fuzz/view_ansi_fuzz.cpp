@@ -1,4 +1,4 @@
-// libFuzzer target: bulletix-view's decoder of an ANSI bulletin, and the terminal
+// Fuzz target: bulletix-view's decoder of an ANSI bulletin, and the terminal
 // and HTML output of what it decoded. Any input must give a picture inside
 // its bounds, and never a crash.
 #include <cstddef>

@@ -1,4 +1,4 @@
-// libFuzzer target: bulletix-view's reading of PSF fonts (versions 1 and 2,
+// Fuzz target: bulletix-view's reading of PSF fonts (versions 1 and 2,
 // with their Unicode tables), which a sysop may hand it with --font. Any
 // input must be refused with a reason or give a font whose every code page
 // 437 glyph can be drawn.

@@ -1,4 +1,4 @@
-// libFuzzer target: bulletix-view's decoder of an AVATAR bulletin, and the terminal
+// Fuzz target: bulletix-view's decoder of a plain (.ASC, .ASL) bulletin, and the terminal
 // and HTML output of what it decoded. Any input must give a picture inside
 // its bounds, and never a crash.
 #include <cstddef>
@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "view/avatar_decoder.h"
+#include "view/text_decoder.h"
 #include "view/html_page.h"
 #include "view/terminal_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bulletix::view;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  Picture picture = DecodeAvatar(bytes);
+  Picture picture = DecodeText(bytes);
   if (picture.screens.empty() || picture.rowCount() > kMaxRows || picture.end > size ||
       picture.warnings.size() > kMaxWarnings) {
     std::abort();

@@ -1,0 +1,63 @@
+#include "news_items.h"
+
+#include "news/news_maintenance.h"
+#include "platform/text_file.h"
+
+namespace bulletix::fuzz {
+
+ExpectedNews SplitItems(std::string_view input) {
+  ExpectedNews expected;
+  std::size_t z = input.find(kCtrlZ);
+  std::string_view text = input.substr(0, z);
+  if (z != std::string_view::npos) expected.afterEnd = std::string(input.substr(z));
+
+  std::vector<std::string_view> lines;
+  std::size_t lastWithText = 0;  // one past the last line with text
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t cr = text.find('\r', pos);
+    std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+    lines.push_back(text.substr(pos, end - pos));
+    if (end > pos) lastWithText = lines.size();
+    pos = end;
+    if (cr != std::string_view::npos) {
+      ++pos;
+      if (pos < text.size() && text[pos] == '\n') ++pos;
+    }
+  }
+
+  std::size_t i = 0;
+  auto take = [&lines, &i](std::string& item) {
+    std::string_view line = lines[i++].substr(0, kMaintenanceLineLength);
+    item.append(line);
+    item.append("\r\n");
+    return line;
+  };
+  while (i < lastWithText) {
+    Item item;
+    take(item.text);
+    if (i < lastWithText) {
+      item.expiryDate = std::string(take(item.text));
+      while (i < lastWithText)
+        if (take(item.text) == kSeparator) break;
+    }
+    expected.items.push_back(std::move(item));
+  }
+  return expected;
+}
+
+ExpectedFiles Route(const ExpectedNews& items, DateKey today) {
+  ExpectedFiles files;
+  for (const Item& item : items.items) {
+    if (DateTextToKey(item.expiryDate, false) > today) {
+      files.news += item.text;
+    } else {
+      files.archive += item.text;
+      ++files.expired;
+    }
+  }
+  files.news += items.afterEnd;
+  return files;
+}
+
+}  // namespace bulletix::fuzz
