@@ -15,11 +15,11 @@ namespace bulletix::bench {
 namespace {
 
 constexpr std::string_view kWords[] = {
-    "the",     "board",   "new",     "file",    "area",     "door",     "game",    "callers", "node",
-    "modem",   "sysop",   "message", "base",    "upload",   "download", "contest", "weekend", "validated",
-    "members", "access",  "time",    "ratio",   "network",  "echo",     "mail",    "points",  "welcome",
-    "thanks",  "please",  "offline", "online",  "update",   "software", "archive", "library", "tonight",
-    "hours",   "minutes", "daily",   "weekly",  "drive",    "backup",   "chat",    "request", "files"};
+    "the",     "board",   "new",     "file",   "area",    "door",     "game",    "callers", "node",
+    "modem",   "sysop",   "message", "base",   "upload",  "download", "contest", "weekend", "validated",
+    "members", "access",  "time",    "ratio",  "network", "echo",     "mail",    "points",  "welcome",
+    "thanks",  "please",  "offline", "online", "update",  "software", "archive", "library", "tonight",
+    "hours",   "minutes", "daily",   "weekly", "drive",   "backup",   "chat",    "request", "files"};
 
 // The scratch directory, made on first use and removed at exit. Its path is
 // short, since the program's file names are at most 79 characters.

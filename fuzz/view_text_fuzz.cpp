@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "view/text_decoder.h"
 #include "view/html_page.h"
 #include "view/terminal_render.h"
+#include "view/text_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bulletix::view;

@@ -102,11 +102,31 @@ void ExpectColours(const Screen& screen, int row, int first, int last, int foreg
 // A board as a sysop sets one up: the four bulletins, light blue boxes with
 // white and yellow texts, three items of news.
 void WriteBoard(const Board& board, int style) {
-  board.control({"; Night Owl BBS - news bulletins", "SYSOP Jane Doe", "BBSNAME Night Owl BBS", "ANSPATH news",
-                 "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT", "AVTEXT",
-                 "NEWSPATH news.txt", "USECLEAR NO", "RUNMAINT NO", "TITLESTR @BBS@ News", "PAUSESTR Press [Enter]",
-                 "PAUSECODE |P", "SEPARATOR -----", "STYLE " + std::to_string(style), "BOXCOLOUR 9",
-                 "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 0", "HEADERCOLOUR 15", "TITLECOLOUR 14", "MAINTEXTCOLOUR 7",
+  board.control({"; Night Owl BBS - news bulletins",
+                 "SYSOP Jane Doe",
+                 "BBSNAME Night Owl BBS",
+                 "ANSPATH news",
+                 "ASCPATH news",
+                 "ASLPATH news",
+                 "AVTPATH news",
+                 "ANSEXT",
+                 "ASCEXT",
+                 "ASLEXT",
+                 "AVTEXT",
+                 "NEWSPATH news.txt",
+                 "USECLEAR NO",
+                 "RUNMAINT NO",
+                 "TITLESTR @BBS@ News",
+                 "PAUSESTR Press [Enter]",
+                 "PAUSECODE |P",
+                 "SEPARATOR -----",
+                 "STYLE " + std::to_string(style),
+                 "BOXCOLOUR 9",
+                 "LINE1BGCOLOUR 1",
+                 "LINE2BGCOLOUR 0",
+                 "HEADERCOLOUR 15",
+                 "TITLECOLOUR 14",
+                 "MAINTEXTCOLOUR 7",
                  "PAUSEFGCOLOUR 12"});
   board.news({"03-06-1996", "30-06-1996", "New file areas", "Two new areas hold shareware games;",
               "uploads there count double", "until the end of the month.", "-----", "10-06-1996", "31-12-1996",
@@ -152,12 +172,12 @@ TEST(AnsiOnATerminal, TractorFeedPaper) {
   for (int r = 0; r < 7; ++r) {
     EXPECT_EQ(screen.row(r), rows[r].text) << "row " << r + 1;
     ExpectColours(screen, r, 1, 79, kAny, rows[r].background);
-    ExpectColours(screen, r, 1, 5, kLightBlue);    // the margins and rule ends
+    ExpectColours(screen, r, 1, 5, kLightBlue);  // the margins and rule ends
     ExpectColours(screen, r, 75, 79, kLightBlue);
   }
-  ExpectColours(screen, 0, 1, 79, kLightBlue);  // the whole rule
-  ExpectColours(screen, 1, 6, 74, kWhite);      // the title text
-  ExpectColours(screen, 2, 6, 74, kYellow);     // the heading
+  ExpectColours(screen, 0, 1, 79, kLightBlue);                               // the whole rule
+  ExpectColours(screen, 1, 6, 74, kWhite);                                   // the title text
+  ExpectColours(screen, 2, 6, 74, kYellow);                                  // the heading
   for (int r = 3; r <= 5; ++r) ExpectColours(screen, r, 6, 74, kLightGrey);  // the body
 
   EXPECT_EQ(screen.row(7), Repeat(33, U' ') + U"Press [Enter]|P" + Repeat(32, U'\0'));
@@ -189,10 +209,10 @@ TEST(AnsiOnATerminal, FolderTab) {
   ExpectColours(screen, 0, 1, 16, kLightBlue);  // the tab's top edge
   ExpectColours(screen, 0, 62, 79, kYellow);    // TITLESTR
   ExpectColours(screen, 1, 1, 1, kLightBlue);
-  ExpectColours(screen, 1, 2, 15, kWhite);      // the heading
-  ExpectColours(screen, 1, 16, 79, kLightBlue); // the junction and the line to the right edge
-  ExpectColours(screen, 2, 1, 16, kLightBlue);  // the bottom edge keeps the box colour of the row above
-  ExpectColours(screen, 2, 70, 79, kWhite);     // the date
+  ExpectColours(screen, 1, 2, 15, kWhite);       // the heading
+  ExpectColours(screen, 1, 16, 79, kLightBlue);  // the junction and the line to the right edge
+  ExpectColours(screen, 2, 1, 16, kLightBlue);   // the bottom edge keeps the box colour of the row above
+  ExpectColours(screen, 2, 70, 79, kWhite);      // the date
   for (int r = 3; r <= 5; ++r) ExpectColours(screen, r, 1, 69, kLightGrey);
   EXPECT_EQ(screen.row(3), U("Two new areas hold shareware games;") + Repeat(34, U' ') + Repeat(11, U'\0'));
   EXPECT_EQ(screen.row(6), Repeat(80, U'\0'));  // the blank row

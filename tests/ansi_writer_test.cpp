@@ -1,8 +1,9 @@
 // The .ANS bulletin, byte for byte: the order of colour sequences and texts in
 // every row, the line backgrounds of style 1, the reset ending each style 1
 // item, and the colour state running on through the folder-tab styles.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -34,8 +35,8 @@ std::string Dashes() { return Times(69, '-'); }
 std::string PauseText() { return Times(31, ' ') + kPause + kPauseCode + kCrLf; }
 
 // The colours of a typical board: light blue boxes, white and yellow texts.
-const std::initializer_list<std::string_view> kColours = {"BOXCOLOUR 9",      "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 0",
-                                                          "HEADERCOLOUR 15",  "TITLECOLOUR 14",  "MAINTEXTCOLOUR 7",
+const std::initializer_list<std::string_view> kColours = {"BOXCOLOUR 9",     "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 0",
+                                                          "HEADERCOLOUR 15", "TITLECOLOUR 14",  "MAINTEXTCOLOUR 7",
                                                           "PAUSEFGCOLOUR 12"};
 
 // Runs a board with only the ANS bulletin enabled and gives its bytes.
@@ -82,14 +83,29 @@ TEST(AnsiFolderTab, EveryStyleWritesTheSameSequencesWithItsOwnBoxSet) {
     std::string expected = style2;
     for (char& c : expected) {
       switch (static_cast<unsigned char>(c)) {
-        case 218: c = static_cast<char>(s.tl); break;
-        case 196: c = static_cast<char>(s.h); break;
-        case 191: c = static_cast<char>(s.tr); break;
-        case 179: c = static_cast<char>(s.v); break;
-        case 192: c = static_cast<char>(s.bl); break;
-        case 217: c = static_cast<char>(s.br); break;
-        case 195: c = static_cast<char>(s.j); break;
-        default: break;
+        case 218:
+          c = static_cast<char>(s.tl);
+          break;
+        case 196:
+          c = static_cast<char>(s.h);
+          break;
+        case 191:
+          c = static_cast<char>(s.tr);
+          break;
+        case 179:
+          c = static_cast<char>(s.v);
+          break;
+        case 192:
+          c = static_cast<char>(s.bl);
+          break;
+        case 217:
+          c = static_cast<char>(s.br);
+          break;
+        case 195:
+          c = static_cast<char>(s.j);
+          break;
+        default:
+          break;
       }
     }
     EXPECT_EQ(MakeAns({"STYLE " + std::to_string(s.style)}, kTwoItems), expected) << "style " << s.style;
@@ -99,11 +115,11 @@ TEST(AnsiFolderTab, EveryStyleWritesTheSameSequencesWithItsOwnBoxSet) {
 TEST(AnsiTractorFeed, RowsOfTwoItemsWithAResetBetweenThem) {
   std::string ans = MakeAns({"STYLE 1"}, kTwoItems);
   auto item = [](const std::string& date, const std::string& heading, const std::string& body) {
-    return E("[1;34m") + E("[44m") + "---|-" + Dashes() + "-|---" + kCrLf +                             // top rule
+    return E("[1;34m") + E("[44m") + "---|-" + Dashes() + "-|---" + kCrLf +                                // top rule
            E("[40m") + " o | " + E("[37m") + Centred(kTitle + " " + date) + E("[34m") + " | o " + kCrLf +  // title
            E("[44m") + E("[34m") + "   | " + E("[33m") + Centred(heading) + E("[34m") + " |   " + kCrLf +  // heading
-           E("[34m") + E("[40m") + " o | " + E("[0;40;37m") + Field(body) + E("[1;34m") + " | o " + kCrLf +
-           E("[34m") + E("[44m") + "---|-" + Dashes() + "-|---" + kCrLf +  // plain after one body row
+           E("[34m") + E("[40m") + " o | " + E("[0;40;37m") + Field(body) + E("[1;34m") + " | o " + kCrLf + E("[34m") +
+           E("[44m") + "---|-" + Dashes() + "-|---" + kCrLf +  // plain after one body row
            E("[31m") + E("[40m") + PauseText() + E("[0m");
   };
   // The reset puts the state back, so the second item starts as the first.
@@ -115,10 +131,10 @@ TEST(AnsiTractorFeed, EmptyBodyClosesWithAPunchedRuleOnTheSecondLineBackground) 
   std::string ans = MakeAns({"STYLE 1"}, DosLines({"03-06-96", "e", "Quiet week", "*****"}),
                             {"BOXCOLOUR 2", "LINE1BGCOLOUR 4", "LINE2BGCOLOUR 6", "HEADERCOLOUR 3", "TITLECOLOUR 5",
                              "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 1"});
-  std::string expected = E("[32m") + E("[41m") + "---|-" + Dashes() + "-|---" + kCrLf +
-                         E("[43m") + " o | " + E("[36m") + Centred(kTitle + " 03-06-96") + E("[32m") + " | o " + kCrLf +
-                         E("[41m") + E("[32m") + "   | " + E("[35m") + Centred("Quiet week") + E("[32m") + " |   " +
-                         kCrLf + E("[32m") + E("[43m") + "-o-|-" + Dashes() + "-|-o-" + kCrLf + E("[34m") + E("[40m") +
+  std::string expected = E("[32m") + E("[41m") + "---|-" + Dashes() + "-|---" + kCrLf + E("[43m") + " o | " +
+                         E("[36m") + Centred(kTitle + " 03-06-96") + E("[32m") + " | o " + kCrLf + E("[41m") +
+                         E("[32m") + "   | " + E("[35m") + Centred("Quiet week") + E("[32m") + " |   " + kCrLf +
+                         E("[32m") + E("[43m") + "-o-|-" + Dashes() + "-|-o-" + kCrLf + E("[34m") + E("[40m") +
                          PauseText() + E("[0m");
   EXPECT_EQ(ans, expected);
 }
@@ -170,8 +186,8 @@ TEST(AnsiBulletin, LineHoldingTheSeparatorIsShownAndClosesTheItem) {
 
 // Bits 4 to 6 of a colour value mean nothing in this format.
 TEST(AnsiBulletin, ColourValuesWithBitsFourToSixSetGiveTheSameBulletin) {
-  EXPECT_EQ(MakeAns({"STYLE 2"}, kTwoItems, {"BOXCOLOUR 121", "HEADERCOLOUR 127", "TITLECOLOUR 110",
-                                              "MAINTEXTCOLOUR 55", "PAUSEFGCOLOUR 108"}),
+  EXPECT_EQ(MakeAns({"STYLE 2"}, kTwoItems,
+                    {"BOXCOLOUR 121", "HEADERCOLOUR 127", "TITLECOLOUR 110", "MAINTEXTCOLOUR 55", "PAUSEFGCOLOUR 108"}),
             MakeAns({"STYLE 2"}, kTwoItems));
 }
 

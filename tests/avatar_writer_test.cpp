@@ -48,52 +48,51 @@ TEST(AvatarFolderTab, TabRowsBodyAndPauseRow) {
   Bulletins made = Make({"STYLE 2", "BOXCOLOUR 9", "TITLECOLOUR 14", "HEADERCOLOUR 15", "MAINTEXTCOLOUR 7",
                          "PAUSEFGCOLOUR 140", "TITLESTR Night Owl!", "PAUSESTR Press a key"},
                         DosLines({"03-06-96", "30-06-96", "Head", "A body line", "*****"}));
-  std::string expected = A(9) + Cp(218) + R(196, 4) + Cp(191) + R(' ', 63) + A(14) + "Night Owl!" + kCrLf +
-                         A(9) + Cp(179) + A(15) + "Head" + A(9) + Cp(195) + R(196, 73) + kCrLf +
-                         Cp(192) + R(196, 4) + Cp(217) + R(' ', 65) + A(15) + "03-06-96" + kCrLf +
-                         A(7) + Field("A body line") + kCrLf + kCrLf +
-                         A(12) + R(' ', 34) + "Press a key" + "@PAUSE@" + kCrLf;  // 140 is sent as 12
+  std::string expected = A(9) + Cp(218) + R(196, 4) + Cp(191) + R(' ', 63) + A(14) + "Night Owl!" + kCrLf + A(9) +
+                         Cp(179) + A(15) + "Head" + A(9) + Cp(195) + R(196, 73) + kCrLf + Cp(192) + R(196, 4) +
+                         Cp(217) + R(' ', 65) + A(15) + "03-06-96" + kCrLf + A(7) + Field("A body line") + kCrLf +
+                         kCrLf + A(12) + R(' ', 34) + "Press a key" + "@PAUSE@" + kCrLf;  // 140 is sent as 12
   EXPECT_EQ(made.avt, expected);
 }
 
 TEST(AvatarFolderTab, EmptyHeadingGivesZeroAndFullLengthRuns) {
   Bulletins made = Make({"STYLE 5", "BOXCOLOUR 3", "TITLECOLOUR 4", "HEADERCOLOUR 5", "TITLESTR Owl"},
                         DosLines({"1-1-96", "e", "", "*****"}));
-  std::string tabRows = A(3) + Cp(201) + R(205, 0) + Cp(187) + R(' ', 74) + A(4) + "Owl" + kCrLf +
-                        A(3) + Cp(186) + A(5) + A(3) + Cp(204) + R(205, 77) + kCrLf +
-                        Cp(200) + R(205, 0) + Cp(188) + R(' ', 71) + A(5) + "1-1-96" + kCrLf;
+  std::string tabRows = A(3) + Cp(201) + R(205, 0) + Cp(187) + R(' ', 74) + A(4) + "Owl" + kCrLf + A(3) + Cp(186) +
+                        A(5) + A(3) + Cp(204) + R(205, 77) + kCrLf + Cp(200) + R(205, 0) + Cp(188) + R(' ', 71) + A(5) +
+                        "1-1-96" + kCrLf;
   EXPECT_EQ(made.avt.substr(0, tabRows.size()), tabRows);
 }
 
 TEST(AvatarTractorFeed, RowsWithTheirLineBackgroundsAndRuns) {
-  Bulletins made = Make({"STYLE 1", "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 4", "BOXCOLOUR 15", "HEADERCOLOUR 14",
-                         "TITLECOLOUR 11", "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 12", "TITLESTR Night Owl",
-                         "PAUSESTR Press [Enter]"},
-                        DosLines({"03-06-96", "e", "New areas!", "first", "second", "*****"}));
+  Bulletins made =
+      Make({"STYLE 1", "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 4", "BOXCOLOUR 15", "HEADERCOLOUR 14", "TITLECOLOUR 11",
+            "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 12", "TITLESTR Night Owl", "PAUSESTR Press [Enter]"},
+           DosLines({"03-06-96", "e", "New areas!", "first", "second", "*****"}));
   // Punched rows on LINE1BGCOLOUR (1), plain rows on LINE2BGCOLOUR (4).
-  std::string expected =
-      A(79) + "---|" + R('-', 71) + "|---" + kCrLf +
-      A(31) + " o | " + A(30) + R(' ', 25) + "Night Owl 03-06-96" + R(' ', 26) + A(31) + " | o " + kCrLf +
-      A(79) + "   | " + A(75) + R(' ', 29) + "New areas!" + R(' ', 30) + A(79) + " |   " + kCrLf +
-      A(31) + " o | " + A(23) + Field("first") + A(31) + " | o " + kCrLf +
-      A(79) + "   | " + A(71) + Field("second") + A(79) + " |   " + kCrLf +
-      A(31) + "-o-|" + R('-', 71) + "|-o-" + kCrLf +  // punched after two body rows
-      A(12) + R(' ', 33) + "Press [Enter]" + "@PAUSE@" + kCrLf;
+  std::string expected = A(79) + "---|" + R('-', 71) + "|---" + kCrLf + A(31) + " o | " + A(30) + R(' ', 25) +
+                         "Night Owl 03-06-96" + R(' ', 26) + A(31) + " | o " + kCrLf + A(79) + "   | " + A(75) +
+                         R(' ', 29) + "New areas!" + R(' ', 30) + A(79) + " |   " + kCrLf + A(31) + " o | " + A(23) +
+                         Field("first") + A(31) + " | o " + kCrLf + A(79) + "   | " + A(71) + Field("second") + A(79) +
+                         " |   " + kCrLf + A(31) + "-o-|" + R('-', 71) + "|-o-" +
+                         kCrLf +  // punched after two body rows
+                         A(12) + R(' ', 33) + "Press [Enter]" + "@PAUSE@" + kCrLf;
   EXPECT_EQ(made.avt, expected);
 }
 
 TEST(AvatarTractorFeed, SeparatorFirstGivesThePunchedRuleAndThePauseRow) {
-  Bulletins made = Make({"STYLE 1", "LINE1BGCOLOUR 2", "LINE2BGCOLOUR 0", "BOXCOLOUR 6", "PAUSEFGCOLOUR 3",
-                         "PAUSESTR Press any key"},
-                        DosLines({"d", "e", "h", "*****"}));
-  std::string end = kCrLf + A(38) + "-o-|" + R('-', 71) + "|-o-" + kCrLf + A(3) + R(' ', 33) + "Press any key@PAUSE@" +
-                    kCrLf;
+  Bulletins made = Make(
+      {"STYLE 1", "LINE1BGCOLOUR 2", "LINE2BGCOLOUR 0", "BOXCOLOUR 6", "PAUSEFGCOLOUR 3", "PAUSESTR Press any key"},
+      DosLines({"d", "e", "h", "*****"}));
+  std::string end =
+      kCrLf + A(38) + "-o-|" + R('-', 71) + "|-o-" + kCrLf + A(3) + R(' ', 33) + "Press any key@PAUSE@" + kCrLf;
   ASSERT_GE(made.avt.size(), end.size());
   EXPECT_EQ(made.avt.substr(made.avt.size() - end.size()), end);
 }
 
 TEST(AvatarTractorFeed, AttributesLoseTheirTopBit) {
-  Bulletins made = Make({"STYLE 1", "LINE2BGCOLOUR 9", "LINE1BGCOLOUR 0", "BOXCOLOUR 14"}, DosLines({"d", "e", "h", "*****"}));
+  Bulletins made =
+      Make({"STYLE 1", "LINE2BGCOLOUR 9", "LINE1BGCOLOUR 0", "BOXCOLOUR 14"}, DosLines({"d", "e", "h", "*****"}));
   EXPECT_EQ(made.avt.substr(0, 3), A(30));  // 9 x 16 + 14 = 158, sent as 30
 }
 
@@ -121,7 +120,8 @@ TEST(AvatarBulletin, ClearScreenStartsEveryItem) {
     Bulletins made = Make({style, "USECLEAR YES", "BOXCOLOUR 7", "PAUSEFGCOLOUR 7"}, three);
     EXPECT_EQ(made.avt.substr(0, 4), "\f" + A(7)) << style;
     std::size_t afterRows = 0;
-    for (std::size_t at = made.avt.find(kCrLf + "\f"); at != std::string::npos; at = made.avt.find(kCrLf + "\f", at + 1))
+    for (std::size_t at = made.avt.find(kCrLf + "\f"); at != std::string::npos;
+         at = made.avt.find(kCrLf + "\f", at + 1))
       ++afterRows;
     EXPECT_EQ(afterRows, 2u) << style;
   }
@@ -155,18 +155,33 @@ std::string DecodeAvatar(const std::string& avt) {
 }
 
 TEST(AvatarBulletin, DecodedItShowsTheSameScreenAsTheAsciiBulletin) {
-  const std::string news =
-      DosLines({"03-06-1996", "30-06-1996", "New file areas open", "Two new file areas for shareware games",
-                "are open to every caller with a verified account.", "", "Upload ratio stays 1:5.", "*****",
-                "10-06-1996", "31-12-1996", "Door games closed for the weekend", "*****",
-                "14-06-1996", "14-07-1996", std::string(80, 'H'), "A body line that runs on well past the sixty-nine columns of the field",
-                "last line ***** of the item", "d", "e", "Short", "cut off by the end of the file"});
+  const std::string news = DosLines({"03-06-1996",
+                                     "30-06-1996",
+                                     "New file areas open",
+                                     "Two new file areas for shareware games",
+                                     "are open to every caller with a verified account.",
+                                     "",
+                                     "Upload ratio stays 1:5.",
+                                     "*****",
+                                     "10-06-1996",
+                                     "31-12-1996",
+                                     "Door games closed for the weekend",
+                                     "*****",
+                                     "14-06-1996",
+                                     "14-07-1996",
+                                     std::string(80, 'H'),
+                                     "A body line that runs on well past the sixty-nine columns of the field",
+                                     "last line ***** of the item",
+                                     "d",
+                                     "e",
+                                     "Short",
+                                     "cut off by the end of the file"});
   for (int style = 1; style <= 7; ++style) {
-    Bulletins made = Make({"STYLE " + std::to_string(style), "USECLEAR YES", "BBSNAME Night Owl BBS",
-                           "TITLESTR @BBS@ news and notes", "PAUSESTR Press [Enter] to continue", "BOXCOLOUR 9",
-                           "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 0", "HEADERCOLOUR 15", "TITLECOLOUR 14",
-                           "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 140"},
-                          news);
+    Bulletins made =
+        Make({"STYLE " + std::to_string(style), "USECLEAR YES", "BBSNAME Night Owl BBS",
+              "TITLESTR @BBS@ news and notes", "PAUSESTR Press [Enter] to continue", "BOXCOLOUR 9", "LINE1BGCOLOUR 1",
+              "LINE2BGCOLOUR 0", "HEADERCOLOUR 15", "TITLECOLOUR 14", "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 140"},
+             news);
     ASSERT_FALSE(made.asc.empty());
     EXPECT_EQ(DecodeAvatar(made.avt), made.asc) << "style " << style;
   }

@@ -27,8 +27,7 @@ TEST(ConsoleReport, ShowsEveryLineInOrder) {
   testing::ProgramResult run = board.run({}, {{"BULLETIX_DRIVE_C", board.path()}});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.err, std::string(19, ' ') + "Bulletix - News Bulletin Generator, v1.03\n" + "\n" +
-                         std::string(19, ' ') + "Activated by Ann Example on Night Owl BBS\n" +
-                         kRule +
+                         std::string(19, ' ') + "Activated by Ann Example on Night Owl BBS\n" + kRule +
                          "News Maintenance is OFF\n" + kRule + "Reading in NEWS.TXT\n" + "\n" +
                          "Creating C:\\BBS\\NEWS[.ANS][.ASC][.AVT]\n" + "\n" +
                          "Creating C:\\BBS\\NEWS.ANS DONE!\nCreating NEWS.ASC DONE!\nCreating NEWS.AVT DONE!\n");
@@ -56,7 +55,8 @@ TEST(ConsoleReport, ColoursOnATerminal) {
   Board board;
   board.control({"SYSOP Ann", "BBSNAME Owl", "ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "SEPARATOR *****"});
   board.write("news.txt", kNews);
-  testing::TerminalResult shown = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(), {{"XEB", testing::SharedHostXeb()}});
+  testing::TerminalResult shown =
+      testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(), {{"XEB", testing::SharedHostXeb()}});
   ASSERT_EQ(shown.status, 0);
   EXPECT_EQ(shown.output.substr(0, 7), "\x1b[H\x1b[2J");  // the screen is cleared first
   auto rows = testing::ReadShownRows(shown.output);
@@ -77,7 +77,7 @@ TEST(ConsoleReport, ColoursOnATerminal) {
   EXPECT_EQ(shown.output.substr(shown.output.size() - 4), "\x1b[0m");  // the terminal's colours come back
 
   testing::TerminalResult plain = testing::RunOnTerminal(testing::BulletixBinary(), {}, board.path(),
-                                                           {{"NO_COLOR", "1"}, {"XEB", testing::SharedHostXeb()}});
+                                                         {{"NO_COLOR", "1"}, {"XEB", testing::SharedHostXeb()}});
   EXPECT_EQ(plain.output.find('\x1b'), std::string::npos);
 }
 

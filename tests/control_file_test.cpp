@@ -56,14 +56,14 @@ TEST(ControlLine, NumbersKeepTheirLowEightBitsAndFailToZero) {
     const char* line;
     std::uint8_t value;
   };
-  for (const Case& c : {Case{"STYLE 3", 3}, Case{"STYLE 3 ", 0}, Case{"STYLE", 0}, Case{"BOXCOLOUR $0F", 15},
-                        Case{"BOXCOLOUR $0f", 15}, Case{"BOXCOLOUR -1", 255}, Case{"BOXCOLOUR 300", 44},
-                        Case{"BOXCOLOUR 9 ; blue", 0}}) {
+  for (const Case& c :
+       {Case{"STYLE 3", 3}, Case{"STYLE 3 ", 0}, Case{"STYLE", 0}, Case{"BOXCOLOUR $0F", 15}, Case{"BOXCOLOUR $0f", 15},
+        Case{"BOXCOLOUR -1", 255}, Case{"BOXCOLOUR 300", 44}, Case{"BOXCOLOUR 9 ; blue", 0}}) {
     RunSettings settings = Apply({c.line});
     EXPECT_EQ(std::string(c.line).rfind("STYLE", 0) == 0 ? settings.STYLE : settings.BOXCOLOUR, c.value) << c.line;
   }
-  RunSettings colours = Apply({"PAUSEFGCOLOUR 1", "LINE1BGCOLOUR 2", "LINE2BGCOLOUR 3", "HEADERCOLOUR 4",
-                               "TITLECOLOUR 5", "MAINTEXTCOLOUR 6"});
+  RunSettings colours = Apply(
+      {"PAUSEFGCOLOUR 1", "LINE1BGCOLOUR 2", "LINE2BGCOLOUR 3", "HEADERCOLOUR 4", "TITLECOLOUR 5", "MAINTEXTCOLOUR 6"});
   EXPECT_EQ(colours.PAUSEFGCOLOUR, 1);
   EXPECT_EQ(colours.LINE1BGCOLOUR, 2);
   EXPECT_EQ(colours.LINE2BGCOLOUR, 3);

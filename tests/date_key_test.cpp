@@ -46,9 +46,9 @@ TEST(DateTextToKey, ReadsDayMonthYearOrMonthDayYear) {
            Case{"01-01-2108", false, kNoDateKey},
            Case{"31-12-1979", false, kNoDateKey},
            Case{"", false, kNoDateKey},
-           Case{"30-06-96", false, kNoDateKey},  // the year needs four digits
+           Case{"30-06-96", false, kNoDateKey},                 // the year needs four digits
            Case{" 5-07-1996", false, PackDateKey(1996, 7, 5)},  // leading blanks are skipped
-           Case{"-1-01-1996", false, kNoDateKey},  // a negative day is never valid
+           Case{"-1-01-1996", false, kNoDateKey},               // a negative day is never valid
            Case{"30-06-1996 and more", false, PackDateKey(1996, 6, 30)},
        }) {
     EXPECT_EQ(DateTextToKey(c.text, c.usDate), c.key) << '"' << c.text << "\" " << c.usDate;
@@ -79,12 +79,12 @@ TEST(MaintenanceFileNames, SitBesideTheNewsFile) {
     const char* archive;
     const char* copy;
   };
-  for (const Case& c : {Case{"C:\\BBS\\NEWS.TXT", "C:\\BBS\\NEWS.OLD", "C:\\BBS\\NEWS.TMP"},
-                        Case{"NEWS.TXT", "NEWS.OLD", "NEWS.TMP"},
-                        Case{"/SRV/BBS/NEWSLETTER.TXT", "/SRV/BBS/NEWSLETT.OLD", "/SRV/BBS/NEWSLETT.TMP"},
-                        Case{"C:NEWS", "C:NEWS.OLD", "C:NEWS.TMP"},
-                        Case{"C:\\BBS.DIR\\NEWS", "C:\\BBS.DIR\\NEWS.OLD", "C:\\BBS.DIR\\NEWS.TMP"},
-                        Case{"D:\\A.B.C", "D:\\A.OLD", "D:\\A.TMP"}}) {
+  for (const Case& c :
+       {Case{"C:\\BBS\\NEWS.TXT", "C:\\BBS\\NEWS.OLD", "C:\\BBS\\NEWS.TMP"}, Case{"NEWS.TXT", "NEWS.OLD", "NEWS.TMP"},
+        Case{"/SRV/BBS/NEWSLETTER.TXT", "/SRV/BBS/NEWSLETT.OLD", "/SRV/BBS/NEWSLETT.TMP"},
+        Case{"C:NEWS", "C:NEWS.OLD", "C:NEWS.TMP"},
+        Case{"C:\\BBS.DIR\\NEWS", "C:\\BBS.DIR\\NEWS.OLD", "C:\\BBS.DIR\\NEWS.TMP"},
+        Case{"D:\\A.B.C", "D:\\A.OLD", "D:\\A.TMP"}}) {
     MaintenanceNames names = MaintenanceFileNames(c.news);
     EXPECT_EQ(names.archive.view(), c.archive) << c.news;
     EXPECT_EQ(names.copy.view(), c.copy) << c.news;

@@ -26,8 +26,8 @@ const std::string kOriginal = kCurrent + kExpired + kNever;
 const std::string kMaintained = kCurrent + kNever;
 
 void PrepareBoard(const testing::Board& board) {
-  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
-                 "AVTEXT", "NEWSPATH news.txt", "STYLE 1", "SEPARATOR *****", "RUNMAINT YES"});
+  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT", "AVTEXT",
+                 "NEWSPATH news.txt", "STYLE 1", "SEPARATOR *****", "RUNMAINT YES"});
   board.write("news.txt", kOriginal);
   board.write("news.old", kArchiveBefore);
   board.write("news.asc", "yesterday's bulletin");

@@ -12,8 +12,8 @@
 namespace bulletix {
 namespace {
 
-using testing::ScratchDir;
 using testing::ScopedCurrentDirectory;
+using testing::ScratchDir;
 
 struct SearchCase {
   const char* name;
@@ -30,22 +30,22 @@ TEST(FileExists, SearchesLikeADirectorySearch) {
   ScopedCurrentDirectory inDir(dir.path());
 
   const SearchCase cases[] = {
-      {"CONFIG.XEB", true, 0},          // any case of the name
+      {"CONFIG.XEB", true, 0},  // any case of the name
       {"config.xeb", true, 0},
-      {".HIDDEN", true, 0},             // hidden entries count
-      {"SYS", true, 0},                 // and so do directories
+      {".HIDDEN", true, 0},  // hidden entries count
+      {"SYS", true, 0},      // and so do directories
       {"sys\\node1", true, 0},
       {"SYS/CONFIG.12", true, 0},
-      {"CONFIG.1", false, 2},           // the directory exists, the name does not
+      {"CONFIG.1", false, 2},  // the directory exists, the name does not
       {"SYS\\CONFIG.1", false, 2},
-      {"NOWHERE\\CONFIG.XEB", false, 3},  // a directory on the way is missing
+      {"NOWHERE\\CONFIG.XEB", false, 3},     // a directory on the way is missing
       {"CONFIG.XEB\\CONFIG.XEB", false, 3},  // a file is no directory
-      {"CONF*.XEB", true, 0},           // wildcards in the last step
+      {"CONF*.XEB", true, 0},                // wildcards in the last step
       {"sys\\config.?2", true, 0},
       {"sys\\CONFIG.?", false, 18},
       {"*.ZZZ", false, 18},
       {"NOWHERE\\*.*", false, 3},
-      {"SYS\\", false, 2},              // a directory text names no entry
+      {"SYS\\", false, 2},  // a directory text names no entry
       {"", false, 2},
   };
   for (const SearchCase& c : cases) {
@@ -71,11 +71,21 @@ TEST(MatchesWildcard, StarAndQuestionMarkIgnoringCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"CONFIG.XEB", "*", true},        {"CONFIG.XEB", "config.*", true}, {"CONFIG.XEB", "*.xeb", true},
-      {"CONFIG.XEB", "C*G.X?B", true},  {"CONFIG.XEB", "*X*E*B*", true},  {"CONFIG.XEB", "CONFIG.XE", false},
-      {"CONFIG.XEB", "?CONFIG.XEB", false}, {"CONFIG.1", "CONFIG.??", false}, {"", "*", true},
-      {"", "?", false},                 {"CONFIG", "CONFIG.*", true},     {"CONFIG", "*.*", true},
-      {"CONFIG.", "*.*", true},         {"CONFIG", "CONFIG?", false},     {"a*b", "a?b", true},
+      {"CONFIG.XEB", "*", true},
+      {"CONFIG.XEB", "config.*", true},
+      {"CONFIG.XEB", "*.xeb", true},
+      {"CONFIG.XEB", "C*G.X?B", true},
+      {"CONFIG.XEB", "*X*E*B*", true},
+      {"CONFIG.XEB", "CONFIG.XE", false},
+      {"CONFIG.XEB", "?CONFIG.XEB", false},
+      {"CONFIG.1", "CONFIG.??", false},
+      {"", "*", true},
+      {"", "?", false},
+      {"CONFIG", "CONFIG.*", true},
+      {"CONFIG", "*.*", true},
+      {"CONFIG.", "*.*", true},
+      {"CONFIG", "CONFIG?", false},
+      {"a*b", "a?b", true},
       {"\x8E.TXT", "\x84.TXT", false},  // only a to z have a case
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;

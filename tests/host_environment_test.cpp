@@ -71,17 +71,17 @@ TEST(SystemPath, FromXebOrTheCurrentDirectory) {
     const char* systemPath;
   };
   const Case cases[] = {
-      {"c:\\bbs   ", 2, "WORK", "C:\\BBS\\"},       // trailing blanks removed
-      {"", 2, "", "C:\\"},                           // unset: the current directory
+      {"c:\\bbs   ", 2, "WORK", "C:\\BBS\\"},  // trailing blanks removed
+      {"", 2, "", "C:\\"},                     // unset: the current directory
       {"", 3, "NODE1", "D:\\NODE1\\"},
-      {"bbs", 2, "WORK", "C:\\WORK\\BBS\\"},          // relative to the current directory
-      {"c:", 2, "WORK", "C:\\"},                     // the backslash first, so the root
+      {"bbs", 2, "WORK", "C:\\WORK\\BBS\\"},  // relative to the current directory
+      {"c:", 2, "WORK", "C:\\"},              // the backslash first, so the root
       {"C:\\BBS\\", 2, "WORK", "C:\\BBS\\"},
       {"/srv/bbs/", 2, "", "C:\\SRV\\BBS\\"},
       {"c:\\bbs\\..\\node1\\.", 2, "", "C:\\NODE1\\"},
-      {"d:files", 2, "WORK", "D:\\FILES\\"},          // another drive's current directory is its root
-      {"  bbs", 2, "WORK", "C:\\WORK\\  BBS\\"},      // leading blanks stay
-      {"   ", 2, "WORK", "C:\\WORK\\"},               // blanks alone: as unset
+      {"d:files", 2, "WORK", "D:\\FILES\\"},      // another drive's current directory is its root
+      {"  bbs", 2, "WORK", "C:\\WORK\\  BBS\\"},  // leading blanks stay
+      {"   ", 2, "WORK", "C:\\WORK\\"},           // blanks alone: as unset
   };
   for (const Case& c : cases) {
     DriveTable drives;
@@ -94,7 +94,8 @@ TEST(SystemPath, FromXebOrTheCurrentDirectory) {
 TEST(SystemPath, OfARealRunInTheBoard) {
   Board board(HostRecords::kNone);
   board.makeDirectory("sys");
-  for (const char* file : {"sys/CONFIG.XEB", "sys/CONSTANT.XEB", "CONFIG.XEB", "CONSTANT.XEB"}) WriteRecord(board, file);
+  for (const char* file : {"sys/CONFIG.XEB", "sys/CONSTANT.XEB", "CONFIG.XEB", "CONSTANT.XEB"})
+    WriteRecord(board, file);
   MakeRunnable(board);
   {
     ScopedEnvironment xeb("XEB", "sys");
@@ -126,8 +127,7 @@ TEST(SystemPath, XebAsTheProgramSeesIt) {
       {"unset, no records", std::nullopt, {}, 1, kNoConfig},
       {"a directory without records", "{board}/sys", {}, 1, kNoConfig},
       {"no CONSTANT.XEB", "{board}/sys", {"sys/CONFIG.XEB"}, 1, kNoConstant},
-      {"CONSTANT.XEB only in the current directory", "{board}/sys", {"sys/CONFIG.XEB", "CONSTANT.XEB"}, 1,
-       kNoConstant},
+      {"CONSTANT.XEB only in the current directory", "{board}/sys", {"sys/CONFIG.XEB", "CONSTANT.XEB"}, 1, kNoConstant},
       {"a missing directory", "{board}/missing", {}, 1, kBadSystemPath},
       {"a missing directory, CONFIG.XEB here", "{board}/missing", {"CONFIG.XEB"}, 1, kNoConstant},
   };
@@ -165,14 +165,14 @@ TEST(NodeNumber, FromTaskAndTheNOption) {
       {"251", {}, 250},
       {"abc", {}, 1},
       {"  7", {}, 7},
-      {"7 ", {}, 1},       // a trailing blank fails the parse
-      {"300", {}, 44},     // its low 8 bits
-      {"-1", {}, 250},     // 255, clamped
+      {"7 ", {}, 1},    // a trailing blank fails the parse
+      {"300", {}, 44},  // its low 8 bits
+      {"-1", {}, 250},  // 255, clamped
       {"$0C", {}, 12},
       {"5", {"-N12"}, 12},
-      {"5", {"-Nx"}, 1},    // overrides TASK even when it fails to parse
+      {"5", {"-Nx"}, 1},      // overrides TASK even when it fails to parse
       {"5", {"-n252"}, 252},  // no upper clamp for the option
-      {"5", {"-N"}, 5},     // a bare -N changes nothing
+      {"5", {"-N"}, 5},       // a bare -N changes nothing
       {"5", {"-N0"}, 1},
       {nullptr, {"-N300"}, 44},
       {"5", {"unrelated", "-N7", "-N12"}, 7},  // the first one counts

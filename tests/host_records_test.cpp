@@ -1,5 +1,7 @@
 // Reading the host records: whole records, read-only, a short file ending with
 // error 100, and waiting while another program holds a record.
+#include "support/host_records.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,7 +20,6 @@
 #include "host/host_environment.h"
 #include "platform/wait.h"
 #include "support/board.h"
-#include "support/host_records.h"
 #include "support/in_process.h"
 
 namespace bulletix {
@@ -150,8 +151,8 @@ TEST(HostRecords, DenialThatNeverClearsEndsWith5) {
   };
   const Case cases[] = {
       {"a write lock never released", Denial::kWriteLock, "CONFIG.XEB", 5, "Runtime error 005 at 0004:0020.\r\n", 20},
-      {"a directory of the record's name", Denial::kDirectory, "CONSTANT.XEB", 5,
-       "Runtime error 005 at 0004:0010.\r\n", 20},
+      {"a directory of the record's name", Denial::kDirectory, "CONSTANT.XEB", 5, "Runtime error 005 at 0004:0010.\r\n",
+       20},
       {"a read lock denies nothing", Denial::kReadLock, "CONSTANT.XEB", 0, "", 0},
   };
   ScopedEnvironment noXeb("XEB", nullptr);

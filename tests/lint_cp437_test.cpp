@@ -1,17 +1,17 @@
 // bulletix-lint --to-cp437: UTF-8 text to code page 437, what it reports,
 // and how it writes the result (never over the input unless asked, and then
 // through a temporary file renamed over it).
-#include "lint/cp437_convert.h"
-
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lint/cp437_convert.h"
 #include "lint/lint_run.h"
 #include "platform/fault_injector.h"
 #include "support/run_program.h"
@@ -43,12 +43,18 @@ TEST(ToCp437, CharactersWithACodePage437FormAreWrittenSilently) {
   };
   for (const Case& c : {
            Case{"caf\xC3\xA9 na\xC3\xAFve \xC3\x89t\xC3\xA9", "caf\x82 na\x8Bve \x90t\x82"},  // accents
-           Case{"Stra\xC3\x9F" "e \xC2\xBD \xC2\xB0", "Stra\xE1" "e \xAB \xF8"},            // ß ½ °
+           Case{"Stra\xC3\x9F"
+                "e \xC2\xBD \xC2\xB0",
+                "Stra\xE1"
+                "e \xAB \xF8"},                                                                             // ß ½ °
            Case{"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x94\x80\xE2\x94\x82", "\xC9\xCD\xBB \xC4\xB3"},  // boxes
-           Case{"\xE2\x95\xAD\xE2\x94\x81\xE2\x95\xAE", "\xDA\xC4\xBF"},  // rounded and heavy lines
+           Case{"\xE2\x95\xAD\xE2\x94\x81\xE2\x95\xAE", "\xDA\xC4\xBF"},               // rounded and heavy lines
            Case{"\xE2\x80\x9Cquoted\xE2\x80\x9D it\xE2\x80\x99s", "\"quoted\" it's"},  // curly quotes
-           Case{"a \xE2\x80\x93 b \xE2\x80\x94 c\xE2\x80\xA6", "a - b - c..."},            // dashes, ellipsis
-           Case{"\xEF\xBB\xBFno\xC2\xA0" "break \xE2\x80\xA2 dot", "no\xFF" "break \xF9 dot"},  // BOM, nbsp, bullet
+           Case{"a \xE2\x80\x93 b \xE2\x80\x94 c\xE2\x80\xA6", "a - b - c..."},        // dashes, ellipsis
+           Case{"\xEF\xBB\xBFno\xC2\xA0"
+                "break \xE2\x80\xA2 dot",
+                "no\xFF"
+                "break \xF9 dot"},  // BOM, nbsp, bullet
            Case{"plain ASCII\r\nstays\r\n", "plain ASCII\r\nstays\r\n"},
        }) {
     Converted converted = Convert(c.utf8);
@@ -102,9 +108,10 @@ TEST(ToCp437Binary, WritesOutAndReportsWithExitStatus) {
   dir.write("in.txt", "5\xE2\x82\xAC\r\n");
   testing::ProgramResult reported = RunLintBinary(dir, {"--to-cp437", "in.txt", "out.txt"});
   EXPECT_EQ(reported.status, 1);
-  EXPECT_EQ(reported.out, "in.txt:1:2: warning: U+20AC \xE2\x82\xAC has no code page 437 form: written as \"EUR\"\n"
-                          "in.txt: note: 0 characters converted to code page 437, 1 without a code page 437 form; "
-                          "written to out.txt\n");
+  EXPECT_EQ(reported.out,
+            "in.txt:1:2: warning: U+20AC \xE2\x82\xAC has no code page 437 form: written as \"EUR\"\n"
+            "in.txt: note: 0 characters converted to code page 437, 1 without a code page 437 form; "
+            "written to out.txt\n");
   EXPECT_EQ(dir.read("out.txt"), "5EUR\r\n");
 
   EXPECT_EQ(RunLintBinary(dir, {"--to-cp437", "missing.txt", "out.txt"}).status, 2);

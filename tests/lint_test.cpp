@@ -1,8 +1,6 @@
 // bulletix-lint on scratch boards: the keyword report, a warning with its
 // exact text for every trap of the control file and the news file, the
 // summary, and the real binary's exit statuses and colours.
-#include "lint/lint_run.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lint/lint_run.h"
 #include "platform/clock.h"
 #include "support/board.h"
 #include "support/run_program.h"
@@ -83,8 +82,13 @@ TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
   board.write("bulletix.ctl", Joined(kCleanControl));
   // Code page 437 box art can look like UTF-8 by chance ("\xCD\xBB" is a valid
   // two-byte character): it is no UTF-8 text.
-  std::vector<std::string> art = {"01-12-2026", "31-12-2026", "Boxes", "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
-                                  "\xBA caf\x82 \xBA \xB3 \x9A \xB3", "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9", "*****"};
+  std::vector<std::string> art = {"01-12-2026",
+                                  "31-12-2026",
+                                  "Boxes",
+                                  "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
+                                  "\xBA caf\x82 \xBA \xB3 \x9A \xB3",
+                                  "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9",
+                                  "*****"};
   board.write("news.txt", Joined(Plus(kCleanItem, art)));
   LintRun run = RunLint(board);
   EXPECT_EQ(run.status, 0) << run.report;
@@ -94,10 +98,10 @@ TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
 
 TEST(Lint, KeywordReportSaysWhatEachLineStored) {
   ScratchDir board;
-  board.write("bulletix.ctl", Joined({"; the Night Owl's settings", "SYSOP Ann Example", "BBSNAME Night Owl",
-                                      "TITLESTR @BBS@ News", "NEWSPATH news.txt", "ASCPATH news", "ASCEXT whatever",
-                                      "RIPEXT", "STYLE 2", "BOXCOLOUR $0F", "RUNMAINT yes", "USECLEAR NO",
-                                      "SEPARATOR *****", "PAUSECODE @pause@", ""}));
+  board.write("bulletix.ctl",
+              Joined({"; the Night Owl's settings", "SYSOP Ann Example", "BBSNAME Night Owl", "TITLESTR @BBS@ News",
+                      "NEWSPATH news.txt", "ASCPATH news", "ASCEXT whatever", "RIPEXT", "STYLE 2", "BOXCOLOUR $0F",
+                      "RUNMAINT yes", "USECLEAR NO", "SEPARATOR *****", "PAUSECODE @pause@", ""}));
   board.write("news.txt", Joined(kCleanItem));
   LintRun run = RunLint(board);
   EXPECT_EQ(run.status, 0) << run.report;
@@ -207,18 +211,26 @@ std::vector<Trap> ControlTraps() {
       {"NoFormatEnabled", without("ASCEXT"), kCleanItem,
        "bulletix.ctl: warning: no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, "
        "ASLEXT or AVTEXT)"},
-      {"SeparatorNotSet", without("SEPARATOR"), {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
+      {"SeparatorNotSet",
+       without("SEPARATOR"),
+       {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
        "bulletix.ctl: warning: SEPARATOR is not set: an empty line ends an item's body in the bulletins, and news "
        "maintenance ends an item at its first empty line"},
-      {"SeparatorEmpty", with("SEPARATOR"), {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
+      {"SeparatorEmpty",
+       with("SEPARATOR"),
+       {"01-12-2026", "31-12-2026", "Heading", "Body", ""},
        prefix + "SEPARATOR has no value: an empty line ends an item's body in the bulletins, and news maintenance "
                 "ends an item at its first empty line"},
-      {"SeparatorInLowerCase", with("SEPARATOR *end*"), {"01-12-2026", "31-12-2026", "Heading", "*END*"},
+      {"SeparatorInLowerCase",
+       with("SEPARATOR *end*"),
+       {"01-12-2026", "31-12-2026", "Heading", "*END*"},
        prefix + "SEPARATOR \"*end*\" is stored upper-cased, \"*END*\": separator lines in the news file must be "
                 "written \"*END*\""},
       {"StyleOutsideOneToSeven", with("STYLE 8"), kCleanItem,
        prefix + "STYLE is 8: only styles 1 to 7 draw an item, so the bulletins stay empty"},
-      {"TextValueCut", with("SEPARATOR *********"), {"01-12-2026", "31-12-2026", "Heading", "********"},
+      {"TextValueCut",
+       with("SEPARATOR *********"),
+       {"01-12-2026", "31-12-2026", "Heading", "********"},
        prefix + "SEPARATOR value is 9 characters: SEPARATOR keeps only the first 8"},
       {"ValueStartingWithTab", with("SYSOP\tAnn"), kCleanItem,
        prefix + "SYSOP value starts with a TAB: only blanks are skipped after the keyword, so the TAB is part of "
@@ -250,16 +262,17 @@ TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
   std::vector<std::string> line1;
   for (const std::string& line : Lines(run.report))
     if (line.rfind("bulletix.ctl:1:", 0) == 0) line1.push_back(line);
-  EXPECT_EQ(line1, (std::vector<std::string>{
-                       "bulletix.ctl:1: note: SYSOP = \"Ann<LF>BBSNAME Night Owl\"",
-                       "bulletix.ctl:1: note: BBSNAME at column 6: BBSNAME = \"SNAME Night Owl\"",
-                       "bulletix.ctl:1: warning: BBSNAME stands at column 6 after SYSOP cut the line: bulletix cuts the "
-                       "first 7 characters, \" Ann<LF>BB\", so BBSNAME = \"SNAME Night Owl\"",
-                       "bulletix.ctl:1: warning: line matched more than one keyword (SYSOP, BBSNAME): each keyword "
-                       "found cuts the line before the next is looked for",
-                       "bulletix.ctl:1: warning: line holds 1 LF-only line end: bulletix reads a lone LF as text, so 2 "
-                       "lines read as one; save the file with CR LF line ends (unix2dos)",
-                   }));
+  EXPECT_EQ(line1,
+            (std::vector<std::string>{
+                "bulletix.ctl:1: note: SYSOP = \"Ann<LF>BBSNAME Night Owl\"",
+                "bulletix.ctl:1: note: BBSNAME at column 6: BBSNAME = \"SNAME Night Owl\"",
+                "bulletix.ctl:1: warning: BBSNAME stands at column 6 after SYSOP cut the line: bulletix cuts the "
+                "first 7 characters, \" Ann<LF>BB\", so BBSNAME = \"SNAME Night Owl\"",
+                "bulletix.ctl:1: warning: line matched more than one keyword (SYSOP, BBSNAME): each keyword "
+                "found cuts the line before the next is looked for",
+                "bulletix.ctl:1: warning: line holds 1 LF-only line end: bulletix reads a lone LF as text, so 2 "
+                "lines read as one; save the file with CR LF line ends (unix2dos)",
+            }));
 }
 
 std::string News(std::size_t line, const std::string& text) {
@@ -280,73 +293,96 @@ std::vector<Trap> NewsTraps() {
   std::string never = ": the item never expires";
   return {
       {"ExpiryNotADate", kCleanControl, item("5-7-2026", "Heading", {}),
-       News(2, "expiry date \"5-7-2026\" is not a date in the DD-MM-YYYY layout (day and month of two digits, a year "
-               "of four)" + never)},
+       News(2,
+            "expiry date \"5-7-2026\" is not a date in the DD-MM-YYYY layout (day and month of two digits, a year "
+            "of four)" +
+                never)},
       {"ExpiryInTheOtherLayout", kCleanControl, item("12-25-2026", "Heading", {}),
-       News(2, "expiry date \"12-25-2026\" is not a date in the DD-MM-YYYY layout that USEUSDATE NO selects (it would "
-               "be one with USEUSDATE YES)" + never)},
+       News(2,
+            "expiry date \"12-25-2026\" is not a date in the DD-MM-YYYY layout that USEUSDATE NO selects (it would "
+            "be one with USEUSDATE YES)" +
+                never)},
       {"ExpiryInTheOtherLayoutUs", Plus(kCleanControl, {"USEUSDATE YES"}), item("25-12-2026", "Heading", {}),
-       News(2, "expiry date \"25-12-2026\" is not a date in the MM-DD-YYYY layout that USEUSDATE YES selects (it would "
-               "be one with USEUSDATE NO)" + never)},
+       News(2,
+            "expiry date \"25-12-2026\" is not a date in the MM-DD-YYYY layout that USEUSDATE YES selects (it would "
+            "be one with USEUSDATE NO)" +
+                never)},
       {"ExpiryOutOfRange", kCleanControl, item("01-01-2108", "Heading", {}),
        News(2, "expiry date \"01-01-2108\" lies outside the years 1980 to 2107" + never)},
       {"ExpiryNoSuchDay", kCleanControl, item("29-02-2027", "Heading", {}),
        News(2, "expiry date \"29-02-2027\" names no day of the calendar" + never)},
       {"ExpiryEmpty", kCleanControl, item("", "Heading", {}), News(2, "expiry date line is empty" + never)},
       {"SeparatorWithTrailingBlanks", kCleanControl, Plus(item("31-12-2026", "Heading", {"Body"}, "*****  "), clean),
-       News(5, "separator line \"*****  \" has extra characters: it ends the item in the bulletins, where it shows as "
-               "a body row, but news maintenance ends an item only at a line that is exactly \"*****\" and reads on to "
-               "line 10")},
+       News(5,
+            "separator line \"*****  \" has extra characters: it ends the item in the bulletins, where it shows as "
+            "a body row, but news maintenance ends an item only at a line that is exactly \"*****\" and reads on to "
+            "line 10")},
       {"BodyLineHoldingTheSeparator", kCleanControl,
        Plus(item("31-12-2026", "Heading", {"see ***** below", "01-12-2026", "31-12-2026", "Next heading"}), clean),
-       News(4, "body line holds the separator text \"*****\": the bulletins end the item after showing this line and "
-               "read line 5 as the next item's date line; news maintenance reads on to line 8")},
-      {"SeparatorInOtherLetters", {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
+       News(4,
+            "body line holds the separator text \"*****\": the bulletins end the item after showing this line and "
+            "read line 5 as the next item's date line; news maintenance reads on to line 8")},
+      {"SeparatorInOtherLetters",
+       {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
        item("31-12-2026", "Heading", {"end"}, "END"),
-       News(4, "line \"end\" is the separator in other letters: separator lines must be \"END\" exactly, so bulletix "
-               "reads it as a body line")},
+       News(4,
+            "line \"end\" is the separator in other letters: separator lines must be \"END\" exactly, so bulletix "
+            "reads it as a body line")},
       {"BodyLineOver69", kCleanControl, item("31-12-2026", "Heading", {std::string(75, 'b')}),
-       News(4, "body line is 75 characters: bulletin rows show only its first 69, and news maintenance keeps only its "
-               "first 69")},
+       News(4,
+            "body line is 75 characters: bulletin rows show only its first 69, and news maintenance keeps only its "
+            "first 69")},
       {"HeadingOver69", kCleanControl, item("31-12-2026", std::string(70, 'h'), {}),
        News(3, "heading is 70 characters: news maintenance keeps only its first 69")},
       {"HeadingOver77", kCleanControl, item("31-12-2026", std::string(85, 'h'), {}),
-       News(3, "heading is 85 characters: the folder tab shows only its first 77, with nothing beside it, and news "
-               "maintenance keeps only its first 69")},
+       News(3,
+            "heading is 85 characters: the folder tab shows only its first 77, with nothing beside it, and news "
+            "maintenance keeps only its first 69")},
       {"HeadingCutsTitleAndDate", kCleanControl, item("31-12-2026", std::string(69, 'h'), {}),
-       News(3, "heading of 69 characters leaves 8 columns beside the folder tab: TITLESTR is cut to \"Night Ow\" and "
-               "the date to \"01-12-20\"")},
+       News(3,
+            "heading of 69 characters leaves 8 columns beside the folder tab: TITLESTR is cut to \"Night Ow\" and "
+            "the date to \"01-12-20\"")},
       {"HeadingCutsTheDate", kCleanControl, item("31-12-2026", std::string(68, 'h'), {}),
        News(3, "heading of 68 characters leaves 9 columns beside the folder tab: the date is cut to \"01-12-202\"")},
       {"StyleOneHeadingOver69", Plus(kCleanControl, {"STYLE 1"}), item("31-12-2026", std::string(72, 'h'), {}),
-       News(3, "heading is 72 characters: style 1 shows only its first 69, and news maintenance keeps only its first "
-               "69")},
+       News(3,
+            "heading is 72 characters: style 1 shows only its first 69, and news maintenance keeps only its first "
+            "69")},
       {"StyleOneTitleRowOver69", Plus(kCleanControl, {"STYLE 1", "TITLESTR " + std::string(60, 't')}),
        item("31-12-2026", "Heading", {}),
        News(1, "TITLESTR, a blank and the date make 71 characters, more than style 1's 69: the title row shows \"" +
                    std::string(60, 't') + " 01-12-20\"")},
-      {"DateLineOver10", kCleanControl, {"01-12-2026 (Tuesday)", "31-12-2026", "Heading", "*****"},
+      {"DateLineOver10",
+       kCleanControl,
+       {"01-12-2026 (Tuesday)", "31-12-2026", "Heading", "*****"},
        News(1, "date line is 20 characters: the bulletins show only its first 10, \"01-12-2026\"")},
       {"ItemStartsWithAnEmptyLine", kCleanControl, Plus(clean, {"", "01-12-2026", "31-12-2026", "Heading", "*****"}),
        News(6, "item starts with an empty line: an empty line between items is read as the next item's date line")},
       {"DoubledSeparatorLine", kCleanControl, Plus(clean, {"*****", "01-12-2026", "31-12-2026", "Heading", "*****"}),
-       News(6, "item starts with the separator line \"*****\": a doubled separator line is read as the next item's "
-               "date line")},
+       News(6,
+            "item starts with the separator line \"*****\": a doubled separator line is read as the next item's "
+            "date line")},
       {"HeadingIsTheSeparator", kCleanControl, item("31-12-2026", "*****", {"Body"}),
-       News(3, "heading is the separator line \"*****\": news maintenance ends the item here, while the bulletins read "
-               "the lines after it as its body")},
-      {"ItemCutOffByTheEnd", kCleanControl, {"01-12-2026", "31-12-2026", "Heading", "Body"},
-       News(1, "item is cut off by the end of the file: no separator line \"*****\" ends it, so bulletix closes it "
-               "after line 4")},
+       News(3,
+            "heading is the separator line \"*****\": news maintenance ends the item here, while the bulletins read "
+            "the lines after it as its body")},
+      {"ItemCutOffByTheEnd",
+       kCleanControl,
+       {"01-12-2026", "31-12-2026", "Heading", "Body"},
+       News(1,
+            "item is cut off by the end of the file: no separator line \"*****\" ends it, so bulletix closes it "
+            "after line 4")},
       {"ItemCutOffInItsHeader", kCleanControl, Plus(clean, {"01-12-2026", "31-12-2026"}),
        News(6, "item is cut off by the end of the file after its expiry date line: it has no heading")},
       {"TrailingEmptyLines", kCleanControl, Plus(clean, {"", ""}),
-       News(6, "2 empty lines at the end of the file: bulletix drops them, but an empty line anywhere else starts an "
-               "item; end the file with the last separator line")},
+       News(6,
+            "2 empty lines at the end of the file: bulletix drops them, but an empty line anywhere else starts an "
+            "item; end the file with the last separator line")},
       {"Utf8Text", kCleanControl, item("31-12-2026", "Heading", {"Caf\xC3\xA9 \xE2\x80\x9Copen\xE2\x80\x9D"}),
-       News(4, "line holds UTF-8 text: U+00E9 \xC3\xA9 (shown as \"\xE2\x94\x9C\xE2\x8C\x90\"), U+201C \xE2\x80\x9C "
-               "(shown as \"\xCE\x93\xC3\x87\xC2\xA3\"), U+201D \xE2\x80\x9D (shown as \"\xCE\x93\xC3\x87\xC2\xA5\"); "
-               "the bulletins show code page 437, so convert the file with bulletix-lint --to-cp437")},
+       News(4,
+            "line holds UTF-8 text: U+00E9 \xC3\xA9 (shown as \"\xE2\x94\x9C\xE2\x8C\x90\"), U+201C \xE2\x80\x9C "
+            "(shown as \"\xCE\x93\xC3\x87\xC2\xA3\"), U+201D \xE2\x80\x9D (shown as \"\xCE\x93\xC3\x87\xC2\xA5\"); "
+            "the bulletins show code page 437, so convert the file with bulletix-lint --to-cp437")},
   };
 }
 
@@ -366,14 +402,16 @@ TEST(Lint, NewsFileLineEndsAndCtrlZ) {
   board.write("bulletix.ctl", Joined(kCleanControl));
   board.write("news.txt", Joined(kCleanItem) + "01-12-2026\n31-12-2026\nHeading\n*****\n");
   LintRun lf = RunLint(board);
-  EXPECT_TRUE(HasLine(lf.report, News(6, "line holds 4 LF-only line ends: bulletix reads a lone LF as text, so 5 "
-                                         "lines read as one; save the file with CR LF line ends (unix2dos)")))
+  EXPECT_TRUE(HasLine(lf.report, News(6,
+                                      "line holds 4 LF-only line ends: bulletix reads a lone LF as text, so 5 "
+                                      "lines read as one; save the file with CR LF line ends (unix2dos)")))
       << lf.report;
 
   board.write("news.txt", Joined(kCleanItem) + "\x1A" + Joined(kCleanItem));
   LintRun ctrlZ = RunLint(board);
-  EXPECT_EQ(Warnings(ctrlZ.report),
-            std::vector<std::string>{News(6, "Ctrl-Z (byte 26) ends the file here: the 94 bytes after it are never read")})
+  EXPECT_EQ(
+      Warnings(ctrlZ.report),
+      std::vector<std::string>{News(6, "Ctrl-Z (byte 26) ends the file here: the 94 bytes after it are never read")})
       << ctrlZ.report;
   board.write("news.txt", Joined(kCleanItem) + "\x1A");  // the DOS end-of-file mark is fine
   EXPECT_EQ(RunLint(board).status, 0);
@@ -382,22 +420,23 @@ TEST(Lint, NewsFileLineEndsAndCtrlZ) {
 TEST(Lint, SummaryCountsItemsAndTheirExpiry) {
   ScratchDir board;
   board.write("bulletix.ctl", Joined(kCleanControl));
-  auto item = [](const char* expiry) {
-    return std::vector<std::string>{"01-12-2026", expiry, "Heading", "*****"};
-  };
-  board.write("news.txt", Joined(Plus(Plus(Plus(Plus(item("21-12-2026"), item("22-12-2026")), item("06-01-2027")),
-                                           item("31-12-2026")),
-                                      item("never"))));
+  auto item = [](const char* expiry) { return std::vector<std::string>{"01-12-2026", expiry, "Heading", "*****"}; };
+  board.write(
+      "news.txt",
+      Joined(Plus(Plus(Plus(Plus(item("21-12-2026"), item("22-12-2026")), item("06-01-2027")), item("31-12-2026")),
+                  item("never"))));
   LintRun run = RunLint(board, {"-q"});
-  EXPECT_EQ(Lines(run.report).back(), "news.txt: note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
-                                      "expires; the next expiry date is 31-12-2026 (line 14)");
+  EXPECT_EQ(Lines(run.report).back(),
+            "news.txt: note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
+            "expires; the next expiry date is 31-12-2026 (line 14)");
 
   // Maintenance may read the items otherwise than the bulletins do.
   board.write("news.txt", Joined({"01-12-2026", "21-12-2026", "Heading", "*****  ", "01-12-2026", "31-12-2026",
                                   "Heading", "*****"}));
   run = RunLint(board, {"-q"});
-  EXPECT_EQ(Lines(run.report).back(), "news.txt: note: 2 items (news maintenance reads 1 item); 1 expires today "
-                                      "(22-12-2026) or earlier; 0 never expire; no item expires after today");
+  EXPECT_EQ(Lines(run.report).back(),
+            "news.txt: note: 2 items (news maintenance reads 1 item); 1 expires today "
+            "(22-12-2026) or earlier; 0 never expire; no item expires after today");
 
   board.write("news.txt", "");
   EXPECT_EQ(Lines(RunLint(board, {"-q"}).report).back(), "news.txt: note: no items");
@@ -412,16 +451,18 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   board.write("other.ctl", Joined({"NEWSPATH gone.txt", "RUNMAINT YES"}));
   LintRun noNews = RunLint(board, {"-cfgother.ctl"});
   EXPECT_EQ(noNews.status, 2);
-  EXPECT_EQ(noNews.errors, "bulletix-lint: error: GONE.TXT: cannot read the news file: file not found (with RUNMAINT "
-                           "YES, bulletix erases the old bulletins and stops)\n");
+  EXPECT_EQ(noNews.errors,
+            "bulletix-lint: error: GONE.TXT: cannot read the news file: file not found (with RUNMAINT "
+            "YES, bulletix erases the old bulletins and stops)\n");
 
   board.write("bulletix.ctl", Joined({"ASCEXT"}));
   EXPECT_EQ(RunLint(board).errors, "bulletix-lint: error: NEWSPATH is not set: there is no news file to read\n");
 
   LintRun noDot = RunLint(board, {"-CFGnewsctl"});
   EXPECT_EQ(noDot.status, 2);
-  EXPECT_EQ(noDot.errors, "bulletix-lint: error: -CFGnewsctl: the name has no \".\", and bulletix stops with "
-                          "\"NEWSCTL MUST contain a filename. Please include a filename\" (try bulletix-lint --help)\n");
+  EXPECT_EQ(noDot.errors,
+            "bulletix-lint: error: -CFGnewsctl: the name has no \".\", and bulletix stops with "
+            "\"NEWSCTL MUST contain a filename. Please include a filename\" (try bulletix-lint --help)\n");
 
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);

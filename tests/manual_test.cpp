@@ -37,7 +37,7 @@ std::string PageText(const std::string& page) {
     char next = roff[++i];
     if (next == '-') text += '-';
     if (next == 'e') text += '\\';
-    if (next == 'f') ++i;  // \fB, \fI, \fP
+    if (next == 'f') ++i;     // \fB, \fI, \fP
     if (next == '(') i += 2;  // \(dq and friends
   }
   return text;
@@ -97,10 +97,16 @@ TEST(ManPages, ListEveryOptionOfTheirProgram) {
 TEST(ManPages, BulletixPageHoldsEveryConsoleMessageAndExitStatus) {
   std::string page = PageText("bulletix.1");
   for (const char* message : {
-           " MUST contain a filename. Please include a filename", "on the command line!", "Error, file ",
-           " not found", "There are no NEW news items to process!",
-           "Sorry, at least 256K of free disk space is needed to run", "System Path Invalid.", "CONFIG.XEB not found",
-           "CONSTANT.XEB not found", "Runtime error 002 at 0001:0010.",
+           " MUST contain a filename. Please include a filename",
+           "on the command line!",
+           "Error, file ",
+           " not found",
+           "There are no NEW news items to process!",
+           "Sorry, at least 256K of free disk space is needed to run",
+           "System Path Invalid.",
+           "CONFIG.XEB not found",
+           "CONSTANT.XEB not found",
+           "Runtime error 002 at 0001:0010.",
        }) {
     EXPECT_NE(page.find(message), std::string::npos) << "bulletix.1 lacks \"" << message << '"';
   }

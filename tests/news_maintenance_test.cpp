@@ -39,7 +39,8 @@ std::string DaysFromToday(int days) {
   return text;
 }
 
-std::string Item(const std::string& expiry, const std::string& heading, std::initializer_list<std::string_view> body = {}) {
+std::string Item(const std::string& expiry, const std::string& heading,
+                 std::initializer_list<std::string_view> body = {}) {
   std::string item = DosLines({"01-12-2026", expiry, heading});
   for (std::string_view line : body) item += std::string(line) + "\r\n";
   return item + "*****\r\n";
@@ -149,7 +150,9 @@ TEST(NewsMaintenance, ItemCutOffByTheEndGoesWholeWhereItsDatePointsAndEmptyLines
 TEST(NewsMaintenance, TextAfterAStrayCtrlZIsKept) {
   Board board;
   MaintainedBoard(board);
-  std::string tail = "\x1a" "01-12-2026\r\n31-12-2099\r\nHidden after the Ctrl-Z\r\n*****\r\n";
+  std::string tail =
+      "\x1a"
+      "01-12-2026\r\n31-12-2099\r\nHidden after the Ctrl-Z\r\n*****\r\n";
   std::string current = Item(DaysFromToday(9), "Current");
   board.write("news.txt", current + Item(DaysFromToday(-1), "Old") + tail);
   ASSERT_EQ(board.run().status, 0);
@@ -265,13 +268,13 @@ TEST_F(NoLossUnderFaults, FileSizeLimitMakesWritesFail) {
     MaintainedBoard(board);
     board.write("news.txt", original_);
     std::string script = "ulimit -f " + std::to_string(limitKb) + "; trap '' XFSZ; exec " + testing::BulletixBinary();
-    testing::ProgramResult run =
-        testing::RunProgram("/bin/bash", testing::ProgramRun{{"-c", script}, board.path(), {{"XEB", testing::SharedHostXeb()}}});
+    testing::ProgramResult run = testing::RunProgram(
+        "/bin/bash", testing::ProgramRun{{"-c", script}, board.path(), {{"XEB", testing::SharedHostXeb()}}});
     std::string what = "limit " + std::to_string(limitKb) + " KiB";
     EXPECT_EQ(run.status, 101) << what;
     EXPECT_EQ(run.out.substr(0, 21), "Runtime error 101 at ") << what;
     EXPECT_EQ(board.read("news.txt"), original_) << what;  // the failure came before the replacement
-    EXPECT_EQ(board.read("news.old"), "") << what;  // and the archive's growth was undone
+    EXPECT_EQ(board.read("news.old"), "") << what;         // and the archive's growth was undone
     ExpectNothingLost(board, what);
     failed += run.status != 0;
   }
@@ -323,10 +326,9 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     // SIGTERM ends the run through its handler, which undoes the archive's growth.
     bool term = trial % 2 == 1;
     testing::ProgramResult run = testing::RunProgram(
-        "/usr/bin/timeout",
-        testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()},
-                            board.path(),
-                            {{"XEB", testing::SharedHostXeb()}}});
+        "/usr/bin/timeout", testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()},
+                                                board.path(),
+                                                {{"XEB", testing::SharedHostXeb()}}});
     std::string what = (term ? "terminated after " : "killed after ") + delay + " s";
     killed += run.status == 128 + 9 || run.status == 124;
     ExpectNothingLost(board, what);

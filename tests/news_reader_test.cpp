@@ -37,9 +37,8 @@ std::vector<std::string> ItemsOf(const testing::ScratchDir& dir, std::string_vie
 TEST(NewsReader, ReadsTheWorkedExampleAsTwoItems) {
   testing::ScratchDir dir;
   dir.write("news.txt", testing::DosLines({"03-06-1996", "30-06-1996", "New file areas are online",
-                                           "Two new areas for utilities and games", "are open to all callers.",
-                                           "*****", "10-06-1996", "31-12-1996", "Door games closed on Sunday",
-                                           "*****"}));
+                                           "Two new areas for utilities and games", "are open to all callers.", "*****",
+                                           "10-06-1996", "31-12-1996", "Door games closed on Sunday", "*****"}));
   EXPECT_EQ(ItemsOf(dir, "*****"),
             (std::vector<std::string>{
                 "03-06-1996|30-06-1996|New file areas are online|Two new areas for utilities and games/are open to "
@@ -51,8 +50,8 @@ TEST(NewsReader, SeparatorTestsAreExactAndCaseSensitive) {
   testing::ScratchDir dir;
   dir.write("news.txt", testing::DosLines({"d", "e", "h", "body", "*****  ", "d2", "e2", "h2", "the ***** ends it",
                                            "d3", "e3", "h3", "*** ", "***", "*****"}));
-  EXPECT_EQ(ItemsOf(dir, "*****"), (std::vector<std::string>{"d|e|h|body/*****  /", "d2|e2|h2|the ***** ends it/",
-                                                              "d3|e3|h3|*** /***/"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"),
+            (std::vector<std::string>{"d|e|h|body/*****  /", "d2|e2|h2|the ***** ends it/", "d3|e3|h3|*** /***/"}));
   dir.write("news.txt", testing::DosLines({"d", "e", "h", "end", "END"}));
   EXPECT_EQ(ItemsOf(dir, "END"), (std::vector<std::string>{"d|e|h|end/"}));
 }
@@ -76,7 +75,7 @@ TEST(NewsReader, LinesAreCutAtTheirBoundAndTheRestSkipped) {
   std::string body(100, 'b');
   dir.write("news.txt", testing::DosLines({"03-06-1996 (Monday)", "30-06-1996", heading, body, "next", "*****"}));
   EXPECT_EQ(ItemsOf(dir, "*****"), (std::vector<std::string>{"03-06-1996|30-06-1996|" + std::string(80, 'h') + "|" +
-                                                              std::string(80, 'b') + "/next/"}));
+                                                             std::string(80, 'b') + "/next/"}));
 }
 
 TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
@@ -95,7 +94,9 @@ TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
 
 TEST(NewsReader, CtrlZEndsTheFileAndReadsAtTheEndGiveEmptyLines) {
   testing::ScratchDir dir;
-  dir.write("news.txt", "only\r\n\x1a" "after the end\r\n");
+  dir.write("news.txt",
+            "only\r\n\x1a"
+            "after the end\r\n");
   NewsReader news("");
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
   BoundedText line;
@@ -143,9 +144,13 @@ TEST(NewsReader, OnlyEmptyLinesRemainLooksAheadWithoutConsuming) {
       {"\r\n\n", false},  // a lone LF is a character
       {"\r\nX\r\n", false},
       {" \r\n", false},
-      {"\r\n\x1a" "text", true},
+      {"\r\n\x1a"
+       "text",
+       true},
       {farText, false},
-      {std::string(200000, '\r') + "\x1a" "x", true},
+      {std::string(200000, '\r') + "\x1a"
+                                   "x",
+       true},
   };
   testing::ScratchDir dir;
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ using testing::Board;
 
 const std::string kCrLf = "\r\n";
 const std::string kTitle = "Welcome to Night Owl";  // 20 characters
-const std::string kPause = "Press [Enter]";       // 13 characters: 33 blanks in front
+const std::string kPause = "Press [Enter]";         // 13 characters: 33 blanks in front
 
 std::string Row(const std::string& text) { return text + kCrLf; }
 std::string Times(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
@@ -39,9 +39,9 @@ struct Bulletins {
 // control lines, over `news`.
 Bulletins Make(std::initializer_list<std::string_view> extra, const std::string& news) {
   Board board;
-  std::string control = testing::DosLines({"ASCPATH news", "ASLPATH news", "ASCEXT", "ASLEXT", "NEWSPATH news.txt",
-                                           "TITLESTR " + kTitle, "PAUSESTR " + kPause, "PAUSECODE @pause@",
-                                           "SEPARATOR *****"});
+  std::string control =
+      testing::DosLines({"ASCPATH news", "ASLPATH news", "ASCEXT", "ASLEXT", "NEWSPATH news.txt", "TITLESTR " + kTitle,
+                         "PAUSESTR " + kPause, "PAUSECODE @pause@", "SEPARATOR *****"});
   for (std::string_view line : extra) control += std::string(line) + kCrLf;
   board.write("bulletix.ctl", control);
   board.write("news.txt", news);
@@ -53,9 +53,9 @@ Bulletins Make(std::initializer_list<std::string_view> extra, const std::string&
   return made;
 }
 
-const std::string kTwoItems = testing::DosLines({"03-06-1996", "30-06-1996", "New areas!", "Two new areas for games",
-                                                 "are open to all.", "*****", "10-06-1996", "31-12-1996",
-                                                 "Doors shut", "*****"});
+const std::string kTwoItems =
+    testing::DosLines({"03-06-1996", "30-06-1996", "New areas!", "Two new areas for games", "are open to all.", "*****",
+                       "10-06-1996", "31-12-1996", "Doors shut", "*****"});
 
 TEST(TractorFeedStyle, HolesAlternateFromTopToBottom) {
   Bulletins made = Make({"STYLE 1"}, kTwoItems);
@@ -63,8 +63,8 @@ TEST(TractorFeedStyle, HolesAlternateFromTopToBottom) {
   std::string title1 = Times(19, ' ') + kTitle + " 03-06-1996" + Times(19, ' ');
   std::string title2 = Times(19, ' ') + kTitle + " 10-06-1996" + Times(19, ' ');
   std::string expected = PlainRule() + Punched(title1) + Plain(Times(29, ' ') + "New areas!" + Times(30, ' ')) +
-                         Punched(Field("Two new areas for games")) + Plain(Field("are open to all.")) +
-                         PunchedRule() + PauseRow() +  // after two body rows
+                         Punched(Field("Two new areas for games")) + Plain(Field("are open to all.")) + PunchedRule() +
+                         PauseRow() +  // after two body rows
                          PlainRule() + Punched(title2) + Plain(Times(29, ' ') + "Doors shut" + Times(30, ' ')) +
                          PunchedRule() + PauseRow();  // no body rows
   EXPECT_EQ(made.asc, expected);
@@ -88,8 +88,8 @@ TEST(TractorFeedStyle, TextsAreCutToTheField) {
                                                  "TITLESTR " + title60, "SEPARATOR *****"}));
   board.write("news.txt", testing::DosLines({"10-06-1996", "e", heading80, body69, body80, "*****"}));
   ASSERT_EQ(testing::RunBulletixInProcess(board.path()).status, 0);
-  std::string expected = PlainRule() + Punched(title60 + " 10-06-19") + Plain(std::string(69, 'h')) +
-                         Punched(body69) + Plain(std::string(69, 'c')) + PunchedRule() + Row(Times(39, ' '));
+  std::string expected = PlainRule() + Punched(title60 + " 10-06-19") + Plain(std::string(69, 'h')) + Punched(body69) +
+                         Plain(std::string(69, 'c')) + PunchedRule() + Row(Times(39, ' '));
   EXPECT_EQ(board.read("news.asc"), expected);
 }
 
@@ -119,9 +119,9 @@ TEST(FolderTabStyles, EachStyleDrawsItsOwnBoxSet) {
                            Row(Cp(s.bl) + Times(10, s.h) + Cp(s.br) + Times(59, ' ') + "10-06-96") +
                            Row(Field("body")) + Row("") + PauseRow();
     EXPECT_EQ(made.asc, expected) << "style " << s.style;
-    std::string plain = Row("+" + Times(10, '-') + "+" + Times(47, ' ') + kTitle) +
-                        Row("|Heading 10|" + Times(67, '-')) + Row("+" + Times(10, '-') + "+" + Times(59, ' ') + "10-06-96") +
-                        Row(Field("body")) + Row("") + PauseRow();
+    std::string plain =
+        Row("+" + Times(10, '-') + "+" + Times(47, ' ') + kTitle) + Row("|Heading 10|" + Times(67, '-')) +
+        Row("+" + Times(10, '-') + "+" + Times(59, ' ') + "10-06-96") + Row(Field("body")) + Row("") + PauseRow();
     EXPECT_EQ(made.asl, plain) << "style " << s.style;  // the ASL bulletin always uses the plain set
   }
 }
@@ -143,7 +143,8 @@ TEST(FolderTabStyles, OverLongTextsAreCutSoNoRowPassesColumn79) {
   struct Case {
     std::size_t heading, title, date;
   };
-  for (const Case& c : {Case{80, 20, 10}, Case{50, 30, 10}, Case{77, 5, 5}, Case{70, 10, 10}, Case{10, 71, 10}, Case{0, 71, 10}}) {
+  for (const Case& c :
+       {Case{80, 20, 10}, Case{50, 30, 10}, Case{77, 5, 5}, Case{70, 10, 10}, Case{10, 71, 10}, Case{0, 71, 10}}) {
     Board board;
     board.write("bulletix.ctl", testing::DosLines({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2",
                                                    "TITLESTR " + std::string(c.title, 't'), "SEPARATOR *****"}));
@@ -154,12 +155,11 @@ TEST(FolderTabStyles, OverLongTextsAreCutSoNoRowPassesColumn79) {
     std::size_t beside = 77 - h;
     std::size_t t = std::min(c.title, beside);
     std::size_t d = std::min(c.date, beside);
-    std::string expected = Row(Cp(218) + Times(static_cast<int>(h), 196) + Cp(191) +
-                               std::string(beside - t, ' ') + std::string(t, 't')) +
-                           Row(Cp(179) + std::string(h, 'h') + Cp(195) + Times(static_cast<int>(beside), 196)) +
-                           Row(Cp(192) + Times(static_cast<int>(h), 196) + Cp(217) + std::string(beside - d, ' ') +
-                               std::string(d, 'd')) +
-                           Row("") + Row(Times(39, ' '));
+    std::string expected =
+        Row(Cp(218) + Times(static_cast<int>(h), 196) + Cp(191) + std::string(beside - t, ' ') + std::string(t, 't')) +
+        Row(Cp(179) + std::string(h, 'h') + Cp(195) + Times(static_cast<int>(beside), 196)) +
+        Row(Cp(192) + Times(static_cast<int>(h), 196) + Cp(217) + std::string(beside - d, ' ') + std::string(d, 'd')) +
+        Row("") + Row(Times(39, ' '));
     EXPECT_EQ(rows, expected) << c.heading << "/" << c.title << "/" << c.date;
   }
 }
@@ -178,8 +178,7 @@ TEST(FolderTabStyles, AslIsTheSameForEveryTabStyleAndUsesOnlySevenBitFrames) {
 }
 
 TEST(BodyReading, LineHoldingTheSeparatorEndsTheItemAfterIt) {
-  Bulletins made =
-      Make({"STYLE 2"}, testing::DosLines({"d", "e", "h", "*****  ", "d2", "e2", "h2", "x", "*****"}));
+  Bulletins made = Make({"STYLE 2"}, testing::DosLines({"d", "e", "h", "*****  ", "d2", "e2", "h2", "x", "*****"}));
   // "*****  " is shown and ends the first item; "d2", "e2", "h2" are the next header.
   std::string second = Row(Cp(218) + Times(2, 196) + Cp(191) + Times(55, ' ') + kTitle) +
                        Row(Cp(179) + "h2" + Cp(195) + Times(75, 196)) +
@@ -191,8 +190,8 @@ TEST(BodyReading, LineHoldingTheSeparatorEndsTheItemAfterIt) {
 
 TEST(BodyReading, LowerCaseLineDoesNotMatchTheUpperCaseSeparator) {
   Board board;
-  board.write("bulletix.ctl", testing::DosLines({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2",
-                                                 "SEPARATOR end"}));
+  board.write("bulletix.ctl",
+              testing::DosLines({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR end"}));
   board.write("news.txt", testing::DosLines({"d", "e", "h", "end", "END"}));
   ASSERT_EQ(testing::RunBulletixInProcess(board.path()).status, 0);
   EXPECT_NE(board.read("news.asc").find(Row(Field("end"))), std::string::npos);
@@ -214,8 +213,7 @@ TEST(ClearScreen, EveryItemStartsWithAFormFeedInEveryStyle) {
 TEST(OpenEnds, ItemCutOffByTheEndOfTheFileIsFinished) {
   Bulletins made = Make({"STYLE 1"}, testing::DosLines({"d", "e", "h", "last words"}));
   EXPECT_EQ(made.asc, PlainRule() + Punched(Field(Times(23, ' ') + kTitle + " d")) +
-                          Plain(Field(Times(34, ' ') + "h")) + Punched(Field("last words")) + PlainRule() +
-                          PauseRow());
+                          Plain(Field(Times(34, ' ') + "h")) + Punched(Field("last words")) + PlainRule() + PauseRow());
   Bulletins noLineEnd = Make({"STYLE 1"}, "d\r\ne\r\nh\r\nlast words");
   EXPECT_EQ(noLineEnd.asc, made.asc);
   Bulletins headerOnly = Make({"STYLE 2"}, "d\r\n");

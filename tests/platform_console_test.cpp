@@ -1,8 +1,6 @@
 // The console on a Linux terminal: the 80-column row model, colours only on a
 // terminal without NO_COLOR, code page 437 shown by the locale, no raw control
 // byte, and the signals that end a run.
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
@@ -24,10 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
-#include "support/run_program.h"
 #include "support/host_records.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {
@@ -70,11 +69,13 @@ TEST(ConsoleRows, ARowEndsAfterIts80thCharacter) {
       {"a rule without a line end takes one row",
        {{rule, false}, {"Reading in NEWS.TXT", true}},
        rule + "\nReading in NEWS.TXT\n"},
-      {"a line end after a full row leaves an empty row", {{std::string(80, 'b'), true}},
+      {"a line end after a full row leaves an empty row",
+       {{std::string(80, 'b'), true}},
        std::string(80, 'b') + "\n\n"},
       {"79 characters and a line end", {{std::string(79, 'a'), true}}, std::string(79, 'a') + "\n"},
       {"the 81st character starts a row", {{std::string(81, 'a'), false}}, std::string(80, 'a') + "\na"},
-      {"two full rows and a line end", {{std::string(160, 'a'), true}},
+      {"two full rows and a line end",
+       {{std::string(160, 'a'), true}},
        std::string(80, 'a') + "\n" + std::string(80, 'a') + "\n\n"},
       {"the column carries over from write to write",
        {{std::string(40, 'a'), false}, {std::string(40, 'b'), false}, {"c", true}},
@@ -123,8 +124,8 @@ TEST(ConsoleColours, SgrOnlyOnATerminalWithoutNoColor) {
     const std::string& shown;
   };
   const Case cases[] = {
-      {true, nullptr, coloured}, {true, "", coloured},      {true, "1", plain},
-      {false, nullptr, plain},   {false, "", plain},        {true, "no", plain},
+      {true, nullptr, coloured}, {true, "", coloured}, {true, "1", plain},
+      {false, nullptr, plain},   {false, "", plain},   {true, "no", plain},
   };
   for (const Case& c : cases) {
     ScopedEnvironment noColor("NO_COLOR", c.noColor);
@@ -139,9 +140,9 @@ TEST(ConsoleColours, AttributeBecomesThePcColourInSgr) {
     const char* sgr;
   };
   const Case cases[] = {
-      {7, "\x1b[0;37m"},        {11, "\x1b[0;96m"},       {12, "\x1b[0;91m"},    {14, "\x1b[0;93m"},
-      {15, "\x1b[0;97m"},       {0x01, "\x1b[0;34m"},     {0x04, "\x1b[0;31m"},  {0x08, "\x1b[0;90m"},
-      {0x1F, "\x1b[0;97;44m"},  {0x4E, "\x1b[0;93;41m"},  {0x87, "\x1b[0;37;5m"},
+      {7, "\x1b[0;37m"},       {11, "\x1b[0;96m"},      {12, "\x1b[0;91m"},     {14, "\x1b[0;93m"},
+      {15, "\x1b[0;97m"},      {0x01, "\x1b[0;34m"},    {0x04, "\x1b[0;31m"},   {0x08, "\x1b[0;90m"},
+      {0x1F, "\x1b[0;97;44m"}, {0x4E, "\x1b[0;93;41m"}, {0x87, "\x1b[0;37;5m"},
   };
   for (const Case& c : cases) EXPECT_EQ(ConsoleSgr(c.attribute), c.sgr) << int(c.attribute);
 }
@@ -187,7 +188,7 @@ TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
     unsigned char byte;
     const char* glyph;
   };
-  const Case glyphs[] = {{0, " "},      {1, "\u263A"},  {7, "\u2022"},  {9, "\u25CB"},
+  const Case glyphs[] = {{0, " "},       {1, "\u263A"},  {7, "\u2022"},  {9, "\u25CB"},
                          {10, "\u25D9"}, {13, "\u266A"}, {27, "\u2190"}, {127, "\u2302"}};
   for (const Case& c : glyphs) EXPECT_EQ(Utf8Glyph(c.byte), c.glyph) << int(c.byte);
 
@@ -199,9 +200,8 @@ TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
     ConsoleWrite(controls);
     ConsoleFinish();
     std::string shown = console.text.substr(console.text.find('m') + 1);  // after the colour
-    shown.resize(shown.size() - 4);                                      // before the reset
-    for (char c : shown)
-      EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7F') << "raw byte " << int(c);
+    shown.resize(shown.size() - 4);                                       // before the reset
+    for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7F') << "raw byte " << int(c);
     if (!utf8) {
       EXPECT_EQ(shown, std::string(33, '?'));
     }

@@ -63,7 +63,6 @@ std::string DosStepsOf(const std::string& hostPath) {
   return steps;
 }
 
-
 std::vector<std::string> EntriesOf(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.c_str());
@@ -112,7 +111,7 @@ TEST(Drives, CurrentDriveIsTheDeepestRootHoldingTheCurrentDirectory) {
       {{{'D', top}}, "", kDriveD, ""},
       {{{'D', top}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},
       {{{'F', top + "/bbs"}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},  // a tie: the earlier letter
-      {{{'D', top + "/bbs"}}, "bbsx", kDriveC, DosStepsOf(top) + "\\BBSX"},       // a name that only begins alike
+      {{{'D', top + "/bbs"}}, "bbsx", kDriveC, DosStepsOf(top) + "\\BBSX"},         // a name that only begins alike
       {{{'C', top + "/bbs"}}, "", kDriveZ, DosStepsOf(top)},
       {{{'C', top + "/bbs"}, {'Z', top + "/bbs"}}, "", -1, ""},
   };
@@ -288,9 +287,9 @@ TEST(DosPaths, WithoutVariablesHostPathsWorkAsTheyStand) {
   dir.makeDirectory("srv/bbs");
   dir.write("srv/bbs/news.txt", "news");
   ScopedCurrentDirectory inside(dir.path());
-  for (const std::string& text : {dir.file("srv/bbs/news.txt"), std::string("srv/bbs/NEWS.TXT"),
-                                  "Z:" + dir.file("srv/bbs/news.txt"), "C:\\" + DosStepsOf(dir.path()) +
-                                                                           "\\SRV\\BBS\\NEWS.TXT"}) {
+  for (const std::string& text :
+       {dir.file("srv/bbs/news.txt"), std::string("srv/bbs/NEWS.TXT"), "Z:" + dir.file("srv/bbs/news.txt"),
+        "C:\\" + DosStepsOf(dir.path()) + "\\SRV\\BBS\\NEWS.TXT"}) {
     std::string host;
     EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
     EXPECT_EQ(host, dir.file("srv/bbs/news.txt")) << text;
@@ -356,7 +355,6 @@ TEST(NewFileNames, NewNameIsLowerCaseUnlessUpperIsAsked) {
   env.set("BULLETIX_NAME_CASE", "");
   EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
 }
-
 
 }  // namespace
 }  // namespace bulletix

@@ -1,8 +1,6 @@
 // Text files on the host: the DOS error codes of failing host calls, create
 // and append, long names, the stream's state errors, buffering, and the I/O
 // failure report.
-#include "platform/text_file.h"
-
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +21,7 @@
 #include "platform/fault_injector.h"
 #include "platform/host_path.h"
 #include "platform/run_end.h"
+#include "platform/text_file.h"
 #include "support/board.h"
 #include "support/scratch_dir.h"
 
@@ -74,15 +73,13 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
     int code;
   };
   const Case cases[] = {
-      {ENOENT, 2},        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},  {ENFILE, 4},
-      {EACCES, 5},        {EPERM, 5},   {EROFS, 5},        {EISDIR, 5}, {EBUSY, 5},  {ETXTBSY, 5},
-      {EWOULDBLOCK, 5},
+      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},  {ENFILE, 4},      {EACCES, 5},
+      {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},       {EBUSY, 5}, {ETXTBSY, 5}, {EWOULDBLOCK, 5},
   };
   dir.write("news.txt", "news\r\n");
   using Open = int (*)(TextFile&, std::string_view);
-  const std::pair<Open, PathIntent> opens[] = {{TryOpenForReading, PathIntent::kExisting},
-                                               {TryCreate, PathIntent::kCreate},
-                                               {TryAppend, PathIntent::kExisting}};
+  const std::pair<Open, PathIntent> opens[] = {
+      {TryOpenForReading, PathIntent::kExisting}, {TryCreate, PathIntent::kCreate}, {TryAppend, PathIntent::kExisting}};
   for (const Case& c : cases) {
     for (const auto& [open, intent] : opens) {
       TextFile file;
@@ -115,7 +112,12 @@ TEST_F(TextFiles, FailingReadsAndWritesEndTheRunWithTheirCodes) {
   };
   auto close = [](TextFile& f) { CloseFile(f, kSite); };
   const std::vector<Case> cases = {
-      {"read a line", openNews, [](TextFile& f) { BoundedText l; ReadLine(f, l, 80, kSite); }, EIO, 100},
+      {"read a line", openNews,
+       [](TextFile& f) {
+         BoundedText l;
+         ReadLine(f, l, 80, kSite);
+       },
+       EIO, 100},
       {"test for the end", openNews, [](TextFile& f) { AtEnd(f, kSite); }, EIO, 100},
       {"look ahead", openNews, [](TextFile& f) { OnlyEmptyLinesRemain(f, kSite); }, EIO, 100},
       {"close with a full disk", createOut, close, ENOSPC, 101},
@@ -244,9 +246,17 @@ TEST_F(TextFiles, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
       {"no Ctrl-Z", "old\r\n", "old\r\nNEW"},
       {"an empty file", "", "NEW"},
       {"a closing Ctrl-Z", "old\r\n\x1a", "old\r\nNEW"},
-      {"the first of several", "old\x1a" "junk\x1a" "more", "oldNEW"},
+      {"the first of several",
+       "old\x1a"
+       "junk\x1a"
+       "more",
+       "oldNEW"},
       {"an earlier Ctrl-Z stays", "a\x1a" + b200, "a\x1a" + b200 + "NEW"},
-      {"the earlier stays, the tail's is cut", "a\x1a" + b200 + "\x1a" "tail", "a\x1a" + b200 + "NEW"},
+      {"the earlier stays, the tail's is cut",
+       "a\x1a" + b200 +
+           "\x1a"
+           "tail",
+       "a\x1a" + b200 + "NEW"},
       {"the first of the last 128 bytes", "a\x1a" + b127, "aNEW"},
       {"the byte before them", "\x1a" + std::string(128, 'b'), "\x1a" + std::string(128, 'b') + "NEW"},
   };
@@ -279,7 +289,12 @@ TEST_F(TextFiles, UsingAFileInTheWrongStateEndsTheRunWithItsCode) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"read from a closed file", [](TextFile& f) { BoundedText l; ReadLine(f, l, 80, kSite); }, kFileNotOpen},
+      {"read from a closed file",
+       [](TextFile& f) {
+         BoundedText l;
+         ReadLine(f, l, 80, kSite);
+       },
+       kFileNotOpen},
       {"test a closed file for its end", [](TextFile& f) { AtEnd(f, kSite); }, kFileNotOpen},
       {"close a closed file", [](TextFile& f) { CloseFile(f, kSite); }, kFileNotOpen},
       {"write to a closed file", [](TextFile& f) { WriteLineEnd(f, kSite); }, kFileNotOpen},

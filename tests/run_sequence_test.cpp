@@ -17,8 +17,8 @@ const std::string kNews = DosLines({"03-06-1996", "30-06-1996", "New file areas"
 
 TEST(RunSequence, MakesEachEnabledBulletinInFormatOrder) {
   Board board;
-  board.control({"ASLPATH news", "ASCPATH news", "ASLEXT", "ASCEXT", "NEWSPATH news.txt", "STYLE 2",
-                 "SEPARATOR *****"});
+  board.control(
+      {"ASLPATH news", "ASCPATH news", "ASLEXT", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****"});
   board.write("news.txt", kNews);
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);
@@ -60,8 +60,8 @@ TEST(RunSequence, MissingNewsFileEndsAfterTheBulletinsAreCreated) {
 
 TEST(RunSequence, BulletinInAMissingDirectoryIsAnOrderlyStop) {
   Board board;
-  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH nowhere\\news", "AVTPATH news", "ANSEXT", "ASCEXT",
-                 "ASLEXT", "AVTEXT", "NEWSPATH news.txt"});
+  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH nowhere\\news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
+                 "AVTEXT", "NEWSPATH news.txt"});
   board.write("news.txt", kNews);
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0);

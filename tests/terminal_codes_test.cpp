@@ -33,20 +33,18 @@ TEST_F(AnsiColour, EveryTransitionSendsOnlyWhatChanges) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0, "[36m"},         {1, 0, 0, 0, "[0;42;36m"},    {0, 1, 0, 0, "[1;36m"},
-      {1, 1, 0, 0, "[36m"},         {0, 0, 1, 0, "[0;42;36m"},    {1, 0, 1, 0, "[0;42;36m"},
-      {0, 1, 1, 0, "[0;1;42;36m"},  {1, 1, 1, 0, "[0;1;42;36m"},  {0, 0, 0, 1, "[5;36m"},
-      {1, 0, 0, 1, "[0;5;42;36m"},  {0, 1, 0, 1, "[1;5;36m"},     {1, 1, 0, 1, "[5;36m"},
-      {0, 0, 1, 1, "[36m"},         {1, 0, 1, 1, "[0;5;42;36m"},  {0, 1, 1, 1, "[1;36m"},
-      {1, 1, 1, 1, "[36m"},
+      {0, 0, 0, 0, "[36m"},      {1, 0, 0, 0, "[0;42;36m"},   {0, 1, 0, 0, "[1;36m"},      {1, 1, 0, 0, "[36m"},
+      {0, 0, 1, 0, "[0;42;36m"}, {1, 0, 1, 0, "[0;42;36m"},   {0, 1, 1, 0, "[0;1;42;36m"}, {1, 1, 1, 0, "[0;1;42;36m"},
+      {0, 0, 0, 1, "[5;36m"},    {1, 0, 0, 1, "[0;5;42;36m"}, {0, 1, 0, 1, "[1;5;36m"},    {1, 1, 0, 1, "[5;36m"},
+      {0, 0, 1, 1, "[36m"},      {1, 0, 1, 1, "[0;5;42;36m"}, {0, 1, 1, 1, "[1;36m"},      {1, 1, 1, 1, "[36m"},
   };
   for (const Case& c : cases) {
     ResetAnsiColourState();
     Bg(2);
     Fg(static_cast<std::uint8_t>(c.oldBright * 8 + c.oldBlink * 128 + 1));
     std::uint8_t value = static_cast<std::uint8_t>(c.newBright * 8 + c.newBlink * 128 + 3);
-    EXPECT_EQ(Fg(value), kEsc + c.expected) << "bright " << c.oldBright << "->" << c.newBright << ", blink "
-                                            << c.oldBlink << "->" << c.newBlink;
+    EXPECT_EQ(Fg(value), kEsc + c.expected)
+        << "bright " << c.oldBright << "->" << c.newBright << ", blink " << c.oldBlink << "->" << c.newBlink;
     EXPECT_EQ(CurrentAnsiColourState().bright, c.newBright);
     EXPECT_EQ(CurrentAnsiColourState().blink, c.newBlink);
     EXPECT_EQ(CurrentAnsiColourState().background, 2);
@@ -121,9 +119,9 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
     BulletinFormat format;
     std::string expected;
   };
-  for (const Case& c : {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"},
-                        Case{BulletinFormat::ASL, "\f"}, Case{BulletinFormat::AVT, "\f"},
-                        Case{BulletinFormat::RIP, "\f"}}) {
+  for (const Case& c :
+       {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"}, Case{BulletinFormat::ASL, "\f"},
+        Case{BulletinFormat::AVT, "\f"}, Case{BulletinFormat::RIP, "\f"}}) {
     testing::ScratchDir dir;
     testing::ScopedCurrentDirectory inDir(dir.path());
     TextFile file;

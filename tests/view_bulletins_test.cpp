@@ -132,11 +132,12 @@ void ExpectColours(const Picture& picture, const std::vector<Attributes>& expect
     for (std::size_t c = 0; c < kColumns; ++c) {
       const Cell& cell = rows[r][c];
       const Attribute& want = expected[r][c];
-      if (cell.foreground == want.foreground && cell.background == want.background && cell.blink == want.blink) continue;
+      if (cell.foreground == want.foreground && cell.background == want.background && cell.blink == want.blink)
+        continue;
       if (++wrong <= 5) {
-        ADD_FAILURE() << name << " row " << r + 1 << " column " << c + 1 << ": colour " << int(cell.foreground) << " on "
-                      << int(cell.background) << (cell.blink ? " blinking" : "") << ", want " << int(want.foreground)
-                      << " on " << int(want.background) << (want.blink ? " blinking" : "");
+        ADD_FAILURE() << name << " row " << r + 1 << " column " << c + 1 << ": colour " << int(cell.foreground)
+                      << " on " << int(cell.background) << (cell.blink ? " blinking" : "") << ", want "
+                      << int(want.foreground) << " on " << int(want.background) << (want.blink ? " blinking" : "");
       }
     }
   }
@@ -145,9 +146,12 @@ void ExpectColours(const Picture& picture, const std::vector<Attributes>& expect
 
 // The folder-tab box sets of styles 2 to 7, and the plain set that the .ASL
 // bulletin draws every one of them with.
-const std::string kBoxSets[] = {"\xDA\xC4\xBF\xB3\xC0\xD9\xC3", "\xD5\xCD\xB8\xB3\xD4\xBE\xC6",
-                                "\xD6\xC4\xB7\xBA\xD3\xBD\xC7", "\xC9\xCD\xBB\xBA\xC8\xBC\xCC",
-                                "+-+|++|",                      "\xC9\xCD\xBB\xB3\xC8\xBC\xC6"};
+const std::string kBoxSets[] = {"\xDA\xC4\xBF\xB3\xC0\xD9\xC3",
+                                "\xD5\xCD\xB8\xB3\xD4\xBE\xC6",
+                                "\xD6\xC4\xB7\xBA\xD3\xBD\xC7",
+                                "\xC9\xCD\xBB\xBA\xC8\xBC\xCC",
+                                "+-+|++|",
+                                "\xC9\xCD\xBB\xB3\xC8\xBC\xC6"};
 const std::string kPlainBoxSet = "+-+|++|";
 
 std::string DrawnPlain(std::string row, int style) {
@@ -216,7 +220,8 @@ TEST(ViewSampleBulletins, BlinkShowsInAnsiButAvatarSendsNone) {
 TEST(ViewSampleBulletins, EachClearedItemIsAScreenOfItsOwn) {
   SampleBulletins bulletins = MakeSampleBulletins({{"USECLEAR", "YES"}});
   std::size_t items = SampleItems().size();
-  for (const auto& [format, bytes] : {std::pair{ViewFormat::kAnsi, bulletins.ans}, {ViewFormat::kAvatar, bulletins.avt},
+  for (const auto& [format, bytes] : {std::pair{ViewFormat::kAnsi, bulletins.ans},
+                                      {ViewFormat::kAvatar, bulletins.avt},
                                       {ViewFormat::kText, bulletins.asc}}) {
     DecodedBulletin decoded = DecodeBulletin(format, bytes);
     EXPECT_TRUE(decoded.picture.clean()) << FormatTitle(format);

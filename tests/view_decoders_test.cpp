@@ -61,10 +61,16 @@ const DecodeCase kCases[] = {
     {"a form feed starts a new screen", kText, "ab\r\ncd\fef", {"ab\ncd", "ef"}, {}},
     {"a form feed at the start clears an empty screen", kText, "\fab", {"ab"}, {}},
     {"a form feed at the end leaves an empty screen", kText, "ab\f", {"ab", ""}, {}},
-    {"other control bytes are drawn as their symbols", kText, "a\x01\x1b[0mb", {"a\x01\x1b[0mb"},
+    {"other control bytes are drawn as their symbols",
+     kText,
+     "a\x01\x1b[0mb",
+     {"a\x01\x1b[0mb"},
      {{1, "control byte 1 (^A)"}, {2, "control byte 27 (ESC)"}}},
     {"a Ctrl-Z ends the picture", kText, "ab\x1a", {"ab"}, {}},
-    {"what stands after the Ctrl-Z is not drawn", kAnsi, "ab\x1a\r\ncd", {"ab"},
+    {"what stands after the Ctrl-Z is not drawn",
+     kAnsi,
+     "ab\x1a\r\ncd",
+     {"ab"},
      {{2, "a Ctrl-Z ends the picture here, as on a board; the 4 bytes after it are not drawn"}}},
 
     // ANSI cursor and erase sequences.
@@ -73,7 +79,11 @@ const DecodeCase kCases[] = {
     {"CUP without numbers goes home", kAnsi, "abc\x1b[HX", {"Xbc"}, {}},
     {"C and D move right and left", kAnsi, "\x1b[5CX\x1b[2DY", {"    YX"}, {}},
     {"A moves up, B down", kAnsi, "a\r\n\r\nb\x1b[2AX\x1b[BY", {"aX\n  Y\nb"}, {}},
-    {"counts stop at the screen's edges", kAnsi, "\x1b[99999999999CX\x1b[999AY", {"Y" + std::string(78, ' ') + "X"}, {}},
+    {"counts stop at the screen's edges",
+     kAnsi,
+     "\x1b[99999999999CX\x1b[999AY",
+     {"Y" + std::string(78, ' ') + "X"},
+     {}},
     {"J erases to the end of the screen", kAnsi, "abc\r\ndef\x1b[1;2H\x1b[J", {"a\n"}, {}},
     {"1J erases to the cursor", kAnsi, "abc\r\ndef\x1b[2;2H\x1b[1J", {"\n  f"}, {}},
     {"2J starts a new screen", kAnsi, "abc\x1b[2JX", {"abc", "X"}, {}},
@@ -84,33 +94,71 @@ const DecodeCase kCases[] = {
 
     // ANSI codes that are not known, or broken, are drawn as they stand.
     {"an unknown sequence", kAnsi, "a\x1b[?25lb", {"a\x1b[?25lb"}, {{1, "unknown escape sequence ESC[?25l"}}},
-    {"a known letter with numbers it does not take", kAnsi, "\x1b[5J", {"\x1b[5J"}, {{0, "unknown escape sequence ESC[5J"}}},
-    {"ESC without [", kAnsi, "\x1b" "cX", {"\x1b" "cX"}, {{0, "unknown escape code ESC followed by 99 ('c')"}}},
+    {"a known letter with numbers it does not take",
+     kAnsi,
+     "\x1b[5J",
+     {"\x1b[5J"},
+     {{0, "unknown escape sequence ESC[5J"}}},
+    {"ESC without [",
+     kAnsi,
+     "\x1b"
+     "cX",
+     {"\x1b"
+      "cX"},
+     {{0, "unknown escape code ESC followed by 99 ('c')"}}},
     {"an unknown colour attribute is ignored", kAnsi, "\x1b[7mX", {"X"}, {{0, "colour attribute 7"}}},
     {"the picture ends inside a sequence", kAnsi, "ab\x1b[1;", {"ab\x1b[1;"}, {{2, "ends inside an escape sequence"}}},
     {"the picture ends after ESC", kAnsi, "ab\x1b", {"ab\x1b"}, {{2, "ends inside an escape sequence: ESC"}}},
-    {"a line end breaks a sequence", kAnsi, "\x1b[1\r\nx", {"\x1b[1\nx"}, {{0, "broken escape sequence ESC[1 (byte 13 (^M)"}}},
+    {"a line end breaks a sequence",
+     kAnsi,
+     "\x1b[1\r\nx",
+     {"\x1b[1\nx"},
+     {{0, "broken escape sequence ESC[1 (byte 13 (^M)"}}},
     {"a Ctrl-Z inside a sequence breaks it and ends the picture", kAnsi, "a\x1b[1\x1a", {"a\x1b[1"}, {{1, "broken"}}},
-    {"a sequence longer than a terminal waits for", kAnsi, "\x1b[" + std::string(70, '1') + "m",
-     {"\x1b[" + std::string(70, '1') + "m"}, {{0, "longer than 64 bytes"}}},
+    {"a sequence longer than a terminal waits for",
+     kAnsi,
+     "\x1b[" + std::string(70, '1') + "m",
+     {"\x1b[" + std::string(70, '1') + "m"},
+     {{0, "longer than 64 bytes"}}},
 
     // AVATAR level-0 codes.
-    {"^V^C to ^V^F move the cursor", kAvatar, "ab\x16\x05\x16\x05X\r\n\x16\x06\x16\x06Y\x16\x03Z\x16\x04W",
-     {"Xb Z\n  Y W"}, {}},
+    {"^V^C to ^V^F move the cursor",
+     kAvatar,
+     "ab\x16\x05\x16\x05X\r\n\x16\x06\x16\x06Y\x16\x03Z\x16\x04W",
+     {"Xb Z\n  Y W"},
+     {}},
     {"^V^G clears to the end of the line", kAvatar, "abcdef\x16\x08\x01\x03\x16\x07", {"ab"}, {}},
     {"^V^H goes to row and column", kAvatar, "\x16\x08\x03\x05X\x16\x08\x00\x00Y"s, {"Y\n\n    X"}, {}},
     {"^V^H stops at column 80", kAvatar, "\x16\x08\x01\xc8X", {std::string(79, ' ') + "X"}, {}},
     {"^Y repeats a character", kAvatar, "\x19-\x05|\x19-\x00|"s, {"-----||"}, {}},
-    {"a repeated control byte is one warning", kAvatar, "\x19\x01\x05", {"\x01\x01\x01\x01\x01"}, {{1, "control byte 1"}}},
-    {"a repeat of 255 wraps as text does", kAvatar, "\x19=\xff", {std::string(80, '=') + "\n" + std::string(80, '=') +
-                                                                  "\n" + std::string(80, '=') + "\n" + std::string(15, '=')}, {}},
+    {"a repeated control byte is one warning",
+     kAvatar,
+     "\x19\x01\x05",
+     {"\x01\x01\x01\x01\x01"},
+     {{1, "control byte 1"}}},
+    {"a repeat of 255 wraps as text does",
+     kAvatar,
+     "\x19=\xff",
+     {std::string(80, '=') + "\n" + std::string(80, '=') + "\n" + std::string(80, '=') + "\n" + std::string(15, '=')},
+     {}},
     {"^L starts a new screen", kAvatar, "ab\x0cX", {"ab", "X"}, {}},
-    {"an unknown ^V code", kAvatar, "\x16\x0fX", {"\x16\x0fX"}, {{0, "unknown AVATAR code ^V followed by 15 (^O)"}, {1, "control byte 15"}}},
+    {"an unknown ^V code",
+     kAvatar,
+     "\x16\x0fX",
+     {"\x16\x0fX"},
+     {{0, "unknown AVATAR code ^V followed by 15 (^O)"}, {1, "control byte 15"}}},
     {"the picture ends inside ^V", kAvatar, "ab\x16", {"ab\x16"}, {{2, "ends inside an AVATAR code: 22 (^V)"}}},
     {"the picture ends inside ^V^A", kAvatar, "ab\x16\x01", {"ab\x16\x01"}, {{2, "ends inside an AVATAR code: 22 1"}}},
-    {"the picture ends inside ^V^H", kAvatar, "\x16\x08\x05", {"\x16\x08\x05"}, {{0, "ends inside an AVATAR code: 22 8 5"}}},
+    {"the picture ends inside ^V^H",
+     kAvatar,
+     "\x16\x08\x05",
+     {"\x16\x08\x05"},
+     {{0, "ends inside an AVATAR code: 22 8 5"}}},
     {"the picture ends inside ^Y", kAvatar, "\x19-", {"\x19-"}, {{0, "ends inside a repeat code"}}},
-    {"a repeat count of 26 is a Ctrl-Z a board may stop at", kAvatar, "\x19-\x1aX", {std::string(26, '-') + "X"},
+    {"a repeat count of 26 is a Ctrl-Z a board may stop at",
+     kAvatar,
+     "\x19-\x1aX",
+     {std::string(26, '-') + "X"},
      {{2, "the repeat code 25 45 26 holds 26, a Ctrl-Z"}}},
     {"an attribute of 26 too", kAvatar, "\x16\x01\x1aX", {"X"}, {{2, "the AVATAR code 22 1 26 holds 26, a Ctrl-Z"}}},
     {"ANSI codes in an AVATAR bulletin are drawn", kAvatar, "\x1b[0m", {"\x1b[0m"}, {{0, "control byte 27 (ESC)"}}},
@@ -153,7 +201,10 @@ const ColourCase kColourCases[] = {
     {"its top bit is no blink", kAvatar, "\x16\x01\x9eX", 0, 0, 14, 1, false},
     {"^V^B blinks", kAvatar, "\x16\x01\x0c\x16\x02X", 0, 0, 12, 0, true},
     {"until the next attribute", kAvatar, "\x16\x02X\x16\x01\x07Y", 0, 1, 7, 0, false},
-    {"^L leaves cyan on black", kAvatar, "\x16\x01\x1e" "a\x0cX", 0, 0, 3, 0, false},
+    {"^L leaves cyan on black", kAvatar,
+     "\x16\x01\x1e"
+     "a\x0cX",
+     0, 0, 3, 0, false},
     {"^V^G paints in the attribute", kAvatar, "\x16\x01\x10\x16\x07", 0, 79, 0, 1, false},
     {"a plain bulletin is light grey on black", kText, "X", 0, 0, 7, 0, false},
 };
@@ -226,13 +277,15 @@ std::string Sauce(std::uint8_t fileType, const std::vector<std::string>& comment
     for (const std::string& comment : comments) block += comment + std::string(64 - comment.size(), ' ');
   }
   std::string record = "SAUCE00";
-  auto field = [&](const std::string& text, std::size_t width) { record += text + std::string(width - text.size(), ' '); };
+  auto field = [&](const std::string& text, std::size_t width) {
+    record += text + std::string(width - text.size(), ' ');
+  };
   field("Night Owl news", 35);
   field("Ann Example", 20);
   field("Night Owl BBS", 20);
   field("20261222", 8);
-  record += "\x34\x12\0\0"s;        // file size 0x1234
-  record += '\x01';                // character
+  record += "\x34\x12\0\0"s;  // file size 0x1234
+  record += '\x01';           // character
   record += static_cast<char>(fileType);
   record += "\x50\0\x19\0\0\0\0\0"s;  // 80 columns, 25 rows
   record += static_cast<char>(promised);
@@ -248,12 +301,21 @@ TEST(ViewSauce, TheRecordIsReadAndNeverDrawn) {
   EXPECT_EQ(sauce.start, 3u);
   EXPECT_EQ(PictureBytes(file, sauce), "ab\x1a");
   std::vector<std::string> lines = SauceLines(sauce);
-  const std::vector<std::string> expected = {
-      "SAUCE title: Night Owl news", "SAUCE author: Ann Example", "SAUCE group: Night Owl BBS", "SAUCE date: 20261222",
-      "SAUCE file size: 4660",       "SAUCE data type: 1 (character)", "SAUCE file type: 1 (ANSI)",
-      "SAUCE width: 80 columns",     "SAUCE height: 25 rows", "SAUCE iCE colours: yes", "SAUCE flags: 1",
-      "SAUCE font: IBM VGA",         "SAUCE comments: 2", "SAUCE comment: Made for the",
-      "SAUCE comment: news of December"};
+  const std::vector<std::string> expected = {"SAUCE title: Night Owl news",
+                                             "SAUCE author: Ann Example",
+                                             "SAUCE group: Night Owl BBS",
+                                             "SAUCE date: 20261222",
+                                             "SAUCE file size: 4660",
+                                             "SAUCE data type: 1 (character)",
+                                             "SAUCE file type: 1 (ANSI)",
+                                             "SAUCE width: 80 columns",
+                                             "SAUCE height: 25 rows",
+                                             "SAUCE iCE colours: yes",
+                                             "SAUCE flags: 1",
+                                             "SAUCE font: IBM VGA",
+                                             "SAUCE comments: 2",
+                                             "SAUCE comment: Made for the",
+                                             "SAUCE comment: news of December"};
   EXPECT_EQ(lines, expected);
 
   DecodedBulletin decoded = DecodeBulletin(kAnsi, file);

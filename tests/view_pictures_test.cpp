@@ -5,9 +5,10 @@
 // HTML page in headless Chromium, whose text is the screen's row for row and
 // whose screenshot looks like the PNG. Tests that need the VGA fonts or
 // Chromium skip without them.
-#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,7 +66,7 @@ TEST(ViewFont, Psf2GlyphsAreFoundThroughTheUnicodeTable) {
   EXPECT_FALSE(GlyphPixel(font, 'A', 2, 3));
   EXPECT_TRUE(GlyphPixel(font, 196, 7, 15));  // code page 437's ─
   EXPECT_FALSE(GlyphPixel(font, 'B', 0, 0));  // not in the table: the "?" glyph, here none
-  EXPECT_EQ(font.unmapped, 256 - 2);  // all but "A" and "─"
+  EXPECT_EQ(font.unmapped, 256 - 2);          // all but "A" and "─"
 }
 
 TEST(ViewFont, Psf1FontsAndFontsWithoutATable) {
@@ -131,8 +132,8 @@ struct TestGlyph {
 std::string SmallPsf2(int height, const std::vector<TestGlyph>& glyphs) {
   auto rows = static_cast<std::uint32_t>(height);
   auto count = static_cast<std::uint32_t>(glyphs.size());
-  std::string font = "\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(1) + Little32(count) +
-                     Little32(rows) + Little32(rows) + Little32(8);
+  std::string font = "\x72\xb5\x4a\x86"s + Little32(0) + Little32(32) + Little32(1) + Little32(count) + Little32(rows) +
+                     Little32(rows) + Little32(8);
   for (const TestGlyph& glyph : glyphs) font += std::string(rows, static_cast<char>(glyph.pattern));
   for (const TestGlyph& glyph : glyphs) font += glyph.names + "\xFF";
   return font;
@@ -156,10 +157,8 @@ std::uint8_t GlyphRow(const PsfFont& font, int byte, int y) {
 
 // The two fonts of the chain tests: the first names "?", "A", "B" and ▶ (the
 // look-alike of ►); the second "B", "C", ► itself and β (the look-alike of ß).
-const std::string kFirstFont =
-    SmallPsf2(16, {{0x81, "?"}, {0x01, "AB"}, {0x02, "\xE2\x96\xB6"}});
-const std::string kSecondFont =
-    SmallPsf2(16, {{0x10, "BC"}, {0x20, "\xE2\x96\xBA"}, {0x40, "\xCE\xB2"}});
+const std::string kFirstFont = SmallPsf2(16, {{0x81, "?"}, {0x01, "AB"}, {0x02, "\xE2\x96\xB6"}});
+const std::string kSecondFont = SmallPsf2(16, {{0x10, "BC"}, {0x20, "\xE2\x96\xBA"}, {0x40, "\xCE\xB2"}});
 
 TEST(ViewFont, AChainTakesEachCharacterFromTheFirstFontThatNamesIt) {
   PsfFont first = ParsedFont(kFirstFont);
@@ -212,12 +211,12 @@ TEST(ViewPng, CellsAreGlyphsInTheirColoursAndScreensLieApart) {
   EXPECT_EQ(image.width, 640);
   EXPECT_EQ(image.height, 16 + 8 + 16);
   auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)]; };
-  EXPECT_EQ(at(0, 0), 12);   // light red ink
-  EXPECT_EQ(at(2, 3), 1);    // on blue
-  EXPECT_EQ(at(8, 0), 0);    // an untouched cell is black
+  EXPECT_EQ(at(0, 0), 12);  // light red ink
+  EXPECT_EQ(at(2, 3), 1);   // on blue
+  EXPECT_EQ(at(8, 0), 0);   // an untouched cell is black
   EXPECT_EQ(at(100, 20), kScreenGapColour);
-  EXPECT_EQ(at(0, 24), 0);   // "B" has no glyph in this font
-  EXPECT_EQ(at(8, 24), 6);   // blinking brown, drawn steady
+  EXPECT_EQ(at(0, 24), 0);  // "B" has no glyph in this font
+  EXPECT_EQ(at(8, 24), 6);  // blinking brown, drawn steady
 }
 
 struct RgbImage {
@@ -249,10 +248,10 @@ bool FontsInstalled() {
   return std::all_of(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths),
                      [](const char* path) { return ::access(path, R_OK) == 0; });
 }
-#define SKIP_WITHOUT_FONT()                                                                                  \
-  if (!FontsInstalled())                                                                                     \
-  GTEST_SKIP() << "console-setup-linux is not installed (" << kDefaultFontPaths[0] << " and "               \
-               << kDefaultFontPaths[1] << ", the VGA fonts of the PNG picture); .ci/run installs it"
+#define SKIP_WITHOUT_FONT()                                                                                           \
+  if (!FontsInstalled())                                                                                              \
+  GTEST_SKIP() << "console-setup-linux is not installed (" << kDefaultFontPaths[0] << " and " << kDefaultFontPaths[1] \
+               << ", the VGA fonts of the PNG picture); .ci/run installs it"
 
 // Runs bulletix-view in the directory.
 ProgramResult View(const std::string& cwd, std::vector<std::string> args) {
@@ -291,15 +290,16 @@ TEST(ViewPng, TheGuidesStylePicturesAreUpToDate) {
   std::string build = binary.substr(0, binary.find_last_of('/'));
   ProgramResult script = RunProgram(
       "/bin/bash",
-      testing::ProgramRun{{std::string(BULLETIX_SOURCE_DIR) + "/scripts/make-style-pictures.sh", build, made.path()},
-                          "", {}});
+      testing::ProgramRun{
+          {std::string(BULLETIX_SOURCE_DIR) + "/scripts/make-style-pictures.sh", build, made.path()}, "", {}});
   ASSERT_EQ(script.status, 0) << script.err;
   for (int style = 1; style <= 7; ++style) {
     std::string name = "style" + std::to_string(style) + ".png";
     std::string docs = std::string(BULLETIX_SOURCE_DIR) + "/docs/images/" + name;
     RgbImage now, committed;
     ASSERT_TRUE(ReadPng(made.file(name), &now)) << name;
-    ASSERT_TRUE(ReadPng(docs, &committed)) << docs << " is missing; `cmake --build build --target style_pictures` makes it";
+    ASSERT_TRUE(ReadPng(docs, &committed))
+        << docs << " is missing; `cmake --build build --target style_pictures` makes it";
     EXPECT_TRUE(now.width == committed.width && now.height == committed.height && now.rgb == committed.rgb)
         << docs << " is not what the programs draw now; `cmake --build build --target style_pictures` makes it anew";
   }
@@ -361,8 +361,8 @@ TEST(ViewFont, TheDefaultChainDrawsEveryCharacterAndDoubleLinesAsDouble) {
 
   // The first font draws what it names, the second the letters it lacks.
   const std::pair<int, const PsfFont*> sources[] = {{'A', &greek}, {205, &greek}, {178, &greek}, {1, &greek},
-                                                   {16, &greek},  {17, &greek},  {134, &uni2},  {141, &uni2},
-                                                   {143, &uni2},  {149, &uni2}};
+                                                    {16, &greek},  {17, &greek},  {134, &uni2},  {141, &uni2},
+                                                    {143, &uni2},  {149, &uni2}};
   for (auto [byte, font] : sources) {
     EXPECT_EQ(GlyphRows(chain, byte), GlyphRows(*font, byte)) << "byte " << byte;
   }
@@ -467,15 +467,20 @@ std::string FindChromium() {
   return "";
 }
 
-#define SKIP_WITHOUT_CHROMIUM()                 \
-  std::string chromium = FindChromium();        \
-  if (chromium.empty())                         \
-  GTEST_SKIP() << "chromium is not installed; .ci/run installs it"
+#define SKIP_WITHOUT_CHROMIUM()          \
+  std::string chromium = FindChromium(); \
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed; .ci/run installs it"
 
 ProgramResult RunChromium(const std::string& chromium, const testing::ScratchDir& dir, std::vector<std::string> args) {
-  std::vector<std::string> all = {"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                                  "--disable-component-update", "--disable-sync", "--disable-quic",
-                                  "--user-data-dir=" + dir.file("chromium-profile"), "--hide-scrollbars",
+  std::vector<std::string> all = {"--headless",
+                                  "--disable-gpu",
+                                  "--no-first-run",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--disable-quic",
+                                  "--user-data-dir=" + dir.file("chromium-profile"),
+                                  "--hide-scrollbars",
                                   "--force-device-scale-factor=1"};
   if (::geteuid() == 0) all.push_back("--no-sandbox");
   all.insert(all.end(), args.begin(), args.end());

@@ -58,8 +58,10 @@ TEST(ViewProgram, ErrorsAreClearAndEndWithStatus2) {
        "bulletix-view: --png and --html draw one FILE\nTry 'bulletix-view --help'.\n"},
       {{"missing.ans"}, "bulletix-view: missing.ans: No such file or directory\n"},
       {{"folder.ans"}, "bulletix-view: folder.ans: is a directory\n"},
-      {{"news.txt"}, "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
-      {{"--png", "out.png", "--font", "nofont.psf", "news.ans"}, "bulletix-view: font nofont.psf: No such file or directory\n"},
+      {{"news.txt"},
+       "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
+      {{"--png", "out.png", "--font", "nofont.psf", "news.ans"},
+       "bulletix-view: font nofont.psf: No such file or directory\n"},
       {{"--font=news.ans", "--png", "out.png", "news.ans"}, "bulletix-view: font news.ans: not a PSF font\n"},
       {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: No such file or directory\n"},
   };
@@ -155,10 +157,9 @@ TEST(ViewProgram, ColoursOnATerminalAreTheScreensColours) {
 
 // Runs bulletix-view with `answers` as its standard input.
 ProgramResult ViewWithInput(const Board& board, const std::string& answers, const std::string& args) {
-  return testing::RunProgram("/bin/sh", testing::ProgramRun{{"-c", "printf '" + answers + "' | " +
-                                                                       BULLETIX_VIEW_BINARY + " " + args},
-                                                             board.path(),
-                                                             {}});
+  return testing::RunProgram(
+      "/bin/sh",
+      testing::ProgramRun{{"-c", "printf '" + answers + "' | " + BULLETIX_VIEW_BINARY + " " + args}, board.path(), {}});
 }
 
 constexpr const char* kPrompt = "-- Enter: more, q: quit --\n";

@@ -136,8 +136,8 @@ TEST(Xebcfg, HelpAndBadArguments) {
   EXPECT_FALSE(dir.exists("CONFIG.XEB"));
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--node"}, {"--node", "0"}, {"--node", "256"}, {"--node", "x"}, {"--node=-3"},
-      {"--nodes", "3"}, {"--bogus"}, {"one", "two"},
+      {"--node"},    {"--node", "0"},  {"--node", "256"}, {"--node", "x"},
+      {"--node=-3"}, {"--nodes", "3"}, {"--bogus"},       {"one", "two"},
   };
   for (const std::vector<std::string>& args : bad) {
     ProgramResult run = Xebcfg(args, dir.path());

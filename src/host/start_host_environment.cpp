@@ -24,8 +24,7 @@ constexpr char kMessageMark = static_cast<char>(254);
 
 constexpr HostRecordSites kConstantSites{io_site::kHostConstantOpen, io_site::kHostConstantRead,
                                          io_site::kHostConstantClose};
-constexpr HostRecordSites kConfigSites{io_site::kHostConfigOpen, io_site::kHostConfigRead,
-                                       io_site::kHostConfigClose};
+constexpr HostRecordSites kConfigSites{io_site::kHostConfigOpen, io_site::kHostConfigRead, io_site::kHostConfigClose};
 
 HostEnvironment host;
 

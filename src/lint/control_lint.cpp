@@ -89,9 +89,9 @@ NumberReading ReadNumberValue(std::string_view keyword, std::string_view value, 
       if (value != std::to_string(parsed.value)) return {"from " + quoted, ""};
       return {};
     }
-    return {"low 8 bits of " + quoted,
-            name + " value " + quoted + " is outside 0 to 255: the setting keeps its low 8 bits, " +
-                std::to_string(stored)};
+    return {"low 8 bits of " + quoted, name + " value " + quoted +
+                                           " is outside 0 to 255: the setting keeps its low 8 bits, " +
+                                           std::to_string(stored)};
   }
   std::string reason;
   if (value.empty()) {
@@ -117,7 +117,8 @@ NumberReading ReadSwitchValue(std::string_view keyword, std::string_view value) 
   std::string_view trimmed = TrimTrailingBlanks(upper);
   if (trimmed == "NO") return {quoted + " is not YES", ""};
   if (trimmed == "YES")
-    return {quoted + " is not YES", name + " value " + quoted + " ends in a blank: only YES exactly is on, so it reads as NO"};
+    return {quoted + " is not YES",
+            name + " value " + quoted + " ends in a blank: only YES exactly is on, so it reads as NO"};
   if (FirstWord(upper) == "YES")
     return {quoted + " is not YES", name + " value " + quoted +
                                         " has text after YES: only YES exactly is on, so it reads as NO (a comment "
@@ -146,8 +147,9 @@ class ControlLinter {
       return;
     }
     if (FirstWord(cut).substr(0, 1) == ";")
-      findings_.warn(number, "the \";\" is not in column 1, so this line is no comment: bulletix looks for keywords "
-                             "in it");
+      findings_.warn(number,
+                     "the \";\" is not in column 1, so this line is no comment: bulletix looks for keywords "
+                     "in it");
     for (std::size_t i = 0; i < matches.size(); ++i) match(matches, i, before);
     if (matches.size() > 1) {
       std::string names;
@@ -178,8 +180,9 @@ class ControlLinter {
                      "bulletix stops with \"Error, file " + name.str() + " not found\"");
     }
     if (!anyFormat)
-      findings_.warn(0, "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
-                        "AVTEXT)");
+      findings_.warn(0,
+                     "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
+                     "AVTEXT)");
     if (!settings_.NEWSPATH.empty())
       checkDirectory(lastLine("NEWSPATH"), "NEWSPATH", settings_.NEWSPATH, settings_.NEWSPATH, PathIntent::kExisting,
                      "bulletix ends with runtime error 3");
@@ -264,13 +267,13 @@ class ControlLinter {
       std::string where = index == 0 ? keyword + " is not in column 1 (column " + std::to_string(m.position + 1) + ")"
                                      : keyword + " stands at column " + std::to_string(m.position + 1) + " after " +
                                            std::string(matches[index - 1].keyword->keyword) + " cut the line";
-      findings_.warn(number_, where + ": bulletix cuts the first " + std::to_string(m.keyword->keyword.size()) +
-                                  " characters, " +
-                                  Quoted(m.lineBefore.view().substr(0, m.keyword->keyword.size())) + ", so " +
-                                  (m.keyword->handling == ValueHandling::kEnables ||
-                                           m.keyword->handling == ValueHandling::kDisables
-                                       ? "the value is " + Quoted(value)
-                                       : setting));
+      findings_.warn(
+          number_,
+          where + ": bulletix cuts the first " + std::to_string(m.keyword->keyword.size()) + " characters, " +
+              Quoted(m.lineBefore.view().substr(0, m.keyword->keyword.size())) + ", so " +
+              (m.keyword->handling == ValueHandling::kEnables || m.keyword->handling == ValueHandling::kDisables
+                   ? "the value is " + Quoted(value)
+                   : setting));
     }
 
     switch (m.keyword->handling) {
@@ -297,8 +300,7 @@ class ControlLinter {
         break;
       }
       case ValueHandling::kNumber: {
-        NumberReading reading =
-            ReadNumberValue(keyword, value, static_cast<std::uint8_t>(std::stoi(m.stored.str())));
+        NumberReading reading = ReadNumberValue(keyword, value, static_cast<std::uint8_t>(std::stoi(m.stored.str())));
         note = setting + (reading.note.empty() ? "" : " (" + reading.note + ")");
         if (!reading.warning.empty()) findings_.warn(number_, reading.warning);
         break;
@@ -320,8 +322,10 @@ class ControlLinter {
       note += " (upper-cased)";
     }
     if (!value.empty() && value[0] == '\t')
-      findings_.warn(number_, keyword + " value starts with a TAB: only blanks are skipped after the keyword, so the "
-                                        "TAB is part of " + keyword);
+      findings_.warn(number_, keyword +
+                                  " value starts with a TAB: only blanks are skipped after the keyword, so the "
+                                  "TAB is part of " +
+                                  keyword);
     if (keyword == "SEPARATOR" && HasLowerCase(value))
       findings_.warn(number_, "SEPARATOR " + Quoted(value) + " is stored upper-cased, " + Quoted(m.stored) +
                                   ": separator lines in the news file must be written " + Quoted(m.stored));
@@ -366,8 +370,8 @@ class ControlLinter {
     return " (@BBS@ replaced by BBSNAME)";
   }
 
-  void checkDirectory(std::size_t at, const std::string& keyword, const BoundedText& setting,
-                      const BoundedText& name, PathIntent intent, const std::string& consequence) {
+  void checkDirectory(std::size_t at, const std::string& keyword, const BoundedText& setting, const BoundedText& name,
+                      PathIntent intent, const std::string& consequence) {
     std::string host;
     int error = ResolveHostPath(name, intent, host);
     if (error == kDosOk || error == kFileNotFound) return;

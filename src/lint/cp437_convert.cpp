@@ -48,18 +48,18 @@ constexpr Replacement kStandIns[] = {
 // Latin letters from U+00C0 to U+017F without the accent code page 437
 // lacks ("" where code page 437 has the letter itself).
 constexpr const char* kPlainLetters[192] = {
-    "A", "A", "A", "A", "", "", "", "", "E", "", "E", "E", "I", "I", "I", "I",                 // U+00C0
-    "D", "", "O", "O", "O", "O", "", "x", "O", "U", "U", "U", "", "Y", "TH", "",               // U+00D0
-    "", "", "", "a", "", "", "", "", "", "", "", "", "", "", "", "",                           // U+00E0
-    "d", "", "", "", "", "o", "", "", "o", "", "", "", "", "y", "th", "",                      // U+00F0
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",            // U+0100
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",            // U+0110
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",            // U+0120
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",          // U+0130
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "'n", "N", "n", "O", "o", "O", "o",           // U+0140
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",          // U+0150
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",            // U+0160
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",            // U+0170
+    "A", "A", "A",  "A",  "",  "",  "",  "",  "E", "",   "E", "E", "I", "I", "I",  "I",  // U+00C0
+    "D", "",  "O",  "O",  "O", "O", "",  "x", "O", "U",  "U", "U", "",  "Y", "TH", "",   // U+00D0
+    "",  "",  "",   "a",  "",  "",  "",  "",  "",  "",   "",  "",  "",  "",  "",   "",   // U+00E0
+    "d", "",  "",   "",   "",  "o", "",  "",  "o", "",   "",  "",  "",  "y", "th", "",   // U+00F0
+    "A", "a", "A",  "a",  "A", "a", "C", "c", "C", "c",  "C", "c", "C", "c", "D",  "d",  // U+0100
+    "D", "d", "E",  "e",  "E", "e", "E", "e", "E", "e",  "E", "e", "G", "g", "G",  "g",  // U+0110
+    "G", "g", "G",  "g",  "H", "h", "H", "h", "I", "i",  "I", "i", "I", "i", "I",  "i",  // U+0120
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L",  "l", "L", "l", "L", "l",  "L",  // U+0130
+    "l", "L", "l",  "N",  "n", "N", "n", "N", "n", "'n", "N", "n", "O", "o", "O",  "o",  // U+0140
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r",  "S", "s", "S", "s", "S",  "s",  // U+0150
+    "S", "s", "T",  "t",  "T", "t", "T", "t", "U", "u",  "U", "u", "U", "u", "U",  "u",  // U+0160
+    "U", "u", "U",  "u",  "W", "w", "Y", "y", "Y", "Z",  "z", "Z", "z", "Z", "z",  "s",  // U+0170
 };
 
 // The byte from 128 to 255 that shows `codePoint`; 0 when there is none. The
@@ -187,8 +187,9 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
     if (c.length == 0) {
       char name[8];
       std::snprintf(name, sizeof name, "0x%02X", byte);
-      findings.warnAt(line, column, std::string("byte ") + name + " is not UTF-8: kept as it is (code page 437 " +
-                                        Quoted(utf8.substr(i, 1)) + ")");
+      findings.warnAt(line, column,
+                      std::string("byte ") + name + " is not UTF-8: kept as it is (code page 437 " +
+                          Quoted(utf8.substr(i, 1)) + ")");
       result.cp437.push_back(utf8[i]);
       ++result.unmapped;
       ++i;
@@ -214,8 +215,9 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
     if (standIn != nullptr) {
       result.cp437.append(standIn);
       ++result.unmapped;
-      findings.warnAt(line, column, CharacterName(c.codePoint) + " has no code page 437 form: " +
-                                        (standIn[0] == '\0' ? std::string("dropped") : "written as " + Quoted(standIn)));
+      findings.warnAt(line, column,
+                      CharacterName(c.codePoint) + " has no code page 437 form: " +
+                          (standIn[0] == '\0' ? std::string("dropped") : "written as " + Quoted(standIn)));
     }
     i += c.length;
     ++column;
@@ -242,8 +244,9 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     }
     if (exists) {
       if (outputInfo.st_dev == inputInfo.st_dev && outputInfo.st_ino == inputInfo.st_ino) {
-        WriteError(output, target + " is the input file: --to-cp437 never writes over its input; use --in-place to "
-                                    "convert it where it is");
+        WriteError(output, target +
+                               " is the input file: --to-cp437 never writes over its input; use --in-place to "
+                               "convert it where it is");
         return 2;
       }
       if (S_ISDIR(outputInfo.st_mode)) {
@@ -273,8 +276,8 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   summary += "; written to " + target;
   WriteSummary(output, request.input, summary);
   if (HasLfOnlyLineEnds(conversion.cp437))
-    WriteSummary(output, request.input, "its lines end with LF only, and bulletix needs CR LF: convert them too (unix2dos " +
-                                             target + ")");
+    WriteSummary(output, request.input,
+                 "its lines end with LF only, and bulletix needs CR LF: convert them too (unix2dos " + target + ")");
   return output.warnings > 0 ? 1 : 0;
 }
 

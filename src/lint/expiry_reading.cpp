@@ -44,8 +44,8 @@ std::string ExpiryNeverComes(std::string_view expiryDate, bool usDate) {
   std::uint16_t month = usDate ? first.value : second.value;
   if (!IsValidDate(year.value, month, day)) {
     if (PackDateKey(year.value, day, month) != kNoDateKey)
-      return quoted + " is not a date in the " + layout + " layout that " + setting + " selects (it would be one with " +
-             (usDate ? "USEUSDATE NO" : "USEUSDATE YES") + ")" + never;
+      return quoted + " is not a date in the " + layout + " layout that " + setting +
+             " selects (it would be one with " + (usDate ? "USEUSDATE NO" : "USEUSDATE YES") + ")" + never;
     return quoted + " names no day of the calendar" + never;
   }
   return quoted + " lies outside the years 1980 to 2107" + never;

@@ -40,9 +40,8 @@ void CheckCtrlZ(const PhysicalFile& file, FileFindings& findings) {
   // The Ctrl-Z stands on the last line read, or on a line of its own after it.
   std::size_t number = file.count();
   if (number == 0 || file.line(number).offset + file.line(number).text.size() < file.ctrlZOffset) ++number;
-  findings.warn(number, "Ctrl-Z (byte 26) ends the file here: the " +
-                            Counted(file.bytesAfterCtrlZ, "byte", "bytes") + " after it " +
-                            (file.bytesAfterCtrlZ == 1 ? "is" : "are") + " never read");
+  findings.warn(number, "Ctrl-Z (byte 26) ends the file here: the " + Counted(file.bytesAfterCtrlZ, "byte", "bytes") +
+                            " after it " + (file.bytesAfterCtrlZ == 1 ? "is" : "are") + " never read");
 }
 
 void CheckUtf8(const PhysicalFile& file, FileFindings& findings, char skipPrefix) {

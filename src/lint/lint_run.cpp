@@ -77,7 +77,8 @@ int Lint(LintOutput& output) {
   BoundedText option = FindOption("-CFG");
   if (!option.empty() && option.view().find('.') == std::string_view::npos)
     return Usage(output, "-CFG" + ShownText(option) + ": the name has no \".\", and bulletix stops with \"" +
-                             ShownText(UpperCaseAscii(option)) + " MUST contain a filename. Please include a filename\"");
+                             ShownText(UpperCaseAscii(option)) +
+                             " MUST contain a filename. Please include a filename\"");
   ControlLintResult control = LintControlFile(option, output);
   if (!control.read) return kStatusTrouble;
   if (!LintNewsFile(control.settings, output)) return kStatusTrouble;

@@ -169,8 +169,9 @@ class NewsLinter {
   void dateLine(const BulletinItem& item) {
     std::string_view date = physical_.text(item.first);
     if (date.empty()) {
-      findings_.warn(item.first, "item starts with an empty line: an empty line between items is read as the next "
-                                 "item's date line");
+      findings_.warn(item.first,
+                     "item starts with an empty line: an empty line between items is read as the next "
+                     "item's date line");
     } else if (!separator_.empty() && date == separator_) {
       findings_.warn(item.first, "item starts with the separator line " + Quoted(separator_) +
                                      ": a doubled separator line is read as the next item's date line");
@@ -192,7 +193,8 @@ class NewsLinter {
     std::size_t line = item.first + 2;
     std::size_t length = physical_.text(line).size();
     std::vector<std::string> cuts;
-    if (IsTractorFeedStyle(settings_.STYLE) && length > kContentWidth) cuts.emplace_back("style 1 shows only its first 69");
+    if (IsTractorFeedStyle(settings_.STYLE) && length > kContentWidth)
+      cuts.emplace_back("style 1 shows only its first 69");
     if (IsFolderTabStyle(settings_.STYLE) && length > kTabWidth)
       cuts.emplace_back("the folder tab shows only its first 77, with nothing beside it");
     if (length > kMaintenanceLineLength) cuts.emplace_back("news maintenance keeps only its first 69");
@@ -240,9 +242,8 @@ class NewsLinter {
                                Quoted(separator_) + " and reads on " + reach);
       return;
     }
-    std::string next = nextItemLine_ != 0 ? " and read line " + std::to_string(nextItemLine_) +
-                                                " as the next item's date line"
-                                          : "";
+    std::string next =
+        nextItemLine_ != 0 ? " and read line " + std::to_string(nextItemLine_) + " as the next item's date line" : "";
     findings_.warn(line, "body line holds the separator text " + Quoted(separator_) +
                              ": the bulletins end the item after showing this line" + next +
                              "; news maintenance reads on " + reach);

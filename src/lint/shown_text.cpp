@@ -37,11 +37,16 @@ struct InvisibleCharacter {
 };
 
 constexpr InvisibleCharacter kInvisible[] = {
-    {0x0080, 0x009F, "control character"}, {0x00A0, 0x00A0, "no-break space"},
-    {0x00AD, 0x00AD, "soft hyphen"},       {0x0300, 0x036F, "combining accent"},
-    {0x2000, 0x200A, "space"},             {0x200B, 0x200B, "zero-width space"},
-    {0x200C, 0x200F, "zero-width mark"},   {0x2028, 0x2029, "line separator"},
-    {0x202F, 0x202F, "narrow no-break space"}, {0x2060, 0x2060, "word joiner"},
+    {0x0080, 0x009F, "control character"},
+    {0x00A0, 0x00A0, "no-break space"},
+    {0x00AD, 0x00AD, "soft hyphen"},
+    {0x0300, 0x036F, "combining accent"},
+    {0x2000, 0x200A, "space"},
+    {0x200B, 0x200B, "zero-width space"},
+    {0x200C, 0x200F, "zero-width mark"},
+    {0x2028, 0x2029, "line separator"},
+    {0x202F, 0x202F, "narrow no-break space"},
+    {0x2060, 0x2060, "word joiner"},
     {0xFEFF, 0xFEFF, "byte order mark"},
 };
 

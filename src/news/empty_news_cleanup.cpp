@@ -29,7 +29,8 @@ void EmptyNewsCleanup(const RunSettings& settings) {
     bulletin.append(CleanupExtension(format));
     if (FileExists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
   }
-  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) EraseFile(settings.NEWSPATH, io_site::kCleanupEraseNews);
+  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH))
+    EraseFile(settings.NEWSPATH, io_site::kCleanupEraseNews);
   EndRun(0);
 }
 

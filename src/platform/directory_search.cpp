@@ -61,8 +61,7 @@ int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   // As on DOS, "NAME.*" also takes "NAME", and "*.*" every entry.
-  if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos)
-    pattern.remove_suffix(2);
+  if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos) pattern.remove_suffix(2);
   std::size_t n = 0;
   std::size_t p = 0;
   std::size_t starAt = std::string_view::npos;  // the last "*" seen, to fall back to

@@ -80,8 +80,7 @@ struct IoSite {
 // clang-format on
 
 namespace io_site {
-#define BULLETIX_DECLARE_IO_SITE(name, area, operation, what) \
-  inline constexpr IoSite name{area, operation, what};
+#define BULLETIX_DECLARE_IO_SITE(name, area, operation, what) inline constexpr IoSite name{area, operation, what};
 BULLETIX_IO_SITES(BULLETIX_DECLARE_IO_SITE)
 #undef BULLETIX_DECLARE_IO_SITE
 }  // namespace io_site

@@ -84,7 +84,8 @@ void SelectGraphicRendition(Canvas& canvas, const std::vector<std::optional<int>
     } else if (p >= 40 && p <= 47) {
       pen.background = kPcColour[p - 40];
     } else {
-      Warn(canvas, offset, "colour attribute " + std::to_string(p) + " (ESC[" + std::to_string(p) + "m) is not known; ignored");
+      Warn(canvas, offset,
+           "colour attribute " + std::to_string(p) + " (ESC[" + std::to_string(p) + "m) is not known; ignored");
     }
   }
 }
@@ -187,15 +188,17 @@ Picture DecodeAnsi(std::string_view bytes) {
     }
     std::uint8_t final = At(bytes, j);
     if (InsideSequence(final)) {
-      Warn(canvas, i, "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
+      Warn(canvas, i,
+           "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
       DrawSequence(canvas, bytes.substr(i, j - i));
       i = j;
       continue;
     }
     if (!FinalByte(final)) {
       // The byte that broke the sequence is decoded again on its own.
-      Warn(canvas, i, "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
-                          " inside it); drawn as it stands");
+      Warn(canvas, i,
+           "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
+               " inside it); drawn as it stands");
       DrawSequence(canvas, bytes.substr(i, j - i));
       i = j;
       continue;

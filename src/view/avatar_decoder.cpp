@@ -123,8 +123,9 @@ Picture DecodeAvatar(std::string_view bytes) {
       ++i;
     } else if (byte == kRepeat) {
       if (n - i < 3) {
-        Warn(canvas, i, "the picture ends inside a repeat code (^Y character count): " + Shown(bytes.substr(i)) +
-                            "; drawn as it stands");
+        Warn(canvas, i,
+             "the picture ends inside a repeat code (^Y character count): " + Shown(bytes.substr(i)) +
+                 "; drawn as it stands");
         DrawBytes(canvas, bytes.substr(i));
         break;
       }

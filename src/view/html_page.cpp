@@ -66,7 +66,8 @@ std::string StyleSheet() {
 }
 
 std::string RunStart(const Cell& cell) {
-  std::string start = "<span class=\"f" + std::to_string(cell.foreground & 15) + " b" + std::to_string(cell.background & 7);
+  std::string start =
+      "<span class=\"f" + std::to_string(cell.foreground & 15) + " b" + std::to_string(cell.background & 7);
   if (cell.blink) start += " blink";  // blink is shown steady, as in the PNG
   return start + "\">";
 }
@@ -89,8 +90,9 @@ void AppendRow(std::string& out, const Row& row) {
 }  // namespace
 
 std::string RenderHtmlPage(const Picture& picture, std::string_view title) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<meta name=\"generator\" content=\"bulletix-view\">\n<title>";
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"generator\" content=\"bulletix-view\">\n<title>";
   AppendEscaped(page, title);
   page += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n";
   for (const Screen& screen : picture.screens) {

@@ -56,8 +56,8 @@ void ReadPsf1Table(std::string_view table, std::size_t glyphCount, std::map<char
   for (std::size_t glyph = 0; glyph < glyphCount && at + 1 < table.size(); ++glyph) {
     bool inSequences = false;
     while (at + 1 < table.size()) {
-      auto code = static_cast<char32_t>(static_cast<std::uint8_t>(table[at]) |
-                                        (static_cast<std::uint8_t>(table[at + 1]) << 8));
+      auto code =
+          static_cast<char32_t>(static_cast<std::uint8_t>(table[at]) | (static_cast<std::uint8_t>(table[at + 1]) << 8));
       at += 2;
       if (code == 0xFFFF) break;
       if (code == 0xFFFE) inSequences = true;
@@ -98,21 +98,21 @@ struct LookAlike {
 };
 
 constexpr LookAlike kLookAlikes[] = {
-    {0x00A0, U' '},     // the no-break space
-    {0x25BA, 0x25B6},   // ► ▶
-    {0x25C4, 0x25C0},   // ◄ ◀
-    {0x2666, 0x25C6},   // ♦ ◆
-    {0x25A0, 0x25AE},   // ■ ▮
-    {0x00DF, 0x03B2},   // ß β
-    {0x00B5, 0x03BC},   // µ μ
-    {0x03A9, 0x2126},   // Ω Ω (the ohm sign)
-    {0x03A3, 0x2211},   // Σ ∑
-    {0x03B4, 0x00F0},   // δ ð
-    {0x03C6, 0x03D5},   // φ ϕ
-    {0x03C6, 0x2205},   // φ ∅
-    {0x03B5, 0x2208},   // ε ∈
-    {0x2219, 0x00B7},   // ∙ ·
-    {0x00B7, 0x2219},   // · ∙
+    {0x00A0, U' '},    // the no-break space
+    {0x25BA, 0x25B6},  // ► ▶
+    {0x25C4, 0x25C0},  // ◄ ◀
+    {0x2666, 0x25C6},  // ♦ ◆
+    {0x25A0, 0x25AE},  // ■ ▮
+    {0x00DF, 0x03B2},  // ß β
+    {0x00B5, 0x03BC},  // µ μ
+    {0x03A9, 0x2126},  // Ω Ω (the ohm sign)
+    {0x03A3, 0x2211},  // Σ ∑
+    {0x03B4, 0x00F0},  // δ ð
+    {0x03C6, 0x03D5},  // φ ϕ
+    {0x03C6, 0x2205},  // φ ∅
+    {0x03B5, 0x2208},  // ε ∈
+    {0x2219, 0x00B7},  // ∙ ·
+    {0x00B7, 0x2219},  // · ∙
 };
 
 struct GlyphChoice {

@@ -31,7 +31,7 @@ struct PsfFont {
   // font without one the code page 437 characters in their byte order.
   std::map<char32_t, std::size_t> unicodeGlyph;
   std::array<std::size_t, 256> cp437Glyph{};  // glyph index of each code page 437 byte
-  int unmapped = 0;  // code page 437 characters drawn with the stand-in glyph ("?")
+  int unmapped = 0;                           // code page 437 characters drawn with the stand-in glyph ("?")
 };
 
 // Reads a font from its bytes (already unpacked); false with a reason when

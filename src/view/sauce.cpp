@@ -20,14 +20,14 @@ std::uint32_t Little(std::string_view record, std::size_t offset, std::size_t by
 }
 
 const char* DataTypeName(std::uint8_t type) {
-  static const char* const kNames[] = {"none", "character", "bitmap", "vector", "audio", "binary text", "XBin",
-                                       "archive", "executable"};
+  static const char* const kNames[] = {"none",        "character", "bitmap",  "vector",    "audio",
+                                       "binary text", "XBin",      "archive", "executable"};
   return type < std::size(kNames) ? kNames[type] : "unknown";
 }
 
 const char* CharacterFileTypeName(std::uint8_t type) {
-  static const char* const kNames[] = {"ASCII", "ANSI", "ANSI animation", "RIP script", "PCBoard",
-                                       "AVATAR", "HTML", "source", "TundraDraw"};
+  static const char* const kNames[] = {"ASCII",  "ANSI", "ANSI animation", "RIP script", "PCBoard",
+                                       "AVATAR", "HTML", "source",         "TundraDraw"};
   return type < std::size(kNames) ? kNames[type] : "unknown";
 }
 

@@ -29,7 +29,7 @@ struct SauceRecord {
   std::uint8_t flags = 0;
   std::string fontName;
   std::vector<std::string> comments;  // the COMNT lines found
-  std::size_t start = 0;  // offset of the COMNT block, or of the record without one
+  std::size_t start = 0;              // offset of the COMNT block, or of the record without one
 };
 
 SauceRecord ReadSauce(std::string_view file);

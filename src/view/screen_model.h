@@ -15,7 +15,7 @@ namespace bulletix::view {
 inline constexpr int kColumns = 80;
 // Bounds that keep a hostile file from growing the picture without end: far
 // beyond any bulletin (a hundred items of news is about 800 rows).
-inline constexpr int kMaxRows = 5000;       // all screens of a picture together
+inline constexpr int kMaxRows = 5000;             // all screens of a picture together
 inline constexpr std::size_t kMaxWarnings = 100;  // kept with their text; the rest are counted
 
 struct Cell {

@@ -19,8 +19,8 @@ struct Pager {
   bool colour = false;
   bool onTerminal = false;   // standard output is a terminal: screens are cleared
   bool inputEchoes = false;  // standard input is a terminal too: an answered prompt is erased
-  bool started = false;     // something has been shown
-  bool quit = false;        // the viewer answered "q"
+  bool started = false;      // something has been shown
+  bool quit = false;         // the viewer answered "q"
   int rowsOnScreen = 0;
 };
 

@@ -15,7 +15,8 @@ bool ShowsNothing(const Cell& cell) {
 
 std::string Sgr(const Cell& cell) {
   int foreground = kAnsiColour[cell.foreground & 7] + ((cell.foreground & 8) != 0 ? 90 : 30);
-  std::string sequence = "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + kAnsiColour[cell.background & 7]);
+  std::string sequence =
+      "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + kAnsiColour[cell.background & 7]);
   if (cell.blink) sequence += ";5";
   return sequence + "m";
 }

@@ -144,8 +144,7 @@ std::string DefaultFontsHint() {
     names += i == 0 ? "" : i + 1 == std::size(kDefaultFontPaths) ? " and " : ", ";
     names += path.substr(path.rfind('/') + 1);
   }
-  return " (Debian's console-setup-linux package installs the default fonts, " + names +
-         "; --font chooses others)";
+  return " (Debian's console-setup-linux package installs the default fonts, " + names + "; --font chooses others)";
 }
 
 int ViewMain(const std::vector<std::string>& args) {
@@ -178,7 +177,8 @@ int ViewMain(const std::vector<std::string>& args) {
   pager.onTerminal = onTerminal;
   pager.inputEchoes = ::isatty(STDIN_FILENO) != 0;
   pager.pause = options.pause == Choice::kOn || (options.pause == Choice::kAuto && onTerminal);
-  pager.colour = options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
+  pager.colour =
+      options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
   gColoursSent = drawOnTerminal && pager.colour ? 1 : 0;
 
   int status = kClean;
@@ -201,13 +201,11 @@ int ViewMain(const std::vector<std::string>& args) {
     if (!decoded.picture.clean()) status = std::max(status, kWarnings);
 
     if (options.info) ShowInfo(path, *format, bytes.size(), decoded);
-    if (!options.pngPath.empty() &&
-        !WritePng(options.pngPath, DrawPicture(decoded.picture, font), &error)) {
+    if (!options.pngPath.empty() && !WritePng(options.pngPath, DrawPicture(decoded.picture, font), &error)) {
       Complain(options.pngPath + ": " + error);
       status = kFailed;
     }
-    if (!options.htmlPath.empty() &&
-        !WriteWholeFile(options.htmlPath, RenderHtmlPage(decoded.picture, path), &error)) {
+    if (!options.htmlPath.empty() && !WriteWholeFile(options.htmlPath, RenderHtmlPage(decoded.picture, path), &error)) {
       Complain(options.htmlPath + ": " + error);
       status = kFailed;
     }

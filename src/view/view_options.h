@@ -13,13 +13,13 @@ enum class Choice { kAuto, kOn, kOff };
 
 struct ViewOptions {
   std::vector<std::string> files;
-  std::optional<ViewFormat> format;  // --format; else by each file's name
-  std::string pngPath;               // --png
-  std::string htmlPath;              // --html
+  std::optional<ViewFormat> format;    // --format; else by each file's name
+  std::string pngPath;                 // --png
+  std::string htmlPath;                // --html
   std::vector<std::string> fontPaths;  // --font, once for each font of the chain; empty for the default chain
-  bool info = false;                 // --info
-  Choice pause = Choice::kAuto;      // --pause, --no-pause; else on a terminal only
-  Choice colour = Choice::kAuto;     // --colour, --no-colour; else on a terminal, unless NO_COLOR
+  bool info = false;                   // --info
+  Choice pause = Choice::kAuto;        // --pause, --no-pause; else on a terminal only
+  Choice colour = Choice::kAuto;       // --colour, --no-colour; else on a terminal, unless NO_COLOR
   bool help = false;
 };
 

@@ -37,8 +37,8 @@ void WriteRule(const BulletinOut& out, const RowColours& colours, const Margins&
   out.endRow();
 }
 
-void WriteCentredRow(const BulletinOut& out, const RowColours& colours, const Margins& margins,
-                     std::uint8_t textColour, const CentredField& field) {
+void WriteCentredRow(const BulletinOut& out, const RowColours& colours, const Margins& margins, std::uint8_t textColour,
+                     const CentredField& field) {
   out.text(colours.on(colours.settings.BOXCOLOUR));
   out.text(margins.left);
   out.text(colours.on(textColour));

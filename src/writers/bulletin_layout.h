@@ -92,9 +92,9 @@ struct TabTexts {
   std::string_view heading;
   std::string_view title;
   std::string_view date;
-  std::size_t titleGap;    // blanks between the tab's top right corner and TITLESTR
-  std::size_t lineRun;     // the line from the junction to the right edge
-  std::size_t dateGap;     // blanks between the tab's bottom right corner and the date
+  std::size_t titleGap;  // blanks between the tab's top right corner and TITLESTR
+  std::size_t lineRun;   // the line from the junction to the right edge
+  std::size_t dateGap;   // blanks between the tab's bottom right corner and the date
 };
 TabTexts FitTabTexts(const RunSettings& settings, const NewsItem& item);
 

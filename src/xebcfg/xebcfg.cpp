@@ -255,8 +255,8 @@ int main(int argc, char** argv) {
       {"CONSTANT.XEB", RecordBytes("XEBCONST", bulletix::kConstantRecordSize, 0)},
   };
   if (arguments.node != 0)
-    records.push_back(
-        {"CONFIG." + std::to_string(arguments.node), RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, arguments.node)});
+    records.push_back({"CONFIG." + std::to_string(arguments.node),
+                       RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, arguments.node)});
 
   // Every record is checked before any is written: a refusal writes nothing.
   std::vector<std::string> existing;

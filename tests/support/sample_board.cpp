@@ -46,7 +46,8 @@ SampleBulletins MakeSampleBulletins(const SettingChanges& changes) {
   CopySampleBoard(board, changes);
   ProgramResult run = board.run();
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  return SampleBulletins{board.read("news.ans"), board.read("news.avt"), board.read("news.asc"), board.read("news.asl")};
+  return SampleBulletins{board.read("news.ans"), board.read("news.avt"), board.read("news.asc"),
+                         board.read("news.asl")};
 }
 
 }  // namespace bulletix::testing

@@ -105,8 +105,7 @@ std::vector<ShownRow> ReadShownRows(const std::string& output) {
       continue;
     }
     rows.back().text.push_back(c);
-    rows.back().attributes.push_back(
-        static_cast<std::uint8_t>(foreground + 16 * background + (blink ? 128 : 0)));
+    rows.back().attributes.push_back(static_cast<std::uint8_t>(foreground + 16 * background + (blink ? 128 : 0)));
   }
   return rows;
 }
