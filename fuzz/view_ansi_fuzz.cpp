@@ -3,29 +3,13 @@
 // its bounds, and never a crash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "view/ansi_decoder.h"
-#include "view/html_page.h"
-#include "view/terminal_render.h"
+#include "view_picture_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace bulletix::view;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  Picture picture = DecodeAnsi(bytes);
-  if (picture.screens.empty() || picture.rowCount() > kMaxRows || picture.end > size ||
-      picture.warnings.size() > kMaxWarnings) {
-    std::abort();
-  }
-  for (const Screen& screen : picture.screens) {
-    for (const Row& row : screen.rows) {
-      for (const Cell& cell : row) {
-        if (cell.foreground > 15 || cell.background > 7) std::abort();
-      }
-      (void)TerminalRow(row, true);
-    }
-  }
-  (void)RenderHtmlPage(picture, "fuzz");
+  bulletix::fuzz::CheckDecodedPicture(bulletix::view::DecodeAnsi(bytes), size);
   return 0;
 }
