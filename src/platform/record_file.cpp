@@ -1,7 +1,6 @@
 #include "platform/record_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -9,6 +8,7 @@
 #include "platform/bounded_text.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/text_file.h"
 
@@ -40,15 +40,10 @@ int TryOpenRecordFile(RecordFile& file, std::string_view name) {
   std::string hostPath;
   int error = ResolveHostPath(cut.view(), PathIntent::kExisting, hostPath);
   if (error != kDosOk) return error;
-  int fd = os::Open(hostPath, O_RDONLY | O_NOCTTY);
-  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  struct stat info {};
-  if (os::Fstat(fd, &info) != 0) {
-    int err = errno;
-    os::Discard(fd);
-    return DosErrorFromErrno(err, HostCallKind::kOpen);
-  }
-  if (S_ISDIR(info.st_mode) || WriteLockedElsewhere(fd)) {
+  int fd = -1;
+  error = OpenHostFile(hostPath, O_RDONLY | O_NOCTTY, fd);
+  if (error != kDosOk) return error;
+  if (WriteLockedElsewhere(fd)) {
     os::Discard(fd);
     return kAccessDenied;
   }

@@ -1,7 +1,6 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/run_end.h"
 
@@ -60,18 +60,9 @@ int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int f
   file.name.assign(name, kMaxFileNameLength);
   int error = ResolveHostPath(file.name.view(), intent, file.hostPath);
   if (error != kDosOk) return error;
-  int fd = os::Open(file.hostPath, flags);
-  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  struct stat info {};
-  if (os::Fstat(fd, &info) != 0) {
-    int err = errno;
-    os::Discard(fd);
-    return DosErrorFromErrno(err, HostCallKind::kOpen);
-  }
-  if (S_ISDIR(info.st_mode)) {  // DOS cannot open a directory as a file
-    os::Discard(fd);
-    return kAccessDenied;
-  }
+  int fd = -1;
+  error = OpenHostFile(file.hostPath, flags, fd);
+  if (error != kDosOk) return error;
   file.fd = fd;
   file.mode = mode;
   ResetBuffer(file);
