@@ -172,11 +172,11 @@ ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
   return ::readlink(path.c_str(), buffer, size);
 }
 
-int TestLock(int fd, struct flock* lock) {
+int TryLock(int fd, struct flock* lock) {
   if (!MayProceed()) return -1;
   int rc;
   do {
-    rc = ::fcntl(fd, F_GETLK, lock);
+    rc = ::fcntl(fd, F_SETLK, lock);
   } while (rc < 0 && errno == EINTR);
   return rc;
 }

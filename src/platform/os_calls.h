@@ -37,9 +37,10 @@ void CloseDirectory(DIR* dir);
 int Statvfs(const std::string& path, struct statvfs* info);
 // Like readlink(2): the length of the link's text, which is not terminated.
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);
-// Asks for the first lock another process holds that conflicts with `lock`
-// (F_GETLK); on return `lock.l_type` is F_UNLCK when there is none.
-int TestLock(int fd, struct flock* lock);
+// Takes `lock` without waiting (F_SETLK): -1 with EACCES or EAGAIN when
+// another process holds a conflicting lock. A lock taken is released when the
+// file is closed.
+int TryLock(int fd, struct flock* lock);
 
 }  // namespace bulletix::os
 

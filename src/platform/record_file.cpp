@@ -16,16 +16,18 @@ namespace bulletix {
 
 namespace {
 
-// True when another process holds a write lock on any part of the file. A
-// file system that cannot tell (no lock support) counts as unlocked.
+// True when another process holds a write lock on any part of the file: a
+// read lock on the whole file cannot be taken. Taken, it keeps a host program
+// from locking the record for writing while it is read, and goes with the
+// close. A file system without lock support counts as unlocked.
 bool WriteLockedElsewhere(int fd) {
-  struct flock probe {};
-  probe.l_type = F_RDLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = 0;
-  probe.l_len = 0;  // the whole file
-  if (os::TestLock(fd, &probe) != 0) return false;
-  return probe.l_type != F_UNLCK;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file
+  if (os::TryLock(fd, &lock) == 0) return false;
+  return errno == EACCES || errno == EAGAIN;
 }
 
 }  // namespace
