@@ -12,6 +12,8 @@ REMEDIES = [
     ("bulletix-lint:", "bulletix-lint ends with status 2: check that the file can be read; the error code says why."),
     ("the control file", "The control file (`-CFG`, else `bulletix.ctl` in the current directory): check that it exists (2), that its directory does (3) and that it can be read (5)."),
     ("directory to disk after the rename", "The news file has been replaced already; the disk reported an error while writing its directory: check the disk."),
+    ("open the .OLD archive for appending", "`NEWS.OLD` beside the news file: it must be writable (5), and the disk must have room (101); a news file named `NEWS.OLD`, or linked to it, is its own archive (5): name it otherwise. The news file is untouched and the archive is as it was."),
+    ("create the .TMP maintained copy", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101); a news file named `NEWS.TMP` is its own copy (5): name it otherwise. The news file is untouched and the archive is as it was."),
     ("rename the .TMP", "The news file's directory must allow the rename (5). The news file is untouched and the archive is as it was."),
     (".TMP maintained copy", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101). The news file is untouched and the archive is as it was."),
     (".OLD archive", "`NEWS.OLD` beside the news file: it must be writable (5), and the disk must have room (101). The news file is untouched and the archive is cut back to what it held."),

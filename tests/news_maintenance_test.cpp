@@ -183,6 +183,39 @@ TEST(NewsMaintenance, DirectoryAsNewsFileEndsBeforeAnythingIsWritten) {
   EXPECT_FALSE(board.exists("news.asc"));
 }
 
+// A news file that is its own archive or maintained copy would be written
+// over by the run: it stops before writing anything.
+TEST(NewsMaintenance, NewsFileThatIsItsOwnArchiveOrCopyIsLeftAlone) {
+  struct Case {
+    const char* newsPath;
+    const char* newsFile;
+    const char* linkedArchive;  // a second name of the news file, or nullptr
+    const char* report;
+  };
+  const Case cases[] = {
+      {"NEWSPATH news.old", "news.old", nullptr, "Runtime error 005 at 0002:0025.\r\n"},
+      {"NEWSPATH NEWS.TMP", "news.tmp", nullptr, "Runtime error 005 at 0002:0029.\r\n"},
+      {"NEWSPATH news.txt", "news.txt", "news.old", "Runtime error 005 at 0002:0025.\r\n"},
+  };
+  const std::string news = Item("01-01-2001", "Expired") + Item("31-12-2099", "Current");
+  for (const Case& c : cases) {
+    Board board;
+    MaintainedBoard(board, {c.newsPath});
+    board.write(c.newsFile, news);
+    if (c.linkedArchive != nullptr) {
+      ASSERT_EQ(::link((board.path() + "/" + c.newsFile).c_str(), (board.path() + "/" + c.linkedArchive).c_str()), 0);
+    }
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 5) << c.newsPath;
+    EXPECT_EQ(run.out, c.report) << c.newsPath;
+    EXPECT_EQ(board.read(c.newsFile), news) << c.newsPath;
+    EXPECT_FALSE(board.exists("news.asc")) << c.newsPath;
+    if (std::string(c.newsFile) != "news.tmp") {
+      EXPECT_FALSE(board.exists("news.tmp")) << c.newsPath;
+    }
+  }
+}
+
 TEST(EmptyNewsCleanup, ErasesTheEnabledFormatsBulletinsAndTheEmptyNewsFile) {
   Board board;
   board.write("bulletix.ctl", DosLines({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT",

@@ -72,6 +72,17 @@ TEST(RunSequence, BulletinInAMissingDirectoryIsAnOrderlyStop) {
   EXPECT_FALSE(board.exists("news.avt"));
 }
 
+TEST(RunSequence, BulletinNamedLikeTheNewsFileIsAnOrderlyStopThatKeepsTheNews) {
+  Board board;
+  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH NEWS.ASC"});
+  board.write("news.asc", kNews);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testing::AfterReport(run.err), "Error, file NEWS.ASC not found\n");
+  EXPECT_EQ(board.read("news.asc"), kNews);
+}
+
 TEST(RunSequence, EmptyPathSettingNamesNoFile) {
   Board board;
   board.control({"ASCEXT", "NEWSPATH news.txt"});

@@ -59,6 +59,10 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   news.openPass(settings.NEWSPATH, kMaintenanceSites);
 
   MaintenanceNames names = MaintenanceFileNames(settings.NEWSPATH);
+  // A news file named like its own archive or copy (NEWS.OLD, NEWS.TMP) would
+  // be written over: the run stops before anything is written.
+  if (AreSameFile(names.archive, settings.NEWSPATH)) FailIo(kAccessDenied, io_site::kArchiveOpen);
+  if (AreSameFile(names.copy, settings.NEWSPATH)) FailIo(kAccessDenied, io_site::kCopyCreate);
   TextFile archive;
   int archiveError = TryAppend(archive, names.archive);
   if (archiveError == kFileNotFound) {

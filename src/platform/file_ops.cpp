@@ -23,7 +23,19 @@ std::string ParentDirectory(const std::string& hostPath) {
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
+bool StatExisting(std::string_view name, struct stat& info) {
+  std::string hostPath;
+  if (ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath) != kDosOk) return false;
+  return os::Stat(hostPath, &info) == 0;
+}
+
 }  // namespace
+
+bool AreSameFile(std::string_view nameA, std::string_view nameB) {
+  struct stat a {};
+  struct stat b {};
+  return StatExisting(nameA, a) && StatExisting(nameB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 FileLength TryFileLength(std::string_view name) {
   FileLength length;

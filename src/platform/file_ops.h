@@ -19,6 +19,11 @@ struct FileLength {
 // measured like any other).
 FileLength TryFileLength(std::string_view name);
 
+// True when both names lead to one existing file (the same entry, whatever
+// the case of the names, or two links to it). A name that leads nowhere is no
+// file, so the answer is then false; opening it reports why.
+bool AreSameFile(std::string_view nameA, std::string_view nameB);
+
 int TryErase(std::string_view name);
 void EraseFile(std::string_view name, IoSite site);
 

@@ -59,13 +59,17 @@ BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
 
 // Creates the bulletin of every enabled format, emptying an old one. One that
 // cannot be created ends the run, as an orderly stop; an empty path setting
-// names no file.
+// names no file, and a bulletin named like the news file (NEWSPATH NEWS.ANS)
+// cannot be created, since emptying it would empty the news.
 void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
   for (BulletinFormat format : kAllFormats) {
     const FormatSlot& slot = settings.slot(format);
     if (!slot.enabled) continue;
     BoundedText name = BulletinName(settings, format);
-    if (!slot.path.empty() && TryCreate(bulletins[FormatIndex(format)], name) == 0) continue;
+    if (!slot.path.empty() && !AreSameFile(name, settings.NEWSPATH) &&
+        TryCreate(bulletins[FormatIndex(format)], name) == 0) {
+      continue;
+    }
     BoundedText message("Error, file ");
     message.append(name);
     message.append(" not found");
