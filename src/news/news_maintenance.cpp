@@ -71,7 +71,8 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
     FailIo(archiveError, io_site::kArchiveOpen);
   }
   // The archive keeps this run's items only if the news file is replaced.
-  ArmGrowthRollback(archive, archive.lengthAtOpen);
+  int armError = ArmGrowthRollback(archive, archive.lengthAtOpen);
+  if (armError != kDosOk) FailIo(armError, io_site::kArchiveOpen);
   CreateFile(maintainedCopy, names.copy, io_site::kCopyCreate);
 
   DateKey today = DateTextToKey(TodayDateText(settings.USEUSDATE), settings.USEUSDATE);

@@ -3,22 +3,27 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+
+#include "platform/dos_error.h"
 
 namespace bulletix {
 
 namespace {
-// Plain values a signal handler may read.
+// Values a signal handler may read. Both are volatile, so the length is
+// stored before the descriptor that makes it count.
 volatile sig_atomic_t armedFd = -1;
-off_t armedLength = 0;
+volatile off_t armedLength = 0;
 }  // namespace
 
-void ArmGrowthRollback(const TextFile& file, off_t lengthBefore) {
+int ArmGrowthRollback(const TextFile& file, off_t lengthBefore) {
   CommitGrowth();
   int fd = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);  // outlives the file's own close
-  if (fd < 0) return;
+  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
   armedLength = lengthBefore;
   armedFd = fd;
+  return kDosOk;
 }
 
 void CommitGrowth() {

@@ -12,8 +12,9 @@
 
 namespace bulletix {
 
-// Remembers `file` (open) and the length to cut it back to.
-void ArmGrowthRollback(const TextFile& file, off_t lengthBefore);
+// Remembers `file` (open) and the length to cut it back to; returns the DOS
+// error code when it cannot (no descriptor is left), 0 otherwise.
+int ArmGrowthRollback(const TextFile& file, off_t lengthBefore);
 // The growth stays: forget the file.
 void CommitGrowth();
 // Cuts the file back if armed; safe to call from a signal handler.
