@@ -77,20 +77,17 @@ TabTexts FitTabTexts(const RunSettings& settings, const NewsItem& item) {
 }
 
 bool BodyReading::next(BodyLine& line) {
-  if (ended_) return false;
+  if (end_ != End::kNotYet) return false;
   if (news_.onlyEmptyLinesRemain()) {
-    ended_ = true;
     end_ = End::kEndOfFile;
     return false;
   }
   news_.readBodyLine(line);
   if (line.isSeparator) {
-    ended_ = true;
     end_ = End::kSeparatorLine;
     return false;
   }
-  ended_ = line.endsItem;
-  if (ended_) end_ = End::kLineHoldingSeparator;
+  if (line.endsItem) end_ = End::kLineHoldingSeparator;
   return true;
 }
 

@@ -114,7 +114,6 @@ class BodyReading {
 
  private:
   NewsReader& news_;
-  bool ended_ = false;
   End end_ = End::kNotYet;
 };
 
