@@ -8,7 +8,10 @@ if(TARGET bulletix-view)
 endif()
 
 # Man pages, compressed as Debian wants them.
-set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-view.1 man/bulletix-lint.1)
+set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1)
+if(TARGET bulletix-view)
+  list(APPEND BULLETIX_MAN_PAGES man/bulletix-view.1)
+endif()
 foreach(page IN LISTS BULLETIX_MAN_PAGES)
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # The Debian package, built with cpack from the install rules:
-#   package_test.sh BUILD_DIR install   installs it into a scratch root with
-#                                       dpkg -x and runs the installed programs
-#                                       on the installed sample board
-#   package_test.sh BUILD_DIR lintian   lintian reports no error on it
+#   package_test.sh BUILD_DIR install [with-view|without-view]
+#       installs it into a scratch root with dpkg -x and runs the installed
+#       programs on the installed sample board
+#   package_test.sh BUILD_DIR lintian [with-view|without-view]
+#       lintian reports no error on it
+# bulletix-view is only in a package built where libpng and zlib were found.
 # Exit status 77 (a skip) says which tool is missing.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 what="$2"
+programs=(bulletix xebcfg bulletix-lint)
+pages=(man1/bulletix.1 man5/bulletix.ctl.5 man1/xebcfg.1 man1/bulletix-lint.1)
+if [ "${3:-with-view}" = with-view ]; then
+  programs+=(bulletix-view)
+  pages+=(man1/bulletix-view.1)
+fi
 need() {
   command -v "$1" >/dev/null || { echo "SKIPPED: $1 is not installed (${2:-.ci/run installs it})"; exit 77; }
 }
@@ -28,10 +36,10 @@ fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for program in bulletix xebcfg bulletix-view bulletix-lint; do
+for program in "${programs[@]}"; do
   [ -x "$root/usr/bin/$program" ] || { echo "the package has no /usr/bin/$program"; exit 1; }
 done
-for page in man1/bulletix.1 man5/bulletix.ctl.5 man1/xebcfg.1 man1/bulletix-view.1 man1/bulletix-lint.1; do
+for page in "${pages[@]}"; do
   [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
 done
 
@@ -46,5 +54,5 @@ for bulletin in news.ans news.asc news.asl news.avt; do
   [ -s "$board/$bulletin" ] || { echo "the run made no $bulletin"; exit 1; }
 done
 (cd "$board" && "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the sample board"; exit 1; }
-"$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null
+if [ -x "$root/usr/bin/bulletix-view" ]; then "$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null; fi
 echo "the package installs and runs: $(basename "$deb")"
