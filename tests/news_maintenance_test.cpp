@@ -340,36 +340,49 @@ TEST_F(NoLossUnderFaults, StopSignalTheMomentTheNewsFileIsReplacedKeepsTheArchiv
 
 TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
   MakeItems(40000);
-  Board timing;
-  MaintainedBoard(timing);
-  timing.write("news.txt", original_);
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(timing.run().status, 0);
-  auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // The fastest of three runs: a run slowed by a busy machine would put most
+  // kills after the end.
+  long runMs = 0;
+  for (int i = 0; i < 3; ++i) {
+    Board timing;
+    MaintainedBoard(timing);
+    timing.write("news.txt", original_);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(timing.run().status, 0);
+    long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    runMs = i == 0 ? ms : std::min(runMs, ms);
+  }
 
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<long> delayMs(0, std::max<long>(runMs, 1));
+  long upperMs = std::max<long>(runMs, 1);
   int killed = 0;
-  for (int trial = 0; trial < 10; ++trial) {
+  int trials = 0;
+  // Ten trials at least, and more until five kills have landed inside a run.
+  for (; trials < 40 && (trials < 10 || killed < 5); ++trials) {
     Board board;
     MaintainedBoard(board);
     board.write("news.txt", original_);
-    std::string delay = std::to_string(static_cast<double>(delayMs(random)) / 1000.0);
+    long chosenMs = std::uniform_int_distribution<long>(0, upperMs)(random);
+    std::string delay = std::to_string(static_cast<double>(chosenMs) / 1000.0);
     // SIGKILL cannot be caught: the archive may keep part of the run's items.
     // SIGTERM ends the run through its handler, which undoes the archive's growth.
-    bool term = trial % 2 == 1;
+    bool term = trials % 2 == 1;
     testing::ProgramResult run = testing::RunProgram(
         "/usr/bin/timeout", testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()},
                                                 board.path(),
                                                 {{"XEB", testing::SharedHostXeb()}}});
     std::string what = (term ? "terminated after " : "killed after ") + delay + " s";
-    killed += run.status == 128 + 9 || run.status == 124;
+    bool landed = run.status == 128 + 9 || run.status == 124;
+    killed += landed ? 1 : 0;
+    // The run was over before its kill: later kills come earlier.
+    if (run.status == 0) upperMs = std::max<long>(chosenMs * 3 / 4, 1);
     ExpectNothingLost(board, what);
     if (term && board.read("news.txt") == original_ && board.exists("news.old")) {
       EXPECT_EQ(board.read("news.old"), "") << what;
     }
   }
-  EXPECT_GT(killed, 0) << "every run finished before its kill (" << runMs << " ms a run)";
+  EXPECT_GE(killed, 5) << "only " << killed << " of " << trials << " kills came inside a run (" << runMs
+                       << " ms a run)";
 }
 
 }  // namespace
