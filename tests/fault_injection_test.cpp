@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/fault_injector.h"
 #include "support/board.h"
@@ -42,7 +43,18 @@ bool IsReportFor(const std::string& report, int status) {
   return std::stoi(code) == status && std::string(end, 3) == ".\r\n" && report.size() == 33;
 }
 
+const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"};
+
 void CheckEveryFailure(int err, bool persistent) {
+  // What a run without a fault makes: a run that ends with status 0 and no
+  // orderly stop has made every bulletin just so, whatever failed on the way.
+  std::vector<std::string> reference;
+  {
+    testing::Board board;
+    PrepareBoard(board);
+    ASSERT_EQ(testing::RunBulletixInProcess(board.path()).status, 0);
+    for (const char* bulletin : kBulletins) reference.push_back(board.read(bulletin));
+  }
   int completed = 0;
   for (long failAt = 1; failAt < 10000 && completed == 0; ++failAt) {
     testing::Board board;
@@ -61,6 +73,11 @@ void CheckEveryFailure(int err, bool persistent) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {
       EXPECT_EQ(run.report, "") << what;
+      if (run.console.find("Error, file ") == std::string::npos) {
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+          EXPECT_EQ(board.read(kBulletins[i]), reference[i]) << what << ": " << kBulletins[i];
+        }
+      }
     }
     std::string news = board.read("news.txt");
     std::string archive = board.read("news.old");
