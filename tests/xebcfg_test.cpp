@@ -120,7 +120,9 @@ TEST(Xebcfg, DirectoryFromXebElseTheCurrentOne) {
     EXPECT_EQ(made.status, 0) << c.what << ": " << made.err;
     EXPECT_TRUE(here.exists(c.lands + "CONFIG.XEB")) << c.what;
     EXPECT_TRUE(here.exists(c.lands + "CONSTANT.XEB")) << c.what;
+    // Each case starts from a directory without records.
     ::unlink(here.file(c.lands + "CONFIG.XEB").c_str());
+    ::unlink(here.file(c.lands + "CONSTANT.XEB").c_str());
   }
   ProgramResult missing = Xebcfg({}, here.path(), {{"XEB", "nowhere"}});
   EXPECT_EQ(missing.status, 1);
