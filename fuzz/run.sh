@@ -63,6 +63,8 @@ regress_target() {
   for file in "$here/corpus/$target"/* "$here/regressions/$target"/*; do
     [ -f "$file" ] && inputs+=("$file")
   done
+  # Without a file libFuzzer would start fuzzing instead.
+  if [ ${#inputs[@]} -eq 0 ]; then echo "   no inputs"; return 0; fi
   "$build/fuzz/fuzz_$target" -timeout=10 "${inputs[@]}" >/dev/null 2>"$here/work/$target.replay.log" || {
     cat "$here/work/$target.replay.log" >&2
     return 1

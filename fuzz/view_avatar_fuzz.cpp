@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "view/avatar_decoder.h"
 #include "view_picture_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string_view bytes = bulletix::fuzz::AsText(data, size);
   bulletix::fuzz::CheckDecodedPicture(bulletix::view::DecodeAvatar(bytes), size);
   return 0;
 }

@@ -4,23 +4,25 @@
 // 437 glyph can be drawn.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "view/psf_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bulletix::view;
   PsfFont font;
   std::string error;
-  if (!ParsePsfFont(std::string_view(reinterpret_cast<const char*>(data), size), &font, &error)) {
-    if (error.empty()) std::abort();
+  if (!ParsePsfFont(bulletix::fuzz::AsText(data, size), &font, &error)) {
+    if (error.empty()) bulletix::fuzz::Violation("a font refused without a reason");
     return 0;
   }
   int ink = 0;
   for (int character = 0; character < 256; ++character) {
-    if (font.cp437Glyph[static_cast<std::size_t>(character)] >= font.glyphCount) std::abort();
+    if (font.cp437Glyph[static_cast<std::size_t>(character)] >= font.glyphCount) {
+      bulletix::fuzz::Violation("a code page 437 character without a glyph in the font");
+    }
     for (int y = 0; y < font.height; ++y) {
       for (int x = 0; x < font.width; ++x) ink += GlyphPixel(font, static_cast<std::uint8_t>(character), x, y) ? 1 : 0;
     }
