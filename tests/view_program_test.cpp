@@ -200,6 +200,16 @@ TEST(ViewProgram, PausesWhereACallersScreenIsFull) {
   EXPECT_EQ(Count(View(board, {"news.asc"}).out, kPrompt), 0u);
 }
 
+TEST(ViewProgram, ALongAnswerToThePromptIsOneAnswer) {
+  Board board;
+  MakeBoard(board, {{"STYLE", "2"}});  // 53 rows on one screen: two prompts
+  // The "q" is the 64th letter of the first answer; the second prompt gets the Enter.
+  ProgramResult run = ViewWithInput(board, std::string(63, 'y') + "q\\n\\n", "--pause news.asc");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.out, kPrompt), 2u);
+  EXPECT_EQ(Count(run.out, "\n"), 53u + 2u);
+}
+
 TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {
   Board board;
   std::string record = "SAUCE00" + "Caf\x82 news"s + std::string(26, ' ') + "Ann" + std::string(17, ' ') +
