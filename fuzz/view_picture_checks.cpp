@@ -10,7 +10,7 @@ namespace bulletix::fuzz {
 void CheckDecodedPicture(const view::Picture& picture, std::size_t inputSize) {
   using namespace bulletix::view;
   if (picture.screens.empty() || picture.rowCount() > kMaxRows || picture.end > inputSize ||
-      picture.warnings.size() > kMaxWarnings) {
+      picture.warnings.size() > kMaxWarnings + 2) {  // and the two warnings of the ending
     std::abort();
   }
   for (const Screen& screen : picture.screens) {

@@ -210,7 +210,7 @@ Picture DecodeAnsi(std::string_view bytes) {
     }
     i = j + 1;
   }
-  return FinishPicture(canvas, end);
+  return FinishPicture(canvas, bytes, end);
 }
 
 }  // namespace bulletix::view

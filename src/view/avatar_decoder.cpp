@@ -165,7 +165,7 @@ Picture DecodeAvatar(std::string_view bytes) {
       ++i;
     }
   }
-  return FinishPicture(canvas, end);
+  return FinishPicture(canvas, bytes, end);
 }
 
 }  // namespace bulletix::view

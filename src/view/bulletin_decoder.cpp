@@ -1,7 +1,5 @@
 #include "view/bulletin_decoder.h"
 
-#include <algorithm>
-
 #include "view/ansi_decoder.h"
 #include "view/avatar_decoder.h"
 #include "view/text_decoder.h"
@@ -66,16 +64,6 @@ DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
       break;
   }
   decoded.pictureBytes = decoded.picture.end;
-  // A Ctrl-Z before a SAUCE record, or at the very end, is how DOS files end;
-  // anything else after it is never shown to a caller.
-  std::size_t hidden = picture.size() - std::min(picture.size(), decoded.picture.end + 1);
-  bool endedByCtrlZ =
-      decoded.picture.end < picture.size() && static_cast<std::uint8_t>(picture[decoded.picture.end]) == kCtrlZ;
-  if (endedByCtrlZ && hidden > 0) {
-    decoded.picture.warnings.push_back(
-        DecodeWarning{decoded.picture.end, "a Ctrl-Z ends the picture here, as on a board; the " +
-                                               std::to_string(hidden) + " bytes after it are not drawn"});
-  }
   return decoded;
 }
 
