@@ -21,7 +21,6 @@ namespace bulletix::lint {
 namespace {
 
 constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
-constexpr std::size_t kKeywordCount = 28;
 
 // Enough for any line: the keyword tests cut it to 80 themselves, exactly as
 // a read of 80 characters does, and the rest tells how long the line was.
@@ -394,7 +393,7 @@ class ControlLinter {
   const PhysicalFile& physical_;
   RunSettings settings_;
   std::size_t number_ = 0;
-  std::array<std::size_t, kKeywordCount> lastLine_{};
+  std::array<std::size_t, kControlKeywordCount> lastLine_{};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run/control_file.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/console.h"
@@ -80,6 +81,7 @@ constexpr ControlKeyword kKeywords[] = {
   {"MAINTEXTCOLOUR", ValueHandling::kNumber,     [](RunSettings& s, std::string_view v) { s.MAINTEXTCOLOUR = NumberValue(v); }, StoredNumber<&RunSettings::MAINTEXTCOLOUR>},
 };
 // clang-format on
+static_assert(std::size(kKeywords) == kControlKeywordCount);
 
 }  // namespace
 

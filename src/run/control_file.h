@@ -35,7 +35,8 @@ struct ControlKeyword {
   BoundedText (*stored)(const RunSettings& settings);
 };
 
-// The 28 keywords in the order they are tested.
+// The keywords in the order they are tested.
+inline constexpr std::size_t kControlKeywordCount = 28;
 std::span<const ControlKeyword> ControlKeywords();
 
 // What one keyword test did to a control line. Tools that show how a control
