@@ -407,7 +407,7 @@ ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
     return result;
   }
   std::string bytes;
-  if (int error = ReadWholeFile(file.hostPath, bytes); error != kDosOk) {
+  if (int error = ReadWholeFile(file, bytes); error != kDosOk) {
     WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
     TryClose(file);
     return result;

@@ -1,7 +1,5 @@
 // bulletix-view: shows bulletins as a caller sees them, and draws them as PNG
 // pictures and HTML pages.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/whole_file.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/png_picture.h"
@@ -60,37 +59,12 @@ std::string Utf8(std::string_view cp437) {
 
 // The whole file; false with the reason when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    *error = S_ISDIR(info.st_mode) ? "is a directory" : std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  bytes->clear();
-  char chunk[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    bytes->append(chunk, static_cast<std::size_t>(got));
-    if (bytes->size() > kMaxFileBytes) {
-      *error = "larger than 64 MiB; not a bulletin";
-      ::close(fd);
-      return false;
-    }
-  }
-  ::close(fd);
-  return true;
+  int failure = ReadHostFile(path, *bytes, nullptr, kMaxFileBytes);
+  if (failure == 0) return true;
+  *error = failure == EISDIR  ? "is a directory"
+           : failure == EFBIG ? "larger than 64 MiB; not a bulletin"
+                              : std::strerror(failure);
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
