@@ -20,8 +20,6 @@ namespace bulletix::lint {
 
 namespace {
 
-constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
-
 // Enough for any line: the keyword tests cut it to 80 themselves, exactly as
 // a read of 80 characters does, and the rest tells how long the line was.
 constexpr std::size_t kWholeLine = BoundedText::kMaxLength;

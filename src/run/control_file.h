@@ -55,6 +55,15 @@ struct KeywordMatch {
 // keyword that matched is appended to it, in the order of the tests.
 void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
 
+// The control file read when no -CFG option names one, in the current directory.
+inline constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
+// The -CFG option's value as the run takes it; empty without one.
+BoundedText ControlFileOption();
+// A -CFG value without a "." names no file: the run then shows the value in
+// upper case followed by kNoControlFileText, and stops.
+bool NamesNoControlFile(std::string_view option);
+inline constexpr std::string_view kNoControlFileText = " MUST contain a filename. Please include a filename";
+
 // Finds the control file (the -CFG option, else bulletix.ctl in the current
 // directory) and reads it into `settings`, or ends the run.
 void ReadControlFile(RunSettings& settings);
