@@ -1,5 +1,7 @@
 #include "view/bulletin_decoder.h"
 
+#include <utility>
+
 #include "view/ansi_decoder.h"
 #include "view/avatar_decoder.h"
 #include "view/text_decoder.h"
@@ -48,9 +50,9 @@ const char* FormatTitle(ViewFormat format) {
   return "";
 }
 
-DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file, SauceRecord sauce) {
   DecodedBulletin decoded;
-  decoded.sauce = ReadSauce(file);
+  decoded.sauce = std::move(sauce);
   std::string_view picture = PictureBytes(file, decoded.sauce);
   switch (format) {
     case ViewFormat::kAnsi:
@@ -63,8 +65,11 @@ DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
       decoded.picture = DecodeText(picture);
       break;
   }
-  decoded.pictureBytes = decoded.picture.end;
   return decoded;
+}
+
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
+  return DecodeBulletin(format, file, ReadSauce(file));
 }
 
 }  // namespace bulletix::view

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -100,7 +101,7 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   std::size_t screens = picture.screens.size();
   int rows = picture.rowCount();
   std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d row%s, %zu warning%s\n", path.c_str(),
-              FormatTitle(format), fileBytes, decoded.pictureBytes, screens, screens == 1 ? "" : "s", rows,
+              FormatTitle(format), fileBytes, decoded.picture.end, screens, screens == 1 ? "" : "s", rows,
               rows == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
   for (const std::string& line : SauceLines(decoded.sauce)) std::printf("%s: %s\n", path.c_str(), Utf8(line).c_str());
 }
@@ -164,13 +165,14 @@ int ViewMain(const std::vector<std::string>& args) {
       status = kFailed;
       continue;
     }
-    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, ReadSauce(bytes));
+    SauceRecord sauce = ReadSauce(bytes);
+    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, sauce);
     if (!format) {
       Complain(path + ": cannot tell the format from the name; give --format ans, avt, asc or asl");
       status = kFailed;
       continue;
     }
-    DecodedBulletin decoded = DecodeBulletin(*format, bytes);
+    DecodedBulletin decoded = DecodeBulletin(*format, bytes, std::move(sauce));
     ReportWarnings(path, decoded.picture);
     if (!decoded.picture.clean()) status = std::max(status, kWarnings);
 
