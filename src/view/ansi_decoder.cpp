@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "view/pc_palette.h"
 #include "view/terminal_bytes.h"
 
 namespace bulletix::view {
@@ -18,10 +19,6 @@ constexpr std::size_t kMaxSequenceLength = 64;
 // Parameters are bounded while they are read; every count is bounded by the
 // screen anyway.
 constexpr int kMaxParameter = 9999;
-
-// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
-// white) as PC colours (black, blue, green, cyan, red, magenta, brown, grey).
-constexpr std::uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::uint8_t At(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
 
@@ -80,9 +77,9 @@ void SelectGraphicRendition(Canvas& canvas, const std::vector<std::optional<int>
     } else if (p == 5) {
       pen.blink = true;
     } else if (p >= 30 && p <= 37) {
-      pen.foreground = static_cast<std::uint8_t>((pen.foreground & 8) | kPcColour[p - 30]);
+      pen.foreground = static_cast<std::uint8_t>((pen.foreground & 8) | kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      pen.background = kPcColour[p - 40];
+      pen.background = kPcAnsiColour[p - 40];
     } else {
       Warn(canvas, offset,
            "colour attribute " + std::to_string(p) + " (ESC[" + std::to_string(p) + "m) is not known; ignored");
