@@ -38,10 +38,6 @@ std::string Shown(std::string_view bytes) {
   return text;
 }
 
-void DrawSequence(Canvas& canvas, std::string_view sequence) {
-  DrawVisibly(canvas, reinterpret_cast<const std::uint8_t*>(sequence.data()), sequence.size());
-}
-
 // The numbers of a sequence's parameter bytes ("1;34" gives 1 and 34, an empty
 // field no value); nothing when they are not plain numbers (a private marker
 // such as "?", an intermediate byte, a ":").
@@ -166,7 +162,7 @@ Picture DecodeAnsi(std::string_view bytes) {
     }
     if (i + 1 == n) {
       Warn(canvas, i, "the picture ends inside an escape sequence: ESC; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i));
+      DrawVisibly(canvas, bytes.substr(i));
       break;
     }
     if (At(bytes, i + 1) != '[') {
@@ -180,14 +176,14 @@ Picture DecodeAnsi(std::string_view bytes) {
     while (j < n && j - i < kMaxSequenceLength && InsideSequence(At(bytes, j))) ++j;
     if (j == n) {
       Warn(canvas, i, "the picture ends inside an escape sequence: " + Shown(bytes.substr(i)) + "; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i));
+      DrawVisibly(canvas, bytes.substr(i));
       break;
     }
     std::uint8_t final = At(bytes, j);
     if (InsideSequence(final)) {
       Warn(canvas, i,
            "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i, j - i));
+      DrawVisibly(canvas, bytes.substr(i, j - i));
       i = j;
       continue;
     }
@@ -196,14 +192,14 @@ Picture DecodeAnsi(std::string_view bytes) {
       Warn(canvas, i,
            "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
                " inside it); drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i, j - i));
+      DrawVisibly(canvas, bytes.substr(i, j - i));
       i = j;
       continue;
     }
     std::string_view sequence = bytes.substr(i, j + 1 - i);
     if (!ApplySequence(canvas, bytes.substr(i + 2, j - i - 2), final, i)) {
       Warn(canvas, i, "unknown escape sequence " + Shown(sequence) + "; drawn as it stands");
-      DrawSequence(canvas, sequence);
+      DrawVisibly(canvas, sequence);
     }
     i = j + 1;
   }

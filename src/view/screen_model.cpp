@@ -117,8 +117,8 @@ void Warn(Canvas& canvas, std::size_t offset, std::string text) {
   }
 }
 
-void DrawVisibly(Canvas& canvas, const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) DrawCharacter(canvas, bytes[i]);
+void DrawVisibly(Canvas& canvas, std::string_view bytes) {
+  for (char byte : bytes) DrawCharacter(canvas, static_cast<std::uint8_t>(byte));
 }
 
 Picture FinishPicture(Canvas& canvas, std::string_view bytes, std::size_t end) {

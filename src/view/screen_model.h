@@ -105,7 +105,7 @@ void Warn(Canvas& canvas, std::size_t offset, std::string text);
 // Draws bytes as they stand, so that a code the decoder does not know is seen
 // in the picture: control bytes show as their code page 437 symbols (ESC as an
 // arrow).
-void DrawVisibly(Canvas& canvas, const std::uint8_t* bytes, std::size_t count);
+void DrawVisibly(Canvas& canvas, std::string_view bytes);
 
 // The picture once its bytes have been decoded up to end (a Ctrl-Z, or the
 // end of the bytes). A picture cut short says so in a warning, and so does a
