@@ -230,11 +230,7 @@ bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t
   font->bitmaps.resize(256 * glyphBytes);
   for (std::size_t byte = 0; byte < 256; ++byte) {
     GlyphChoice choice;
-    if (ChooseGlyph(chain, static_cast<unsigned char>(byte), &choice)) {
-      font->unicodeGlyph.emplace(Cp437Glyph(static_cast<unsigned char>(byte)), byte);
-    } else {
-      ++font->unmapped;
-    }
+    if (!ChooseGlyph(chain, static_cast<unsigned char>(byte), &choice)) ++font->unmapped;
     const PsfFont& from = chain[choice.font];
     std::memcpy(font->bitmaps.data() + byte * glyphBytes, from.bitmaps.data() + choice.glyph * glyphBytes, glyphBytes);
     font->cp437Glyph[byte] = byte;
