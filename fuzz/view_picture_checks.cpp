@@ -11,7 +11,8 @@ void CheckDecodedPicture(const view::Picture& picture, std::size_t inputSize) {
   if (picture.screens.empty()) Violation("a picture without a screen");
   if (picture.rowCount() > kMaxRows) Violation("more rows than a picture may have");
   if (picture.end > inputSize) Violation("the picture ends after its input");
-  if (picture.warnings.size() > kMaxWarnings) Violation("more warnings kept than a picture keeps");
+  // The two warnings of the ending are kept past the others' bound.
+  if (picture.warnings.size() > kMaxWarnings + 2) Violation("more warnings kept than a picture keeps");
   for (const Screen& screen : picture.screens) {
     for (const Row& row : screen.rows) {
       for (const Cell& cell : row) {

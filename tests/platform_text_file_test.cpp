@@ -1,6 +1,6 @@
 // Text files on the host: the DOS error codes of failing host calls, create
 // and append, long names, the stream's state errors, buffering, and the I/O
-// failure report.
+// failure report; files read whole.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include "platform/host_path.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
+#include "platform/whole_file.h"
 #include "support/board.h"
 #include "support/scratch_dir.h"
 
@@ -355,6 +356,37 @@ TEST_F(TextFiles, StreamsAreBuffered) {
   CloseFile(file, kSite);
   EXPECT_EQ(lines, 20000);
   EXPECT_LE(CountedFileOperations(), 30) << "host calls to read 20000 lines";
+}
+
+TEST_F(TextFiles, WholeFilesAreReadAsTheyStand) {
+  dir.write("four.txt", "ab\r\n");
+  dir.makeDirectory("folder");
+  std::string bytes;
+  EXPECT_EQ(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 4), 0);
+  EXPECT_EQ(bytes, "ab\r\n");
+  EXPECT_EQ(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 3), EFBIG);
+  EXPECT_EQ(ReadHostFile(dir.file("folder"), bytes), EISDIR);
+  EXPECT_EQ(ReadHostFile(dir.file("gone.txt"), bytes), ENOENT);
+
+  // A text file being read is read whole again without losing its place,
+  // also past its first buffer.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += std::to_string(i) + std::string(60, 'x') + "\r\n";
+  dir.write("big.txt", text);
+  TextFile file;
+  OpenForReading(file, "big.txt", kSite);
+  BoundedText line;
+  ReadLine(file, line, 80, kSite);
+  ASSERT_EQ(ReadFromStart(file.fd, bytes), 0);
+  EXPECT_EQ(bytes, text);
+  int lines = 1;
+  while (!AtEnd(file, kSite)) {
+    ReadLine(file, line, 80, kSite);
+    ASSERT_EQ(line.view(), std::to_string(lines) + std::string(60, 'x'));
+    ++lines;
+  }
+  CloseFile(file, kSite);
+  EXPECT_EQ(lines, 2000);
 }
 
 TEST_F(TextFiles, LookingAheadPastALongRunOfEmptyLinesReadsItOnce) {

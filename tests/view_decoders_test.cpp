@@ -244,6 +244,27 @@ TEST(ViewDecoders, WarningsBeyondAHundredAreCounted) {
   EXPECT_EQ(picture.moreWarnings, 500 - kMaxWarnings);
 }
 
+TEST(ViewDecoders, TheWarningsOfThePicturesEndingAreKeptPastAHundred) {
+  std::string rows;
+  for (int i = 0; i < kMaxRows; ++i) rows += "x\r\n";
+  const std::string many(120, '\x01');
+  struct Case {
+    std::string input;
+    std::string ending;
+  } cases[] = {
+      {many + rows, "the picture is longer than 5000 rows; the rest is not drawn"},
+      {many + "\x1a" + "ab", "a Ctrl-Z ends the picture here, as on a board; the 2 bytes after it are not drawn"},
+  };
+  for (ViewFormat format : {kAnsi, kAvatar, kText}) {
+    for (const Case& c : cases) {
+      Picture picture = DecodeBulletin(format, c.input).picture;
+      ASSERT_EQ(picture.warnings.size(), kMaxWarnings + 1);
+      EXPECT_EQ(picture.warnings.back().text, c.ending);
+      EXPECT_EQ(picture.moreWarnings, 120 - kMaxWarnings);
+    }
+  }
+}
+
 TEST(ViewDecoders, BinaryGarbageStaysInsideTheScreen) {
   std::mt19937 random(7);
   for (ViewFormat format : {kAnsi, kAvatar, kText}) {

@@ -94,6 +94,22 @@ TEST(ViewProgram, BadCodesAreWarningsWithStatus1) {
   EXPECT_NE(many.err.find("many.asc: warning: 50 more warnings not shown\n"), std::string::npos);
 }
 
+TEST(ViewProgram, TheWarningOfWhereThePictureEndsIsKeptPastTheHundred) {
+  Board board;
+  std::string rows;
+  for (int i = 0; i < 5100; ++i) rows += "x\r\n";
+  board.write("long.asc", std::string(120, '\x01') + "\r\n" + rows);
+  ProgramResult run = View(board, {"--info", "long.asc"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.err.find("long.asc: offset 15116: warning: the picture is longer than 5000 rows; the rest is not drawn\n"
+                   "long.asc: warning: 20 more warnings not shown\n"),
+      std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out,
+            "long.asc: text, 15422 bytes, 15116 drawn, 1 screen, 5000 rows, 121 warnings\nlong.asc: SAUCE: none\n");
+}
+
 TEST(ViewProgram, APipeGetsTheRowsAsPlainUtf8) {
   Board board;
   MakeBoard(board, {{"STYLE", "5"}});
@@ -198,6 +214,16 @@ TEST(ViewProgram, PausesWhereACallersScreenIsFull) {
 
   // A pipe does not pause unless asked.
   EXPECT_EQ(Count(View(board, {"news.asc"}).out, kPrompt), 0u);
+}
+
+TEST(ViewProgram, ALongAnswerToThePromptIsOneAnswer) {
+  Board board;
+  MakeBoard(board, {{"STYLE", "2"}});  // 53 rows on one screen: two prompts
+  // The "q" is the 64th letter of the first answer; the second prompt gets the Enter.
+  ProgramResult run = ViewWithInput(board, std::string(63, 'y') + "q\\n\\n", "--pause news.asc");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.out, kPrompt), 2u);
+  EXPECT_EQ(Count(run.out, "\n"), 53u + 2u);
 }
 
 TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {

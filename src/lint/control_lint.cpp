@@ -20,9 +20,6 @@ namespace bulletix::lint {
 
 namespace {
 
-constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
-constexpr std::size_t kKeywordCount = 28;
-
 // Enough for any line: the keyword tests cut it to 80 themselves, exactly as
 // a read of 80 characters does, and the rest tells how long the line was.
 constexpr std::size_t kWholeLine = BoundedText::kMaxLength;
@@ -74,13 +71,13 @@ std::string StoredShown(const KeywordMatch& match) {
 std::string_view FormatOfExtensionKeyword(std::string_view keyword) { return keyword.substr(0, 3); }
 
 // Why a number value reads as what it reads as; empty when it is a plain
-// number of 0 to 255.
+// number of 0 to 255. `stored` is the setting as it reads back (in decimal).
 struct NumberReading {
   std::string note;     // added to the note, in brackets
   std::string warning;  // empty: nothing to warn about
 };
 
-NumberReading ReadNumberValue(std::string_view keyword, std::string_view value, std::uint8_t stored) {
+NumberReading ReadNumberValue(std::string_view keyword, std::string_view value, std::string_view stored) {
   ParsedNumber parsed = ParseNumber(UpperCaseAscii(value));
   std::string quoted = Quoted(value);
   std::string name(keyword);
@@ -89,9 +86,9 @@ NumberReading ReadNumberValue(std::string_view keyword, std::string_view value, 
       if (value != std::to_string(parsed.value)) return {"from " + quoted, ""};
       return {};
     }
-    return {"low 8 bits of " + quoted, name + " value " + quoted +
-                                           " is outside 0 to 255: the setting keeps its low 8 bits, " +
-                                           std::to_string(stored)};
+    return {
+        "low 8 bits of " + quoted,
+        name + " value " + quoted + " is outside 0 to 255: the setting keeps its low 8 bits, " + std::string(stored)};
   }
   std::string reason;
   if (value.empty()) {
@@ -300,7 +297,7 @@ class ControlLinter {
         break;
       }
       case ValueHandling::kNumber: {
-        NumberReading reading = ReadNumberValue(keyword, value, static_cast<std::uint8_t>(std::stoi(m.stored.str())));
+        NumberReading reading = ReadNumberValue(keyword, value, m.stored);
         note = setting + (reading.note.empty() ? "" : " (" + reading.note + ")");
         if (!reading.warning.empty()) findings_.warn(number_, reading.warning);
         break;
@@ -394,7 +391,7 @@ class ControlLinter {
   const PhysicalFile& physical_;
   RunSettings settings_;
   std::size_t number_ = 0;
-  std::array<std::size_t, kKeywordCount> lastLine_{};
+  std::array<std::size_t, kControlKeywordCount> lastLine_{};
 };
 
 }  // namespace
@@ -408,7 +405,7 @@ ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
     return result;
   }
   std::string bytes;
-  if (int error = ReadWholeFile(file.hostPath, bytes); error != kDosOk) {
+  if (int error = ReadWholeFile(file, bytes); error != kDosOk) {
     WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
     TryClose(file);
     return result;

@@ -13,6 +13,7 @@
 #include "lint/shown_text.h"
 #include "platform/cp437.h"
 #include "platform/os_calls.h"
+#include "platform/whole_file.h"
 
 namespace bulletix::lint {
 
@@ -83,32 +84,6 @@ std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool ReadHostFile(const std::string& path, std::string& bytes, struct stat& info, std::string& problem) {
-  int fd = os::Open(path, O_RDONLY);
-  if (fd < 0) {
-    problem = ErrnoText(errno);
-    return false;
-  }
-  if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    problem = ErrnoText(S_ISDIR(info.st_mode) ? EISDIR : errno);
-    os::Discard(fd);
-    return false;
-  }
-  char chunk[64 * 1024];
-  for (;;) {
-    ssize_t n = os::Read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      problem = ErrnoText(errno);
-      os::Discard(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  os::Close(fd);
-  return true;
 }
 
 // Writes `bytes` to a new file beside `target`, puts it on the disk and
@@ -229,8 +204,8 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string bytes;
   std::string problem;
   struct stat inputInfo {};
-  if (!ReadHostFile(request.input, bytes, inputInfo, problem)) {
-    WriteError(output, request.input + ": cannot read: " + problem);
+  if (int error = ReadHostFile(request.input, bytes, &inputInfo); error != 0) {
+    WriteError(output, request.input + ": cannot read: " + ErrnoText(error));
     return 2;
   }
   std::string target = request.inPlace ? request.input : request.output;

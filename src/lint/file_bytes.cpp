@@ -1,34 +1,17 @@
 #include "lint/file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 
 #include "platform/dos_error.h"
-#include "platform/os_calls.h"
+#include "platform/whole_file.h"
 
 namespace bulletix::lint {
 
-int ReadWholeFile(const std::string& hostPath, std::string& bytes) {
-  bytes.clear();
-  int fd = os::Open(hostPath, O_RDONLY);
-  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  char chunk[64 * 1024];
-  for (;;) {
-    ssize_t n = os::Read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      int error = DosErrorFromErrno(errno, HostCallKind::kRead);
-      os::Discard(fd);
-      return error;
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  os::Close(fd);
-  return kDosOk;
+int ReadWholeFile(const TextFile& file, std::string& bytes) {
+  int error = ReadFromStart(file.fd, bytes);
+  return error == 0 ? kDosOk : DosErrorFromErrno(error, HostCallKind::kRead);
 }
 
 PhysicalFile SplitPhysicalLines(std::string_view bytes) {

@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_file.h"
+
 namespace bulletix::lint {
 
-// Reads the whole host file; returns 0 or the DOS error code.
-int ReadWholeFile(const std::string& hostPath, std::string& bytes);
+// Reads the whole of a file open for reading, from its first byte, leaving
+// its reading position alone; returns 0 or the DOS error code.
+int ReadWholeFile(const TextFile& file, std::string& bytes);
 
 struct PhysicalLine {
   std::size_t offset = 0;  // of its first byte in the file

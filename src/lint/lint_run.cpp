@@ -1,5 +1,6 @@
 #include "lint/lint_run.h"
 
+#include <string>
 #include <string_view>
 
 #include "lint/control_lint.h"
@@ -8,6 +9,7 @@
 #include "lint/shown_text.h"
 #include "platform/command_line.h"
 #include "platform/run_end.h"
+#include "run/control_file.h"
 #include "run/string_helpers.h"
 
 namespace bulletix::lint {
@@ -74,11 +76,10 @@ int Convert(const std::vector<std::string>& arguments, LintOutput& output) {
 
 int Lint(LintOutput& output) {
   // The control file's name exactly as bulletix finds it.
-  BoundedText option = FindOption("-CFG");
-  if (!option.empty() && option.view().find('.') == std::string_view::npos)
+  BoundedText option = ControlFileOption();
+  if (NamesNoControlFile(option))
     return Usage(output, "-CFG" + ShownText(option) + ": the name has no \".\", and bulletix stops with \"" +
-                             ShownText(UpperCaseAscii(option)) +
-                             " MUST contain a filename. Please include a filename\"");
+                             ShownText(UpperCaseAscii(option)) + std::string(kNoControlFileText) + "\"");
   ControlLintResult control = LintControlFile(option, output);
   if (!control.read) return kStatusTrouble;
   if (!LintNewsFile(control.settings, output)) return kStatusTrouble;

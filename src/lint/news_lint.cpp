@@ -327,7 +327,7 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
     return false;
   }
   std::string bytes;
-  int error = ReadWholeFile(probe.hostPath, bytes);
+  int error = ReadWholeFile(probe, bytes);
   std::string hostPath = probe.hostPath;
   TryClose(probe);
   if (error != kDosOk) {

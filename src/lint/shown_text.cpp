@@ -28,8 +28,6 @@ std::string ControlName(unsigned char byte) {
   return name;
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 struct InvisibleCharacter {
   char32_t first;
   char32_t last;
@@ -77,36 +75,6 @@ std::string ShownHostPath(std::string_view path) {
 }
 
 std::string Quoted(std::string_view cp437) { return "\"" + ShownText(cp437) + "\""; }
-
-Utf8Character DecodeUtf8(std::string_view bytes, std::size_t position) {
-  auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  unsigned char lead = at(position);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-    lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-    lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-    lowest = 0x10000;
-  } else {
-    return {};
-  }
-  if (position + length > bytes.size()) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(at(position + i))) return {};
-    codePoint = (codePoint << 6) | (at(position + i) & 0x3Fu);
-  }
-  if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
-  return {codePoint, length};
-}
 
 std::string CharacterName(char32_t codePoint) {
   char number[16];

@@ -17,15 +17,6 @@ std::string ShownHostPath(std::string_view path);
 // The text in double quotes.
 std::string Quoted(std::string_view cp437);
 
-// One character of UTF-8 text: its code point and how many bytes it takes.
-struct Utf8Character {
-  char32_t codePoint = 0;
-  std::size_t length = 0;  // 0: the bytes at that place are no UTF-8 character
-};
-// The multi-byte UTF-8 character that starts at `position`, if one does
-// (shortest form only, no surrogates, at most U+10FFFF).
-Utf8Character DecodeUtf8(std::string_view bytes, std::size_t position);
-
 // "U+00E9 é"; a character that shows nothing gets its name instead:
 // "U+00A0 (no-break space)".
 std::string CharacterName(char32_t codePoint);

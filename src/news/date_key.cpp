@@ -9,10 +9,9 @@ namespace bulletix {
 
 namespace {
 
-// A field of the date text; one that does not convert as a whole counts as 0.
-std::uint16_t DateField(std::string_view text, std::size_t position, std::size_t length) {
+ParsedNumber DateField(std::string_view text, std::size_t position, std::size_t length) {
   std::string_view field = position < text.size() ? text.substr(position, length) : std::string_view();
-  return static_cast<std::uint16_t>(ParseNumber(field).value);
+  return ParseNumber(field);
 }
 
 }  // namespace
@@ -28,12 +27,22 @@ DateKey PackDateKey(std::uint16_t year, std::uint16_t month, std::uint16_t day) 
   return static_cast<DateKey>((year - 1980) * 512 + (month - 1) * 32 + (day - 1));
 }
 
-DateKey DateTextToKey(std::string_view text, bool usDate) {
+DateFields ReadDateFields(std::string_view text, bool usDate) {
   text = text.substr(0, 10);
-  std::uint16_t first = DateField(text, 0, 2);
-  std::uint16_t second = DateField(text, 3, 2);
-  std::uint16_t year = DateField(text, 6, 4);
-  return usDate ? PackDateKey(year, first, second) : PackDateKey(year, second, first);
+  ParsedNumber first = DateField(text, 0, 2);
+  ParsedNumber second = DateField(text, 3, 2);
+  ParsedNumber year = DateField(text, 6, 4);
+  DateFields fields;
+  fields.day = static_cast<std::uint16_t>((usDate ? second : first).value);
+  fields.month = static_cast<std::uint16_t>((usDate ? first : second).value);
+  fields.year = static_cast<std::uint16_t>(year.value);
+  fields.ok = first.ok && second.ok && year.ok;
+  return fields;
+}
+
+DateKey DateTextToKey(std::string_view text, bool usDate) {
+  DateFields fields = ReadDateFields(text, usDate);
+  return PackDateKey(fields.year, fields.month, fields.day);
 }
 
 BoundedText ZeroPad(std::int32_t number, std::size_t width) {

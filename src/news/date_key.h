@@ -23,6 +23,16 @@ inline constexpr std::uint16_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31,
 // only in a year divisible by 4.
 bool IsValidDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 DateKey PackDateKey(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+
+// The three fields of a date text in the layout USEUSDATE selects, as read:
+// a field that does not convert as a whole counts as 0, and ok is false.
+struct DateFields {
+  std::uint16_t day = 0;
+  std::uint16_t month = 0;
+  std::uint16_t year = 0;
+  bool ok = false;  // every field converted
+};
+DateFields ReadDateFields(std::string_view text, bool usDate);
 DateKey DateTextToKey(std::string_view text, bool usDate);
 
 // The number right-aligned in `width` with zeros in front; wider numbers keep

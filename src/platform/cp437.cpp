@@ -29,6 +29,8 @@ constexpr char32_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 }  // namespace
 
 char32_t Cp437Glyph(unsigned char byte) {
@@ -54,6 +56,36 @@ void AppendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+Utf8Character DecodeUtf8(std::string_view bytes, std::size_t position) {
+  auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = at(position);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  char32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+    lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07u;
+    lowest = 0x10000;
+  } else {
+    return {};
+  }
+  if (position + length > bytes.size()) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!IsContinuation(at(position + i))) return {};
+    codePoint = (codePoint << 6) | (at(position + i) & 0x3Fu);
+  }
+  if (codePoint < lowest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
+  return {codePoint, length};
 }
 
 }  // namespace bulletix

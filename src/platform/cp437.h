@@ -2,7 +2,9 @@
 // the program, and its Unicode equivalents for showing it on a Linux terminal.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace bulletix {
 
@@ -12,5 +14,15 @@ namespace bulletix {
 char32_t Cp437Glyph(unsigned char byte);
 
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// One character of UTF-8 text: its code point and how many bytes it takes.
+struct Utf8Character {
+  char32_t codePoint = 0;
+  std::size_t length = 0;  // 0: the bytes at that place are no UTF-8 character
+};
+// The multi-byte UTF-8 character that starts at `position`, if one does
+// (shortest form only, no surrogates, at most U+10FFFF); a byte below 128 is
+// none.
+Utf8Character DecodeUtf8(std::string_view bytes, std::size_t position);
 
 }  // namespace bulletix

@@ -1,5 +1,6 @@
 #include "run/control_file.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/console.h"
@@ -80,6 +81,7 @@ constexpr ControlKeyword kKeywords[] = {
   {"MAINTEXTCOLOUR", ValueHandling::kNumber,     [](RunSettings& s, std::string_view v) { s.MAINTEXTCOLOUR = NumberValue(v); }, StoredNumber<&RunSettings::MAINTEXTCOLOUR>},
 };
 // clang-format on
+static_assert(std::size(kKeywords) == kControlKeywordCount);
 
 }  // namespace
 
@@ -100,18 +102,24 @@ void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<
   }
 }
 
+BoundedText ControlFileOption() { return FindOption("-CFG"); }
+
+bool NamesNoControlFile(std::string_view option) {
+  return !option.empty() && option.find('.') == std::string_view::npos;
+}
+
 void ReadControlFile(RunSettings& settings) {
-  BoundedText option = FindOption("-CFG");
-  if (!option.empty() && option.view().find('.') == std::string_view::npos) {
+  BoundedText option = ControlFileOption();
+  if (NamesNoControlFile(option)) {
     BoundedText message = UpperCaseAscii(option);
-    message.append(" MUST contain a filename. Please include a filename");
+    message.append(kNoControlFileText);
     ConsoleWriteLine(message);
     ConsoleWriteLine("on the command line!");
     EndRun(0);
   }
 
   TextFile file;
-  OpenForReading(file, option.empty() ? std::string_view("bulletix.ctl") : option.view(), io_site::kControlFileOpen);
+  OpenForReading(file, option.empty() ? kDefaultControlFile : option.view(), io_site::kControlFileOpen);
   BoundedText line;
   do {
     ReadLine(file, line, kControlLineLength, io_site::kControlFileRead);

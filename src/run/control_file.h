@@ -35,7 +35,8 @@ struct ControlKeyword {
   BoundedText (*stored)(const RunSettings& settings);
 };
 
-// The 28 keywords in the order they are tested.
+// The keywords in the order they are tested.
+inline constexpr std::size_t kControlKeywordCount = 28;
 std::span<const ControlKeyword> ControlKeywords();
 
 // What one keyword test did to a control line. Tools that show how a control
@@ -53,6 +54,15 @@ struct KeywordMatch {
 // control file. A line starting with ";" is a comment. When `matches` is given, every
 // keyword that matched is appended to it, in the order of the tests.
 void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
+
+// The control file read when no -CFG option names one, in the current directory.
+inline constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
+// The -CFG option's value as the run takes it; empty without one.
+BoundedText ControlFileOption();
+// A -CFG value without a "." names no file: the run then shows the value in
+// upper case followed by kNoControlFileText, and stops.
+bool NamesNoControlFile(std::string_view option);
+inline constexpr std::string_view kNoControlFileText = " MUST contain a filename. Please include a filename";
 
 // Finds the control file (the -CFG option, else bulletix.ctl in the current
 // directory) and reads it into `settings`, or ends the run.

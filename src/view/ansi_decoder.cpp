@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "view/pc_palette.h"
 #include "view/terminal_bytes.h"
 
 namespace bulletix::view {
@@ -18,10 +19,6 @@ constexpr std::size_t kMaxSequenceLength = 64;
 // Parameters are bounded while they are read; every count is bounded by the
 // screen anyway.
 constexpr int kMaxParameter = 9999;
-
-// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
-// white) as PC colours (black, blue, green, cyan, red, magenta, brown, grey).
-constexpr std::uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::uint8_t At(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
 
@@ -39,10 +36,6 @@ std::string Shown(std::string_view bytes) {
     }
   }
   return text;
-}
-
-void DrawSequence(Canvas& canvas, std::string_view sequence) {
-  DrawVisibly(canvas, reinterpret_cast<const std::uint8_t*>(sequence.data()), sequence.size());
 }
 
 // The numbers of a sequence's parameter bytes ("1;34" gives 1 and 34, an empty
@@ -80,9 +73,9 @@ void SelectGraphicRendition(Canvas& canvas, const std::vector<std::optional<int>
     } else if (p == 5) {
       pen.blink = true;
     } else if (p >= 30 && p <= 37) {
-      pen.foreground = static_cast<std::uint8_t>((pen.foreground & 8) | kPcColour[p - 30]);
+      pen.foreground = static_cast<std::uint8_t>((pen.foreground & 8) | kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      pen.background = kPcColour[p - 40];
+      pen.background = kPcAnsiColour[p - 40];
     } else {
       Warn(canvas, offset,
            "colour attribute " + std::to_string(p) + " (ESC[" + std::to_string(p) + "m) is not known; ignored");
@@ -169,7 +162,7 @@ Picture DecodeAnsi(std::string_view bytes) {
     }
     if (i + 1 == n) {
       Warn(canvas, i, "the picture ends inside an escape sequence: ESC; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i));
+      DrawVisibly(canvas, bytes.substr(i));
       break;
     }
     if (At(bytes, i + 1) != '[') {
@@ -183,14 +176,14 @@ Picture DecodeAnsi(std::string_view bytes) {
     while (j < n && j - i < kMaxSequenceLength && InsideSequence(At(bytes, j))) ++j;
     if (j == n) {
       Warn(canvas, i, "the picture ends inside an escape sequence: " + Shown(bytes.substr(i)) + "; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i));
+      DrawVisibly(canvas, bytes.substr(i));
       break;
     }
     std::uint8_t final = At(bytes, j);
     if (InsideSequence(final)) {
       Warn(canvas, i,
            "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i, j - i));
+      DrawVisibly(canvas, bytes.substr(i, j - i));
       i = j;
       continue;
     }
@@ -199,18 +192,18 @@ Picture DecodeAnsi(std::string_view bytes) {
       Warn(canvas, i,
            "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
                " inside it); drawn as it stands");
-      DrawSequence(canvas, bytes.substr(i, j - i));
+      DrawVisibly(canvas, bytes.substr(i, j - i));
       i = j;
       continue;
     }
     std::string_view sequence = bytes.substr(i, j + 1 - i);
     if (!ApplySequence(canvas, bytes.substr(i + 2, j - i - 2), final, i)) {
       Warn(canvas, i, "unknown escape sequence " + Shown(sequence) + "; drawn as it stands");
-      DrawSequence(canvas, sequence);
+      DrawVisibly(canvas, sequence);
     }
     i = j + 1;
   }
-  return FinishPicture(canvas, end);
+  return FinishPicture(canvas, bytes, end);
 }
 
 }  // namespace bulletix::view

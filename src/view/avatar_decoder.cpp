@@ -43,10 +43,6 @@ std::size_t CommandLength(std::uint8_t command) {
   }
 }
 
-void DrawBytes(Canvas& canvas, std::string_view bytes) {
-  DrawVisibly(canvas, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
 std::string Shown(std::string_view bytes) {
   std::string text;
   for (char c : bytes) {
@@ -126,7 +122,7 @@ Picture DecodeAvatar(std::string_view bytes) {
         Warn(canvas, i,
              "the picture ends inside a repeat code (^Y character count): " + Shown(bytes.substr(i)) +
                  "; drawn as it stands");
-        DrawBytes(canvas, bytes.substr(i));
+        DrawVisibly(canvas, bytes.substr(i));
         break;
       }
       std::string_view code = bytes.substr(i, 3);
@@ -140,7 +136,7 @@ Picture DecodeAvatar(std::string_view bytes) {
     } else if (byte == kCommand) {
       if (i + 1 == n) {
         Warn(canvas, i, "the picture ends inside an AVATAR code: 22 (^V); drawn as it stands");
-        DrawBytes(canvas, bytes.substr(i));
+        DrawVisibly(canvas, bytes.substr(i));
         break;
       }
       std::size_t length = CommandLength(At(bytes, i + 1));
@@ -153,7 +149,7 @@ Picture DecodeAvatar(std::string_view bytes) {
       }
       if (n - i < length) {
         Warn(canvas, i, "the picture ends inside an AVATAR code: " + Shown(bytes.substr(i)) + "; drawn as it stands");
-        DrawBytes(canvas, bytes.substr(i));
+        DrawVisibly(canvas, bytes.substr(i));
         break;
       }
       std::string_view code = bytes.substr(i, length);
@@ -165,7 +161,7 @@ Picture DecodeAvatar(std::string_view bytes) {
       ++i;
     }
   }
-  return FinishPicture(canvas, end);
+  return FinishPicture(canvas, bytes, end);
 }
 
 }  // namespace bulletix::view

@@ -1,6 +1,6 @@
 #include "view/bulletin_decoder.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "view/ansi_decoder.h"
 #include "view/avatar_decoder.h"
@@ -50,9 +50,9 @@ const char* FormatTitle(ViewFormat format) {
   return "";
 }
 
-DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file, SauceRecord sauce) {
   DecodedBulletin decoded;
-  decoded.sauce = ReadSauce(file);
+  decoded.sauce = std::move(sauce);
   std::string_view picture = PictureBytes(file, decoded.sauce);
   switch (format) {
     case ViewFormat::kAnsi:
@@ -65,18 +65,11 @@ DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
       decoded.picture = DecodeText(picture);
       break;
   }
-  decoded.pictureBytes = decoded.picture.end;
-  // A Ctrl-Z before a SAUCE record, or at the very end, is how DOS files end;
-  // anything else after it is never shown to a caller.
-  std::size_t hidden = picture.size() - std::min(picture.size(), decoded.picture.end + 1);
-  bool endedByCtrlZ =
-      decoded.picture.end < picture.size() && static_cast<std::uint8_t>(picture[decoded.picture.end]) == kCtrlZ;
-  if (endedByCtrlZ && hidden > 0) {
-    decoded.picture.warnings.push_back(
-        DecodeWarning{decoded.picture.end, "a Ctrl-Z ends the picture here, as on a board; the " +
-                                               std::to_string(hidden) + " bytes after it are not drawn"});
-  }
   return decoded;
+}
+
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file) {
+  return DecodeBulletin(format, file, ReadSauce(file));
 }
 
 }  // namespace bulletix::view

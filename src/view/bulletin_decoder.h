@@ -20,11 +20,13 @@ std::optional<ViewFormat> FormatOfFile(std::string_view path, const SauceRecord&
 const char* FormatTitle(ViewFormat format);  // "ANSI", "AVATAR", "text"
 
 struct DecodedBulletin {
-  Picture picture;
+  Picture picture;  // picture.end: how much of the file was decoded, up to the Ctrl-Z that ended it
   SauceRecord sauce;
-  std::size_t pictureBytes = 0;  // how much of the file was decoded, up to the Ctrl-Z that ended it
 };
 
+// `sauce` is the file's SAUCE record as ReadSauce gave it.
+DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file, SauceRecord sauce);
+// Reads the SAUCE record too.
 DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file);
 
 }  // namespace bulletix::view

@@ -21,32 +21,21 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
 }
 
 // Decodes one UTF-8 character of a PSF2 Unicode table at `at`; 0xFFFFFFFF for
-// a malformed one. Moves `at` past it.
+// a malformed one. Moves `at` past it, or past the first byte of a malformed
+// one.
 char32_t NextUtf8(std::string_view bytes, std::size_t& at) {
-  auto lead = static_cast<std::uint8_t>(bytes[at++]);
-  int more = 0;
-  char32_t value = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3;
-    value = lead & 0x07;
-  } else {
+  auto lead = static_cast<std::uint8_t>(bytes[at]);
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
+  Utf8Character character = DecodeUtf8(bytes, at);
+  if (character.length == 0) {
+    ++at;
     return 0xFFFFFFFF;
   }
-  for (; more > 0; --more) {
-    if (at >= bytes.size()) return 0xFFFFFFFF;
-    auto next = static_cast<std::uint8_t>(bytes[at]);
-    if ((next & 0xC0) != 0x80) return 0xFFFFFFFF;
-    ++at;
-    value = (value << 6) | (next & 0x3F);
-  }
-  return value;
+  at += character.length;
+  return character.codePoint;
 }
 
 // PSF1 table: per glyph, 16-bit code points up to 0xFFFF; 0xFFFE starts the
@@ -241,11 +230,7 @@ bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t
   font->bitmaps.resize(256 * glyphBytes);
   for (std::size_t byte = 0; byte < 256; ++byte) {
     GlyphChoice choice;
-    if (ChooseGlyph(chain, static_cast<unsigned char>(byte), &choice)) {
-      font->unicodeGlyph.emplace(Cp437Glyph(static_cast<unsigned char>(byte)), byte);
-    } else {
-      ++font->unmapped;
-    }
+    if (!ChooseGlyph(chain, static_cast<unsigned char>(byte), &choice)) ++font->unmapped;
     const PsfFont& from = chain[choice.font];
     std::memcpy(font->bitmaps.data() + byte * glyphBytes, from.bitmaps.data() + choice.glyph * glyphBytes, glyphBytes);
     font->cp437Glyph[byte] = byte;

@@ -44,8 +44,9 @@ bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error);
 // A font of the 256 code page 437 glyphs, each taken from the first font of
 // the chain that names the character; for one no font names, the first that
 // names one of its look-alikes (▶ for ►, β for ß); else the first font's "?".
-// False when the fonts are not all of one size: `misfit` is then the first
-// font whose size is not the first font's.
+// It is drawn by cp437Glyph alone and names no Unicode characters. False
+// when the fonts are not all of one size: `misfit` is then the first font
+// whose size is not the first font's.
 bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t* misfit);
 
 // Reads the font files and chains them; false with "font PATH: reason" when

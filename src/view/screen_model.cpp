@@ -117,17 +117,29 @@ void Warn(Canvas& canvas, std::size_t offset, std::string text) {
   }
 }
 
-void DrawVisibly(Canvas& canvas, const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) DrawCharacter(canvas, bytes[i]);
+void DrawVisibly(Canvas& canvas, std::string_view bytes) {
+  for (char byte : bytes) DrawCharacter(canvas, static_cast<std::uint8_t>(byte));
 }
 
-Picture FinishPicture(Canvas& canvas, std::size_t end) {
-  canvas.picture.end = canvas.picture.cutShort ? std::min(end, canvas.picture.cutOffset) : end;
-  if (canvas.picture.cutShort) {
-    Warn(canvas, canvas.picture.cutOffset,
-         "the picture is longer than " + std::to_string(kMaxRows) + " rows; the rest is not drawn");
+Picture FinishPicture(Canvas& canvas, std::string_view bytes, std::size_t end) {
+  Picture& picture = canvas.picture;
+  picture.end = picture.cutShort ? std::min(end, picture.cutOffset) : end;
+  // The warnings of the ending are kept past kMaxWarnings: they say where the
+  // drawing stopped.
+  if (picture.cutShort) {
+    picture.warnings.push_back(DecodeWarning{
+        picture.cutOffset, "the picture is longer than " + std::to_string(kMaxRows) + " rows; the rest is not drawn"});
   }
-  return std::move(canvas.picture);
+  // A Ctrl-Z before a SAUCE record, or at the very end, is how DOS files end;
+  // anything else after it is never shown to a caller.
+  std::size_t hidden = bytes.size() - std::min(bytes.size(), picture.end + 1);
+  bool endedByCtrlZ = picture.end < bytes.size() && static_cast<std::uint8_t>(bytes[picture.end]) == kCtrlZ;
+  if (endedByCtrlZ && hidden > 0) {
+    picture.warnings.push_back(DecodeWarning{picture.end, "a Ctrl-Z ends the picture here, as on a board; the " +
+                                                              std::to_string(hidden) +
+                                                              " bytes after it are not drawn"});
+  }
+  return std::move(picture);
 }
 
 }  // namespace bulletix::view

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bulletix::view {
@@ -15,8 +16,10 @@ namespace bulletix::view {
 inline constexpr int kColumns = 80;
 // Bounds that keep a hostile file from growing the picture without end: far
 // beyond any bulletin (a hundred items of news is about 800 rows).
-inline constexpr int kMaxRows = 5000;             // all screens of a picture together
-inline constexpr std::size_t kMaxWarnings = 100;  // kept with their text; the rest are counted
+inline constexpr int kMaxRows = 5000;  // all screens of a picture together
+// Warnings kept with their text; the rest are counted. The warnings of how the
+// picture ends (cut short, a Ctrl-Z with bytes after it) are kept beyond it.
+inline constexpr std::size_t kMaxWarnings = 100;
 
 struct Cell {
   std::uint8_t character = ' ';
@@ -102,11 +105,12 @@ void Warn(Canvas& canvas, std::size_t offset, std::string text);
 // Draws bytes as they stand, so that a code the decoder does not know is seen
 // in the picture: control bytes show as their code page 437 symbols (ESC as an
 // arrow).
-void DrawVisibly(Canvas& canvas, const std::uint8_t* bytes, std::size_t count);
+void DrawVisibly(Canvas& canvas, std::string_view bytes);
 
-// The picture once the file has been read; a picture cut short says so in a
-// warning.
-Picture FinishPicture(Canvas& canvas, std::size_t end);
+// The picture once its bytes have been decoded up to end (a Ctrl-Z, or the
+// end of the bytes). A picture cut short says so in a warning, and so does a
+// Ctrl-Z with bytes after it that are never shown.
+Picture FinishPicture(Canvas& canvas, std::string_view bytes, std::size_t end);
 
 // The byte that ends a picture where it stands as a character, as on a board.
 inline constexpr std::uint8_t kCtrlZ = 26;

@@ -1,5 +1,7 @@
 #include "view/terminal_pager.h"
 
+#include <cstring>
+
 #include "view/terminal_render.h"
 
 namespace bulletix::view {
@@ -15,6 +17,12 @@ void WaitForEnter(Pager& pager) {
   std::fflush(pager.out);
   char answer[64];
   bool answered = std::fgets(answer, sizeof answer, pager.in) != nullptr;
+  // A longer answer is still one answer: the rest of its line is read away,
+  // or the next prompt would take it.
+  if (answered && std::strchr(answer, '\n') == nullptr) {
+    int c = std::fgetc(pager.in);
+    while (c != EOF && c != '\n') c = std::fgetc(pager.in);
+  }
   if (!answered) {
     pager.pause = false;
   } else if (answer[0] == 'q' || answer[0] == 'Q') {

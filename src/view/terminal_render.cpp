@@ -1,22 +1,20 @@
 #include "view/terminal_render.h"
 
 #include "platform/cp437.h"
+#include "view/pc_palette.h"
 
 namespace bulletix::view {
 
 namespace {
-
-// PC colours 0..7 as ANSI colour numbers.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool ShowsNothing(const Cell& cell) {
   return (cell.character == ' ' || cell.character == 0 || cell.character == 255) && cell.background == 0;
 }
 
 std::string Sgr(const Cell& cell) {
-  int foreground = kAnsiColour[cell.foreground & 7] + ((cell.foreground & 8) != 0 ? 90 : 30);
+  int foreground = kPcAnsiColour[cell.foreground & 7] + ((cell.foreground & 8) != 0 ? 90 : 30);
   std::string sequence =
-      "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + kAnsiColour[cell.background & 7]);
+      "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + kPcAnsiColour[cell.background & 7]);
   if (cell.blink) sequence += ";5";
   return sequence + "m";
 }

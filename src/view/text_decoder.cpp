@@ -13,7 +13,7 @@ Picture DecodeText(std::string_view bytes) {
     canvas.offset = i;
     DrawTextByte(canvas, static_cast<std::uint8_t>(bytes[i]), i);
   }
-  return FinishPicture(canvas, i);
+  return FinishPicture(canvas, bytes, i);
 }
 
 }  // namespace bulletix::view

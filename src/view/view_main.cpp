@@ -1,7 +1,5 @@
 // bulletix-view: shows bulletins as a caller sees them, and draws them as PNG
 // pictures and HTML pages.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +10,11 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/whole_file.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/png_picture.h"
@@ -60,37 +60,12 @@ std::string Utf8(std::string_view cp437) {
 
 // The whole file; false with the reason when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    *error = S_ISDIR(info.st_mode) ? "is a directory" : std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  bytes->clear();
-  char chunk[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    bytes->append(chunk, static_cast<std::size_t>(got));
-    if (bytes->size() > kMaxFileBytes) {
-      *error = "larger than 64 MiB; not a bulletin";
-      ::close(fd);
-      return false;
-    }
-  }
-  ::close(fd);
-  return true;
+  int failure = ReadHostFile(path, *bytes, nullptr, kMaxFileBytes);
+  if (failure == 0) return true;
+  *error = failure == EISDIR  ? "is a directory"
+           : failure == EFBIG ? "larger than 64 MiB; not a bulletin"
+                              : std::strerror(failure);
+  return false;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
@@ -126,7 +101,7 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   std::size_t screens = picture.screens.size();
   int rows = picture.rowCount();
   std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d row%s, %zu warning%s\n", path.c_str(),
-              FormatTitle(format), fileBytes, decoded.pictureBytes, screens, screens == 1 ? "" : "s", rows,
+              FormatTitle(format), fileBytes, decoded.picture.end, screens, screens == 1 ? "" : "s", rows,
               rows == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
   for (const std::string& line : SauceLines(decoded.sauce)) std::printf("%s: %s\n", path.c_str(), Utf8(line).c_str());
 }
@@ -190,13 +165,14 @@ int ViewMain(const std::vector<std::string>& args) {
       status = kFailed;
       continue;
     }
-    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, ReadSauce(bytes));
+    SauceRecord sauce = ReadSauce(bytes);
+    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, sauce);
     if (!format) {
       Complain(path + ": cannot tell the format from the name; give --format ans, avt, asc or asl");
       status = kFailed;
       continue;
     }
-    DecodedBulletin decoded = DecodeBulletin(*format, bytes);
+    DecodedBulletin decoded = DecodeBulletin(*format, bytes, std::move(sauce));
     ReportWarnings(path, decoded.picture);
     if (!decoded.picture.clean()) status = std::max(status, kWarnings);
 

@@ -1,0 +1,27 @@
+// Reading a host file whole, for the companion programs that look at a file's
+// bytes as they stand rather than at its lines.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <limits>
+#include <string>
+
+namespace bulletix {
+
+inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
+
+// Opens `path`, refuses a directory and reads the file to its end into
+// `bytes`. Returns 0, or the errno of what failed: EISDIR for a directory,
+// EFBIG when the file holds more than `limit` bytes. When `info` is given it
+// gets the file's status.
+int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info = nullptr,
+                 std::size_t limit = kNoSizeLimit);
+
+// Reads the open file `fd` from its first byte to its end into `bytes`,
+// leaving the descriptor's position where it was. Returns 0 or the errno of
+// the read that failed.
+int ReadFromStart(int fd, std::string& bytes);
+
+}  // namespace bulletix
