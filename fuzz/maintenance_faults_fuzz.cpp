@@ -19,7 +19,6 @@
 #include "fuzz_support.h"
 #include "news/date_key.h"
 #include "news_items.h"
-#include "platform/clock.h"
 #include "platform/fault_injector.h"
 
 namespace bulletix {
@@ -48,13 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int err = kErrors[(data[2] >> 1) & 3];
   std::string_view input = fuzz::AsText(data + kHeader, size - kHeader);
 
-  const std::string& board = fuzz::ProcessScratch();
-  static const bool prepared = [&board] {
-    fuzz::WriteBytes(board + "/bulletix.ctl", fuzz::kMaintainedControl);
-    SetTodayForTesting({2026, 12, 20});
-    return true;
-  }();
-  (void)prepared;
+  const std::string& board = fuzz::MaintenanceBoard();
   fuzz::WriteBytes(board + "/news.txt", input);
   fuzz::WriteBytes(board + "/news.old", kArchiveBefore);
   fuzz::RemoveFile(board + "/news.tmp");

@@ -12,18 +12,11 @@
 #include "fuzz_support.h"
 #include "news/date_key.h"
 #include "news_items.h"
-#include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bulletix;
   std::string_view input = fuzz::AsText(data, size);
-  const std::string& board = fuzz::ProcessScratch();
-  static const bool prepared = [&board] {
-    fuzz::WriteBytes(board + "/bulletix.ctl", fuzz::kMaintainedControl);
-    SetTodayForTesting({2026, 12, 20});
-    return true;
-  }();
-  (void)prepared;
+  const std::string& board = fuzz::MaintenanceBoard();
   fuzz::WriteBytes(board + "/news.txt", input);
   fuzz::RemoveFile(board + "/news.old");
   fuzz::RemoveFile(board + "/news.tmp");

@@ -1,9 +1,21 @@
 #include "news_items.h"
 
+#include "fuzz_support.h"
 #include "news/news_maintenance.h"
+#include "platform/clock.h"
 #include "platform/text_file.h"
 
 namespace bulletix::fuzz {
+
+const std::string& MaintenanceBoard() {
+  static const std::string& board = []() -> const std::string& {
+    const std::string& scratch = ProcessScratch();
+    WriteBytes(scratch + "/bulletix.ctl", kMaintainedControl);
+    SetTodayForTesting({2026, 12, 20});  // kToday
+    return scratch;
+  }();
+  return board;
+}
 
 ExpectedNews SplitItems(std::string_view input) {
   ExpectedNews expected;

@@ -21,6 +21,10 @@ inline constexpr std::string_view kMaintainedControl =
     "ASCPATH news\r\nASCEXT\r\nNEWSPATH news.txt\r\nSTYLE 1\r\nSEPARATOR *****\r\n"
     "USEUSDATE NO\r\nRUNMAINT YES\r\n";
 
+// The scratch board of the maintenance targets: its control file written and
+// today fixed, once per process.
+const std::string& MaintenanceBoard();
+
 struct Item {
   std::string text;        // its lines as they are written: cut, each with CR LF
   std::string expiryDate;  // its second line; empty when it has none
