@@ -254,6 +254,40 @@ TEST(Lint, EveryControlFileTrapHasItsWarning) {
   }
 }
 
+// A news file that a bulletin, the archive or the maintained copy would
+// write over: bulletix refuses, and lint says so beforehand.
+TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
+  struct Case {
+    std::vector<std::string> control;
+    const char* newsFile;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {Plus(kCleanControl, {"NEWSPATH news.asc"}), "news.asc",
+       "bulletix.ctl:2: warning: ASCPATH \"NEWS\": NEWS.ASC is the news file: bulletix will not empty it and stops "
+       "with \"Error, file NEWS.ASC not found\""},
+      {Plus(kCleanControl, {"NEWSPATH news.old", "RUNMAINT YES"}), "news.old",
+       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.OLD\" is its own archive: news maintenance ends with runtime error "
+       "5 before writing anything; give the news file another name (NEWS.TXT)"},
+      {Plus(kCleanControl, {"NEWSPATH NEWS.TMP", "RUNMAINT YES"}), "news.tmp",
+       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
+       "runtime error 5 before writing anything; give the news file another name (NEWS.TXT)"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir board;
+    board.write("bulletix.ctl", Joined(c.control));
+    board.write(c.newsFile, Joined(kCleanItem));
+    LintRun run = RunLint(board);
+    EXPECT_EQ(run.status, 1) << c.newsFile;
+    EXPECT_TRUE(HasLine(run.report, c.warning)) << c.newsFile << ":\n" << run.report;
+  }
+  // Without maintenance the archive's name does not matter.
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"NEWSPATH news.old"})));
+  board.write("news.old", Joined(kCleanItem));
+  EXPECT_EQ(RunLint(board).status, 0);
+}
+
 TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
   ScratchDir board;
   board.write("bulletix.ctl", "SYSOP Ann\nBBSNAME Night Owl\r\n" + Joined(kCleanControl));

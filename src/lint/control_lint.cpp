@@ -7,9 +7,11 @@
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
+#include "news/news_maintenance.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
+#include "platform/file_ops.h"
 #include "platform/host_path.h"
 #include "platform/text_file.h"
 #include "run/control_file.h"
@@ -175,6 +177,12 @@ class ControlLinter {
       name.append(extension);
       checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate,
                      "bulletix stops with \"Error, file " + name.str() + " not found\"");
+      if (AreSameFile(name, settings_.NEWSPATH)) {
+        findings_.warn(lastLine(pathKeyword), pathKeyword + " " + Quoted(slot.path.view()) + ": " + name.str() +
+                                                  " is the news file: bulletix will not empty it and stops with "
+                                                  "\"Error, file " +
+                                                  name.str() + " not found\"");
+      }
     }
     if (!anyFormat)
       findings_.warn(0,
@@ -183,6 +191,17 @@ class ControlLinter {
     if (!settings_.NEWSPATH.empty())
       checkDirectory(lastLine("NEWSPATH"), "NEWSPATH", settings_.NEWSPATH, settings_.NEWSPATH, PathIntent::kExisting,
                      "bulletix ends with runtime error 3");
+    if (settings_.RUNMAINT) {
+      MaintenanceNames names = MaintenanceFileNames(settings_.NEWSPATH);
+      const char* own = AreSameFile(names.archive, settings_.NEWSPATH) ? "archive"
+                        : AreSameFile(names.copy, settings_.NEWSPATH)  ? "maintained copy"
+                                                                       : nullptr;
+      if (own != nullptr) {
+        findings_.warn(lastLine("NEWSPATH"), "NEWSPATH " + Quoted(settings_.NEWSPATH.view()) + " is its own " + own +
+                                                 ": news maintenance ends with runtime error 5 before writing "
+                                                 "anything; give the news file another name (NEWS.TXT)");
+      }
+    }
     if (settings_.SEPARATOR.empty()) {
       std::size_t at = lastLine("SEPARATOR");
       findings_.warn(at, std::string(at == 0 ? "SEPARATOR is not set" : "SEPARATOR has no value") +
