@@ -3,7 +3,6 @@
 // byte, and the signals that end a run.
 #include <fcntl.h>
 #include <iconv.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -250,12 +249,8 @@ Started Start(const std::string& cwd, const std::vector<std::string>& args, std:
   if (!hasLocale) env.emplace_back("LC_ALL=C");
   std::vector<std::string> argv = {testing::BulletixBinary()};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> argPointers;
-  for (std::string& arg : argv) argPointers.push_back(arg.data());
-  argPointers.push_back(nullptr);
-  std::vector<char*> envPointers;
-  for (std::string& entry : env) envPointers.push_back(entry.data());
-  envPointers.push_back(nullptr);
+  std::vector<char*> argPointers = testing::ExecArray(argv);
+  std::vector<char*> envPointers = testing::ExecArray(env);
 
   started.pid = ::fork();
   if (started.pid == 0) {
@@ -286,31 +281,12 @@ Finished Finish(Started& started) {
       if (fd >= 0) ::close(fd);
     return finished;
   }
-  pollfd fds[2] = {{started.err, POLLIN, 0}, {started.out, POLLIN, 0}};
-  std::string* sinks[2] = {&finished.err, &finished.out};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int open = 2;
-  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char chunk[4096];
-      ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[i]->append(chunk, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {  // a terminal whose other side is gone reads EIO
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (pollfd& fd : fds)
-    if (fd.fd >= 0) ::close(fd.fd);
-  if (open > 0) ::kill(started.pid, SIGKILL);
+  bool ended = testing::ReadBothToEnd(started.err, finished.err, started.out, finished.out,
+                                      std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  if (!ended) ::kill(started.pid, SIGKILL);
   int status = 0;
   ::waitpid(started.pid, &status, 0);
-  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  finished.status = testing::ShellStatus(status);
   return finished;
 }
 

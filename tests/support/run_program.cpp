@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -14,6 +15,45 @@ namespace bulletix::testing {
 namespace {
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 }
+
+std::vector<char*> ExecArray(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+bool ReadBothToEnd(int first, std::string& firstSink, int second, std::string& secondSink,
+                   std::chrono::steady_clock::time_point deadline) {
+  pollfd fds[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+  std::string* sinks[2] = {&firstSink, &secondSink};
+  int open = 2;
+  while (open > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[i]->append(chunk, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {  // a terminal whose other side is gone reads EIO
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  return open == 0;
+}
+
+int ShellStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus); }
 
 std::string BulletixBinary() { return BULLETIX_BINARY; }
 std::string XebcfgBinary() { return XEBCFG_BINARY; }
@@ -25,14 +65,10 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
 
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C"};
   for (const auto& [name, value] : run.env) environment.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
   std::vector<std::string> arguments = {binary};
   arguments.insert(arguments.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char*> envp = ExecArray(environment);
+  std::vector<char*> argv = ExecArray(arguments);
 
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork");
@@ -49,35 +85,12 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   ::close(err[1]);
 
   ProgramResult result;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
-  auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-  while (open > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      ::kill(child, SIGKILL);
-      break;
-    }
-    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char chunk[4096];
-      ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[i]->append(chunk, static_cast<std::size_t>(n));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
+  if (!ReadBothToEnd(out[0], result.out, err[0], result.err, std::chrono::steady_clock::now() + kTimeLimit)) {
+    ::kill(child, SIGKILL);
   }
-  for (pollfd& fd : fds)
-    if (fd.fd >= 0) ::close(fd.fd);
   int status = 0;
   ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = ShellStatus(status);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // standard output, standard error and the exit status.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,20 @@ struct ProgramRun {
 };
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run);
+
+// The pieces the ways of running a child share (pipes here, pseudo-terminals
+// in the console and screen tests):
+// Pointers to `strings`, ended by a null pointer, as execve takes them; valid
+// while `strings` lives unchanged.
+std::vector<char*> ExecArray(std::vector<std::string>& strings);
+// Reads both descriptors into their sinks until the other side of each is
+// closed (or, for a terminal, gone) or `deadline` passes, and closes them.
+// True when both were read to their end.
+bool ReadBothToEnd(int first, std::string& firstSink, int second, std::string& secondSink,
+                   std::chrono::steady_clock::time_point deadline);
+// A child's wait status as a shell gives it: the exit status, or 128 + the
+// signal that ended it.
+int ShellStatus(int waitStatus);
 
 // The paths of the programs under test.
 std::string BulletixBinary();

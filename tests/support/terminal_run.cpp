@@ -10,6 +10,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "support/run_program.h"
+
 namespace bulletix::testing {
 
 namespace {
@@ -21,14 +23,10 @@ TerminalResult RunOnTerminal(const std::string& binary, const std::vector<std::s
                              const std::vector<std::pair<std::string, std::string>>& env) {
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C", "TERM=xterm"};
   for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
   std::vector<std::string> arguments = {binary};
   arguments.insert(arguments.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char*> envp = ExecArray(environment);
+  std::vector<char*> argv = ExecArray(arguments);
 
   int master = -1;
   winsize size{};
@@ -59,7 +57,7 @@ TerminalResult RunOnTerminal(const std::string& binary, const std::vector<std::s
   ::close(master);
   int status = 0;
   ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = ShellStatus(status);
   return result;
 }
 
