@@ -2,7 +2,8 @@
 // ApplyControlLine, then the input as a whole control file through
 // ReadControlFile. Both must end, keep every setting within its bound, and
 // agree: the file reader sees the lines as the text file rules cut them (a
-// line ends at CR LF or a lone CR, a Ctrl-Z ends the file).
+// line ends at CR LF or a lone CR, or at an LF in a file without any CR; a
+// Ctrl-Z ends the file).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,16 +27,19 @@ namespace {
 std::vector<std::string_view> FileLines(std::string_view text) {
   std::size_t z = text.find(kCtrlZ);
   if (z != std::string_view::npos) text = text.substr(0, z);
+  // A text with no CR but an LF is a Unix text file: LF ends its lines.
+  const char lineEnd =
+      text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos ? '\n' : '\r';
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   do {
-    std::size_t cr = text.find('\r', start);
-    std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+    std::size_t found = text.find(lineEnd, start);
+    std::size_t end = found == std::string_view::npos ? text.size() : found;
     lines.push_back(text.substr(start, std::min(end - start, kControlLineLength)));
     start = end;
-    if (cr != std::string_view::npos) {
+    if (found != std::string_view::npos) {
       ++start;
-      if (start < text.size() && text[start] == '\n') ++start;
+      if (lineEnd == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
   } while (start < text.size());
   return lines;

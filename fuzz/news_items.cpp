@@ -23,27 +23,32 @@ ExpectedNews SplitItems(std::string_view input) {
   std::string_view text = input.substr(0, z);
   if (z != std::string_view::npos) expected.afterEnd = std::string(input.substr(z));
 
+  // A text with no CR but an LF is a Unix text file: LF ends its lines.
+  const char lineEnd =
+      text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos ? '\n' : '\r';
   std::vector<std::string_view> lines;
   std::size_t lastWithText = 0;  // one past the last line with text
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t cr = text.find('\r', pos);
-    std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+    std::size_t found = text.find(lineEnd, pos);
+    std::size_t end = found == std::string_view::npos ? text.size() : found;
     lines.push_back(text.substr(pos, end - pos));
     if (end > pos) lastWithText = lines.size();
     pos = end;
-    if (cr != std::string_view::npos) {
+    if (found != std::string_view::npos) {
       ++pos;
-      if (pos < text.size() && text[pos] == '\n') ++pos;
+      if (lineEnd == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     }
   }
 
+  // Each line is copied whole; what it says is read from its first
+  // characters up to the maintenance line length.
   std::size_t i = 0;
   auto take = [&lines, &i](std::string& item) {
-    std::string_view line = lines[i++].substr(0, kMaintenanceLineLength);
+    std::string_view line = lines[i++];
     item.append(line);
     item.append("\r\n");
-    return line;
+    return line.substr(0, kMaintenanceLineLength);
   };
   while (i < lastWithText) {
     Item item;

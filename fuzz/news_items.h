@@ -26,7 +26,7 @@ inline constexpr std::string_view kMaintainedControl =
 const std::string& MaintenanceBoard();
 
 struct Item {
-  std::string text;        // its lines as they are written: cut, each with CR LF
+  std::string text;        // its lines as they are written: whole, each with CR LF
   std::string expiryDate;  // its second line; empty when it has none
 };
 
@@ -35,10 +35,11 @@ struct ExpectedNews {
   std::string afterEnd;  // from the Ctrl-Z that ends the file on
 };
 
-// The items as maintenance reads them: a line ends at CR LF or a lone CR and
-// is cut to the maintenance line length; the first two lines are the dates,
-// then lines up to and with one equal to the separator; empty lines with only
-// the end of the file after them are no item.
+// The items as maintenance reads them: a line ends at CR LF or a lone CR (at
+// an LF in a text without any CR), and what it says is read from its first
+// characters up to the maintenance line length; the first two lines are the
+// dates, then lines up to and with one equal to the separator; empty lines
+// with only the end of the file after them are no item.
 ExpectedNews SplitItems(std::string_view input);
 
 // Where each item must be after the run: the expired ones (an expiry date

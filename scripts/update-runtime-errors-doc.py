@@ -12,6 +12,11 @@ REMEDIES = [
     ("bulletix-lint:", "bulletix-lint ends with status 2: check that the file can be read; the error code says why."),
     ("the control file", "The control file (`-CFG`, else `bulletix.ctl` in the current directory): check that it exists (2), that its directory does (3) and that it can be read (5)."),
     ("directory to disk after the rename", "The news file has been replaced already; the disk reported an error while writing its directory: check the disk."),
+    ("take the lock of the .OLD archive", "Another run kept maintaining the same news file for a whole minute (5): let it finish, then run again. This run changed nothing."),
+    ("journal to disk", "`NEWS.JNL` beside the news file could not be written (101, or 5 when the directory is not writable; a news file named `NEWS.JNL` is its own journal): the archive has not grown, the news file is untouched."),
+    ("read the journal", "`NEWS.JNL` beside the news file was left by an earlier run that was killed: it could not be read (100), it is a directory (5), or it belongs to another user (5), whose run must finish the work: run Bulletix as that user, or remove the file once you have checked `NEWS.OLD` for items that are in the news file too. Nothing was changed."),
+    ("cut the .OLD archive back", "An earlier run was killed with items half added to `NEWS.OLD`, and they could not be cut off (101, 5): check the disk and run again; `NEWS.JNL` keeps the work to do."),
+    ("remove the journal", "`NEWS.JNL` could not be removed (5): check the permissions of the news file's directory. The board itself is consistent."),
     ("open the .OLD archive for appending", "`NEWS.OLD` beside the news file: it must be writable (5), and the disk must have room (101); a news file named `NEWS.OLD`, or linked to it, is its own archive (5): name it otherwise. The news file is untouched and the archive is as it was."),
     ("create the .TMP maintained copy", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101); a news file named `NEWS.TMP` is its own copy (5): name it otherwise. The news file is untouched and the archive is as it was."),
     ("rename the .TMP", "The news file's directory must allow the rename (5). The news file is untouched and the archive is as it was."),
@@ -25,10 +30,11 @@ REMEDIES = [
     ("news file at the end of the run", "The disk reported an error (100): check it. The bulletins are complete."),
     ("open the news file for a bulletin pass", "`NEWSPATH`: check that the news file exists (2), that its directory does (3) and that it can be read (5). An empty `NEWSPATH` names no file (2)."),
     ("in a bulletin pass", "A read error in the news file (100): check the disk. The bulletin of this pass is incomplete."),
-    ("bulletin", "The bulletin's disk is full or failing (101), or the file can no longer be written (5): free space and run again. This bulletin is incomplete until the next good run."),
-    ("open the host record", "The record is missing (2), or another program held a lock on it for ten seconds, or it is unreadable or a directory (5): check the host package, or create it with `xebcfg`."),
-    ("read the host record", "The record is shorter than its size (100): recreate it with `xebcfg --force`."),
-    ("close the host record", "The disk reported an error: check it."),
+    ("put the finished", "The bulletin's directory must allow the rename (5). The old bulletin is as it was."),
+    ("bulletin", "The bulletin's disk is full or failing (101), or the file can no longer be written (5): free space and run again. The old bulletin is as it was."),
+    ("open the host", "The record is missing (2), or another program held a lock on it for ten seconds, or it is unreadable or a directory (5): check the host package, or create it with `xebcfg`."),
+    ("read the host", "The record is shorter than its size (100): recreate it with `xebcfg --force`."),
+    ("close the host", "The disk reported an error: check it."),
 ]
 
 root = pathlib.Path(__file__).resolve().parent.parent

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "support/board.h"
+#include "support/host_records.h"
 #include "support/in_process.h"
+#include "support/run_program.h"
 
 namespace bulletix {
 namespace {
@@ -197,10 +199,18 @@ TEST(AnsiBulletin, AFailedRowWriteEndsTheRunWithItsOwnCode) {
   std::string news = DosLines({"d", "e", "h"});
   for (int i = 0; i < 1000; ++i) news += Times(80, 'x') + kCrLf;  // more than one write buffer
   board.write("news.txt", news);
-  ASSERT_EQ(symlink("/dev/full", board.file("news.ans").c_str()), 0);
-  testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+  // A file size limit of 16 KiB: the first write of the full buffer fails.
+  testing::ProgramResult run =
+      testing::RunProgram("/bin/bash", testing::ProgramRun{{"-c", "ulimit -f 16; exec " + testing::BulletixBinary()},
+                                                           board.path(),
+                                                           {{"XEB", testing::SharedHostXeb()}}});
   EXPECT_EQ(run.status, 101);
-  EXPECT_EQ(run.report, "Runtime error 101 at 0003:0010.\r\n");
+  EXPECT_EQ(run.out, "Runtime error 101 at 0003:0010.\r\n");
+  EXPECT_NE(run.err.find("bulletix: cannot write a row to the .ANS bulletin NEWS.ANS: file too large for the size "
+                         "limit (error 101)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(board.exists("news.ans"));  // no half bulletin, and no temporary
 }
 
 }  // namespace

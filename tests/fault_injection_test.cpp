@@ -5,12 +5,14 @@
 // in one of the two.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/fault_injector.h"
+#include "platform/run_end.h"
 #include "support/board.h"
 #include "support/in_process.h"
 
@@ -45,6 +47,11 @@ bool IsReportFor(const std::string& report, int status) {
 
 const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"};
 
+// What a board holds after a run, whatever happened to it, and after the next
+// run without a fault.
+const std::vector<std::string> kTidyBoard = {"bulletix.ctl", "news.ans", "news.asc", "news.asl",
+                                             "news.avt",     "news.old", "news.txt"};
+
 void CheckEveryFailure(int err, bool persistent) {
   // What a run without a fault makes: a run that ends with status 0 and no
   // orderly stop has made every bulletin just so, whatever failed on the way.
@@ -69,6 +76,11 @@ void CheckEveryFailure(int err, bool persistent) {
     if (run.status == 1) {  // the host start-up could not find its records: it says so
       EXPECT_EQ(run.report, "") << what;
       EXPECT_EQ(run.console.substr(0, 2), "\xFE ") << what;
+    } else if (run.status == kRollbackFailedStatus) {
+      // The archive could not be cut back either: the journal says what to
+      // undo, and the console why.
+      EXPECT_NE(run.console.find("cannot undo this run's additions to the .OLD archive"), std::string::npos) << what;
+      EXPECT_TRUE(board.exists("news.jnl")) << what;
     } else if (run.status != 0) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {
@@ -85,12 +97,28 @@ void CheckEveryFailure(int err, bool persistent) {
       EXPECT_EQ(archive, kArchiveBefore + kExpired) << what;
     } else {
       EXPECT_EQ(news, kOriginal) << what;
-      EXPECT_EQ(archive, kArchiveBefore) << what;
+      if (run.status != kRollbackFailedStatus) {
+        EXPECT_EQ(archive, kArchiveBefore) << what;
+      }
+    }
+    // No journal, copy or temporary bulletin is left: only what the board
+    // held before, the archive and the bulletins.
+    if (run.status != kRollbackFailedStatus) {
+      for (const std::string& entry : board.entries()) {
+        EXPECT_NE(std::find(kTidyBoard.begin(), kTidyBoard.end(), entry), kTidyBoard.end()) << what << ": " << entry;
+      }
     }
     if (!reached) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(news, kMaintained);
     }
+
+    // The next run, without a fault, leaves every item once in the two files.
+    testing::InProcessResult next = testing::RunBulletixInProcess(board.path());
+    EXPECT_EQ(next.status, 0) << what << ", the next run: " << next.report;
+    EXPECT_EQ(board.read("news.txt"), kMaintained) << what << ", the next run";
+    EXPECT_EQ(board.read("news.old"), kArchiveBefore + kExpired) << what << ", the next run";
+    EXPECT_EQ(board.entries(), kTidyBoard) << what << ", the next run";
   }
   EXPECT_EQ(completed, 1) << "no run got past every fault";
 }

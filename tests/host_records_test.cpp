@@ -84,14 +84,19 @@ TEST(HostRecords, ShortRecordEndsWith100) {
     std::size_t size;
     int status;
     const char* report;
+    const char* words;  // how the console's last line starts
   };
   const Case cases[] = {
-      {"CONFIG.XEB", 6000, 100, "Runtime error 100 at 0004:0021.\r\n"},
-      {"CONFIG.XEB", 0, 100, "Runtime error 100 at 0004:0021.\r\n"},
-      {"CONFIG.XEB", 6143, 100, "Runtime error 100 at 0004:0021.\r\n"},
-      {"CONSTANT.XEB", 1609, 100, "Runtime error 100 at 0004:0011.\r\n"},
-      {"CONFIG.XEB", 7000, 0, ""},  // a longer file is read up to the record's size
-      {"CONSTANT.XEB", 1610, 0, ""},
+      {"CONFIG.XEB", 6000, 100, "Runtime error 100 at 0004:0021.\r\n",
+       "bulletix: cannot read the host configuration record "},
+      {"CONFIG.XEB", 0, 100, "Runtime error 100 at 0004:0021.\r\n",
+       "bulletix: cannot read the host configuration record "},
+      {"CONFIG.XEB", 6143, 100, "Runtime error 100 at 0004:0021.\r\n",
+       "bulletix: cannot read the host configuration record "},
+      {"CONSTANT.XEB", 1609, 100, "Runtime error 100 at 0004:0011.\r\n",
+       "bulletix: cannot read the host constant record "},
+      {"CONFIG.XEB", 7000, 0, "", nullptr},  // a longer file is read up to the record's size
+      {"CONSTANT.XEB", 1610, 0, "", nullptr},
   };
   for (const Case& c : cases) {
     Board board(HostRecords::kNone);
@@ -100,7 +105,13 @@ TEST(HostRecords, ShortRecordEndsWith100) {
     testing::ProgramResult run = board.run();
     EXPECT_EQ(run.status, c.status) << c.file << " of " << c.size;
     EXPECT_EQ(run.out, c.report) << c.file << " of " << c.size;
-    EXPECT_EQ(testing::AfterReport(run.err), "") << c.file << " of " << c.size;
+    if (c.words == nullptr) {
+      EXPECT_EQ(testing::AfterReport(run.err), "") << c.file << " of " << c.size;
+    } else {
+      std::string ending = std::string(c.file) + ": the file ends inside the record (error 100)\n";
+      EXPECT_EQ(run.err.rfind(c.words), run.err.rfind('\n', run.err.size() - 2) + 1) << run.err;
+      EXPECT_EQ(run.err.substr(run.err.size() - ending.size()), ending) << run.err;
+    }
   }
 }
 

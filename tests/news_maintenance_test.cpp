@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fault_injector.h"
@@ -127,13 +128,21 @@ TEST(NewsMaintenance, OnlyALineEqualToTheSeparatorEndsAnItem) {
   EXPECT_EQ(board.read("news.txt"), second);
 }
 
-TEST(NewsMaintenance, LinesAreCopiedCutTo69Characters) {
+// Every line goes whole where its item goes, however long; the item's
+// structure is read from its first 69 characters, as before.
+TEST(NewsMaintenance, LinesAreCopiedWhole) {
   Board board;
   MaintainedBoard(board);
-  std::string heading(75, 'h');
-  board.write("news.txt", Item(DaysFromToday(9), heading, {std::string(90, 'b')}));
-  ASSERT_EQ(board.run().status, 0);
-  EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(9), std::string(69, 'h'), {std::string(69, 'b')}));
+  std::string current = Item(DaysFromToday(9), std::string(75, 'h'), {std::string(90, 'b'), std::string(70000, 'l')});
+  // A long shown date line, and an expiry date line with text after the date.
+  std::string expired =
+      DosLines({std::string(300, 's'), DaysFromToday(-1) + std::string(200, ' ') + "x", "Old"}) + "*****\r\n";
+  board.write("news.txt", current + expired);
+  testing::ProgramResult run = board.run();
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.err.find("1 News Item Deleted"), std::string::npos);
+  EXPECT_EQ(board.read("news.txt"), current);
+  EXPECT_EQ(board.read("news.old"), expired);
 }
 
 TEST(NewsMaintenance, ItemCutOffByTheEndGoesWholeWhereItsDatePointsAndEmptyLinesGo) {
@@ -327,7 +336,10 @@ TEST_F(NoLossUnderFaults, StopSignalTheMomentTheNewsFileIsReplacedKeepsTheArchiv
   ASSERT_GE(child, 0);
   if (child == 0) {
     InstallSignalHandlers();
-    SetAfterRenameHook([] { ::raise(SIGTERM); });
+    SetAfterRenameHook([](const char* to) {
+      std::string_view name(to);
+      if (name.size() >= 9 && name.substr(name.size() - 9) == "/news.txt") ::raise(SIGTERM);
+    });
     testing::RunBulletixInProcess(board.path());
     ::_exit(1);  // not reached: the signal ends the run
   }

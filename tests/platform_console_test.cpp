@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -352,16 +353,24 @@ TEST(ConsoleOnATerminal, CodePage437ShowsByTheLocaleAndControlBytesNeverRaw) {
   }
 }
 
-// Waits until the program has opened the FIFO `path` for reading, and keeps
-// it from reading anything; returns the writing end.
-int HoldFifo(const std::string& path) {
+// Waits until the program `pid` runs and sleeps (in the host start-up's wait
+// for a locked record); false when it never does.
+bool WaitUntilAsleep(pid_t pid) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string proc = "/proc/" + std::to_string(pid);
   while (std::chrono::steady_clock::now() < deadline) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) return fd;
+    char exe[4096];
+    ssize_t n = ::readlink((proc + "/exe").c_str(), exe, sizeof exe);
+    std::ifstream stat(proc + "/stat");
+    std::string pidField;
+    std::string name;
+    char state = '?';
+    stat >> pidField >> name >> state;
+    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == testing::BulletixBinary() && state == 'S')
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return -1;
+  return false;
 }
 
 TEST(Signals, EndTheRunWith255AndNoMessage) {
@@ -381,17 +390,23 @@ TEST(Signals, EndTheRunWith255AndNoMessage) {
   };
   for (const Case& c : cases) {
     testing::ScratchDir board;
-    // The control file is a FIFO: the run waits in reading it.
-    ASSERT_EQ(::mkfifo(board.file("wait.ctl").c_str(), 0600), 0);
-    std::vector<std::string> env;
+    // The host record is locked for writing by this process: the run waits
+    // for it in the host start-up, before the report.
+    testing::WriteHostRecords(board.path());
+    int record = ::open(board.file("CONFIG.XEB").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(record, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(record, F_SETLK, &lock), 0);
+    std::vector<std::string> env = {"XEB=Z:" + board.path()};
     if (c.noColor != nullptr) env.emplace_back(c.noColor);
-    Started started = Start(board.path(), {"-CFGwait.ctl"}, env, c.terminal);
+    Started started = Start(board.path(), {}, env, c.terminal);
     ASSERT_GT(started.pid, 0);
-    int writer = HoldFifo(board.file("wait.ctl"));
-    EXPECT_GE(writer, 0) << "the program never opened its control file";
+    EXPECT_TRUE(WaitUntilAsleep(started.pid)) << "the program never waited for its host record";
     ::kill(started.pid, c.signal);
     Finished run = Finish(started);
-    if (writer >= 0) ::close(writer);
+    ::close(record);
     EXPECT_EQ(run.status, 255) << strsignal(c.signal);
     EXPECT_EQ(run.out, "") << strsignal(c.signal);
     EXPECT_EQ(run.err, c.shown) << strsignal(c.signal) << (c.terminal ? " on a terminal" : "");

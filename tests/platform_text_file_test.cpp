@@ -20,6 +20,7 @@
 #include "platform/dos_error.h"
 #include "platform/fault_injector.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
@@ -41,11 +42,13 @@ class TextFiles : public ::testing::Test {
   TextFiles() : inside_(dir.path()) {}
   ~TextFiles() override { DisarmFaultInjector(); }
 
-  // Makes the first host call after the lookup of `name` fail with `err`.
-  static void FailFirstCallAfterLookup(std::string_view name, PathIntent intent, int err) {
+  // Makes the first host call after the lookup of `name` fail with `err`; a
+  // file opened for writing is looked up with its links followed.
+  static void FailFirstCallAfterLookup(std::string_view name, PathIntent intent, bool writing, int err) {
     ArmFaultInjector(0, 0, false);
     std::string host;
     ResolveHostPath(name, intent, host);
+    if (writing) FollowTrustedLinks(host, host);
     ArmFaultInjector(CountedFileOperations() + 1, err, false);
   }
 
@@ -79,12 +82,18 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
   };
   dir.write("news.txt", "news\r\n");
   using Open = int (*)(TextFile&, std::string_view);
-  const std::pair<Open, PathIntent> opens[] = {
-      {TryOpenForReading, PathIntent::kExisting}, {TryCreate, PathIntent::kCreate}, {TryAppend, PathIntent::kExisting}};
+  struct Opening {
+    Open open;
+    PathIntent intent;
+    bool writing;
+  };
+  const Opening opens[] = {{TryOpenForReading, PathIntent::kExisting, false},
+                           {TryCreate, PathIntent::kCreate, true},
+                           {TryAppend, PathIntent::kExisting, true}};
   for (const Case& c : cases) {
-    for (const auto& [open, intent] : opens) {
+    for (const auto& [open, intent, writing] : opens) {
       TextFile file;
-      FailFirstCallAfterLookup("news.txt", intent, c.err);
+      FailFirstCallAfterLookup("news.txt", intent, writing, c.err);
       EXPECT_EQ(open(file, "news.txt"), c.code) << std::strerror(c.err);
       EXPECT_EQ(file.mode, FileMode::kClosed);
     }
@@ -97,7 +106,10 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
 }
 
 TEST_F(TextFiles, FailingReadsAndWritesEndTheRunWithTheirCodes) {
-  dir.write("news.txt", "one\r\ntwo\r\n");
+  // Longer than the read buffer, so that reading it to its end reads again
+  // after the open; the look-ahead file is a line and empty lines past it.
+  dir.write("news.txt", std::string(80000, 'x') + "\r\ntwo\r\n");
+  dir.write("empty.txt", "one\r\n" + std::string(80000, '\r'));
   using Step = std::function<void(TextFile&)>;
   struct Case {
     const char* what;
@@ -119,8 +131,19 @@ TEST_F(TextFiles, FailingReadsAndWritesEndTheRunWithTheirCodes) {
          ReadLine(f, l, 80, kSite);
        },
        EIO, 100},
-      {"test for the end", openNews, [](TextFile& f) { AtEnd(f, kSite); }, EIO, 100},
-      {"look ahead", openNews, [](TextFile& f) { OnlyEmptyLinesRemain(f, kSite); }, EIO, 100},
+      {"test for the end", openNews,
+       [](TextFile& f) {
+         BoundedText l;
+         while (!AtEnd(f, kSite)) ReadLine(f, l, 80, kSite);
+       },
+       EIO, 100},
+      {"look ahead",
+       [](TextFile& f) {
+         OpenForReading(f, "empty.txt", kSite);
+         BoundedText l;
+         ReadLine(f, l, 80, kSite);
+       },
+       [](TextFile& f) { OnlyEmptyLinesRemain(f, kSite); }, EIO, 100},
       {"close with a full disk", createOut, close, ENOSPC, 101},
       {"close over quota", createOut, close, EDQUOT, 101},
       {"close past the size limit", createOut, close, EFBIG, 101},
@@ -440,23 +463,25 @@ TEST(IoFailureReport, FollowsTheConsoleOnStandardOutputOnly) {
   });
   ConsoleCaptureInto(nullptr, false, false);
   EXPECT_EQ(outcome.status, 103);
-  EXPECT_EQ(console, "Creating NEWS.ASC");
+  // The console says in words what failed, on a row of its own.
+  EXPECT_EQ(console, "Creating NEWS.ASC\nbulletix: cannot a test's file operation: the file is not open (error 103)\n");
   EXPECT_EQ(outcome.report, "Runtime error 103 at 00AB:00CD.\r\n");
 
-  // The real program: the report alone on standard output, nothing on the
+  // The real program: the report alone on standard output, its words on the
   // console.
   testing::Board board;
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "Runtime error 002 at 0001:0010.\r\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "bulletix: cannot open the control file bulletix.ctl: no such file (error 2)\n");
 
   board.makeDirectory("news.txt");
   board.control({"NEWSPATH news.txt"});
   run = board.run();
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.out, "Runtime error 005 at 0002:0010.\r\n");
-  EXPECT_EQ(testing::AfterReport(run.err), "");
+  EXPECT_EQ(testing::AfterReport(run.err),
+            "bulletix: cannot open the news file for a bulletin pass NEWS.TXT: is a directory (error 5)\n");
 }
 
 }  // namespace

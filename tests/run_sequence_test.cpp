@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/board.h"
 
@@ -47,54 +49,58 @@ TEST(RunSequence, NoFormatEnabledStillOpensTheNewsFile) {
   EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
 }
 
-TEST(RunSequence, MissingNewsFileEndsAfterTheBulletinsAreCreated) {
+TEST(RunSequence, MissingNewsFileLeavesThePreviousBulletinsWhole) {
   Board board;
   board.control({"ASCPATH news", "ASCEXT", "NEWSPATH gone.txt"});
   board.write("news.asc", "yesterday's bulletin");
   testing::ProgramResult run = board.run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
-  EXPECT_EQ(testing::AfterReport(run.err), "");
-  EXPECT_EQ(board.read("news.asc"), "");  // created empty before the news file was opened
+  EXPECT_EQ(testing::AfterReport(run.err),
+            "bulletix: cannot open the news file for a bulletin pass GONE.TXT: no such file (error 2)\n");
+  EXPECT_EQ(board.read("news.asc"), "yesterday's bulletin");
+  EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.asc"}));  // no temporary left
 }
 
-TEST(RunSequence, BulletinInAMissingDirectoryIsAnOrderlyStop) {
-  Board board;
-  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH nowhere\\news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
-                 "AVTEXT", "NEWSPATH news.txt"});
-  board.write("news.txt", kNews);
-  testing::ProgramResult run = board.run();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(testing::AfterReport(run.err), "Error, file NOWHERE\\NEWS.ASL not found\n");
-  EXPECT_EQ(board.read("news.ans"), "");
-  EXPECT_EQ(board.read("news.asc"), "");
-  EXPECT_FALSE(board.exists("news.avt"));
+// A bulletin that cannot be made stops the run in order, saying why; the
+// bulletins of the formats before it are not made either, and the old ones stay.
+TEST(RunSequence, BulletinThatCannotBeMadeIsAnOrderlyStop) {
+  struct Case {
+    std::vector<std::string_view> control;
+    const char* console;
+  };
+  const Case cases[] = {
+      {{"ANSPATH news", "ASCPATH news", "ASLPATH nowhere\\news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT", "AVTEXT",
+        "NEWSPATH news.txt"},
+       "Error, file NOWHERE\\NEWS.ASL not found\n"
+       "bulletix: cannot create the .ASL bulletin NOWHERE\\NEWS.ASL: no such directory (error 3)\n"},
+      // Replacing the bulletin would replace the news.
+      {{"ASCPATH news", "ASCEXT", "NEWSPATH NEWS.ASC"},
+       "Error, file NEWS.ASC not found\n"
+       "bulletix: cannot create the .ASC bulletin NEWS.ASC: it is the news file itself (error 5)\n"},
+      {{"ASCEXT", "NEWSPATH news.asc"},
+       "Error, file .ASC not found\nbulletix: cannot create the .ASC bulletin .ASC: its path setting is empty (error "
+       "2)\n"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    std::string control;
+    for (std::string_view line : c.control) control += std::string(line) + "\r\n";
+    board.write("bulletix.ctl", control);
+    board.write("news.asc", kNews);
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 0) << c.console;
+    EXPECT_EQ(run.out, "") << c.console;
+    EXPECT_EQ(testing::AfterReport(run.err), c.console);
+    EXPECT_EQ(board.read("news.asc"), kNews) << c.console;
+    EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.asc"})) << c.console;
+  }
 }
 
-TEST(RunSequence, BulletinNamedLikeTheNewsFileIsAnOrderlyStopThatKeepsTheNews) {
-  Board board;
-  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH NEWS.ASC"});
-  board.write("news.asc", kNews);
-  testing::ProgramResult run = board.run();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(testing::AfterReport(run.err), "Error, file NEWS.ASC not found\n");
-  EXPECT_EQ(board.read("news.asc"), kNews);
-}
-
-TEST(RunSequence, EmptyPathSettingNamesNoFile) {
-  Board board;
-  board.control({"ASCEXT", "NEWSPATH news.txt"});
-  board.write("news.txt", kNews);
-  testing::ProgramResult run = board.run();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(testing::AfterReport(run.err), "Error, file .ASC not found\n");
-  EXPECT_FALSE(board.exists(".asc"));
-
+TEST(RunSequence, EmptyNewsPathNamesNoFile) {
   Board noNews;
   noNews.control({"ASCPATH news", "ASCEXT"});
-  run = noNews.run();
+  testing::ProgramResult run = noNews.run();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
 }

@@ -12,13 +12,13 @@ void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const
   for (int retries = 0;; ++retries) {
     int error = TryOpenRecordFile(file, name);
     if (error == kDosOk) break;
-    if (error != kAccessDenied || retries == kDeniedRetryLimit) FailIo(error, sites.open);
+    if (error != kAccessDenied || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
     WaitMilliseconds(kDeniedRetryWaitMilliseconds);
   }
   int error = TryReadRecord(file, record.data(), record.size());
-  if (error != kDosOk) FailIo(error, sites.read);
+  if (error != kDosOk) FailIo(error, sites.read, name);
   error = TryCloseRecordFile(file);
-  if (error != kDosOk) FailIo(error, sites.close);
+  if (error != kDosOk) FailIo(error, sites.close, name);
 }
 
 }  // namespace bulletix

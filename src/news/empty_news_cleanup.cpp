@@ -2,6 +2,7 @@
 
 #include "host/file_exists.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/run_end.h"
 #include "run/bulletin_format.h"
@@ -29,8 +30,12 @@ void EmptyNewsCleanup(const RunSettings& settings) {
     bulletin.append(CleanupExtension(format));
     if (FileExists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
   }
-  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH))
-    EraseFile(settings.NEWSPATH, io_site::kCleanupEraseNews);
+  // Only a news file that is still empty as it goes is erased: one an editor
+  // has just saved stays. A link stays too, whether it leads to anything.
+  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) {
+    if (int error = TryEraseIfEmpty(settings.NEWSPATH); error != kDosOk)
+      FailIo(error, io_site::kCleanupEraseNews, settings.NEWSPATH);
+  }
   EndRun(0);
 }
 

@@ -5,10 +5,11 @@
 
 #include "news/date_key.h"
 #include "news/empty_news_cleanup.h"
+#include "news/maintenance_journal.h"
 #include "news/news_reader.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
-#include "platform/growth_rollback.h"
+#include "platform/rollback.h"
 #include "platform/run_end.h"
 
 namespace bulletix {
@@ -26,9 +27,34 @@ BoundedText NameWithExtension(std::string_view directory, std::string_view name,
   return text;
 }
 
-void CopyLine(TextFile& file, std::string_view line, IoSite site) {
-  WriteText(file, line, site);
-  WriteLineEnd(file, site);
+// Opens the archive for appending and locks it; false when it does not exist
+// and `create` is not set. The archive may have been moved away while this run
+// waited for its lock (a sysop's rotation): the lock must be on the file the
+// name leads to now.
+bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
+  for (;;) {
+    int error = TryOpenForAppending(archive, name, create);
+    if (!create && (error == kFileNotFound || error == kPathNotFound)) return false;
+    if (error != kDosOk) FailIo(error, create ? io_site::kArchiveCreate : io_site::kArchiveOpen, name);
+    error = LockForMaintenance(archive, kMaintenanceLockWaitMilliseconds);
+    if (error != kDosOk) FailIo(error, io_site::kMaintenanceLock, name);
+    if (StillNamedBy(archive)) break;
+    CloseFile(archive, io_site::kArchiveClose);
+  }
+  if (int error = KeepArchiveUntilTheEnd(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, name);
+  return true;
+}
+
+// A line read with its first `line.size()` characters in `line` and `length`
+// in all, from `start`: written whole to `destination`, with its line end.
+void CopyWholeLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length, TextFile& destination,
+                   IoSite site) {
+  if (length == line.size()) {
+    WriteText(destination, line, site);
+  } else {
+    news.copyBytes(start, length, destination, site);
+  }
+  WriteLineEnd(destination, site);
 }
 
 }  // namespace
@@ -38,13 +64,14 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath) {
   std::string_view directory = split == std::string_view::npos ? std::string_view() : newsPath.substr(0, split + 1);
   std::string_view name = newsPath.substr(directory.size());
   name = name.substr(0, std::min(name.find('.'), kNameLength));
-  return {NameWithExtension(directory, name, ".OLD"), NameWithExtension(directory, name, ".TMP")};
+  return {NameWithExtension(directory, name, ".OLD"), NameWithExtension(directory, name, ".TMP"),
+          NameWithExtension(directory, name, ".JNL")};
 }
 
 std::int32_t NewsFileLength(std::string_view newsPath) {
   FileLength length = TryFileLength(newsPath);
   if (length.error == kFileNotFound || length.error == kPathNotFound) return 0;
-  if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure);
+  if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
   return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -53,51 +80,76 @@ bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
 }
 
 std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy) {
-  if (NewsFileLength(settings.NEWSPATH) <= 0) EmptyNewsCleanup(settings);
+  const BoundedText& newsPath = settings.NEWSPATH;
+  MaintenanceNames names = MaintenanceFileNames(newsPath);
+  // A news file named like its own archive, copy or journal (NEWS.OLD,
+  // NEWS.TMP) would be written over: the run stops before anything is written.
+  if (AreSameFile(names.archive, newsPath))
+    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kArchiveOpen, names.archive);
+  if (AreSameFile(names.copy, newsPath))
+    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kCopyCreate, names.copy);
+  if (AreSameFile(names.journal, newsPath))
+    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kJournalWrite, names.journal);
+
+  // The lock first, then what an earlier run left: its journal, and a news
+  // file an erase had set aside.
+  TextFile archive;
+  bool locked = OpenLockedArchive(archive, names.archive, JournalExists(names.journal));
+  if (locked) RecoverEarlierRun(names.journal, archive);
+  RestoreFileSetAside(newsPath);
+  if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(settings);
+  if (!locked) {
+    OpenLockedArchive(archive, names.archive, true);
+    RecoverEarlierRun(names.journal, archive);
+  }
 
   NewsReader news(settings.SEPARATOR);
-  news.openPass(settings.NEWSPATH, kMaintenanceSites);
-
-  MaintenanceNames names = MaintenanceFileNames(settings.NEWSPATH);
-  // A news file named like its own archive or copy (NEWS.OLD, NEWS.TMP) would
-  // be written over: the run stops before anything is written.
-  if (AreSameFile(names.archive, settings.NEWSPATH)) FailIo(kAccessDenied, io_site::kArchiveOpen);
-  if (AreSameFile(names.copy, settings.NEWSPATH)) FailIo(kAccessDenied, io_site::kCopyCreate);
-  TextFile archive;
-  int archiveError = TryAppend(archive, names.archive);
-  if (archiveError == kFileNotFound) {
-    CreateFile(archive, names.archive, io_site::kArchiveCreate);
-  } else if (archiveError != kDosOk) {
-    FailIo(archiveError, io_site::kArchiveOpen);
-  }
+  news.openPass(newsPath, kMaintenanceSites);
+  // The copy goes over the file a write to the news file reaches: a trusted
+  // link stays a link, and its target is replaced in its own directory.
+  ReplacementPlan plan;
+  if (int error = PlanReplacementVia(newsPath, names.copy, OldFile::kAny, plan); error != kDosOk)
+    FailIo(error, io_site::kCopyCreate, names.copy);
+  if (int error = TryCutAtFinalCtrlZ(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, names.archive);
   // The archive keeps this run's items only if the news file is replaced.
-  int armError = ArmGrowthRollback(archive, archive.lengthAtOpen);
-  if (armError != kDosOk) FailIo(armError, io_site::kArchiveOpen);
-  CreateFile(maintainedCopy, names.copy, io_site::kCopyCreate);
+  ArmGrowthRollback(archive.lengthAtOpen);
+  if (int error = TryCreateReplacement(maintainedCopy, names.copy, plan); error != kDosOk)
+    FailIo(error, io_site::kCopyCreate, names.copy);
 
   DateKey today = DateTextToKey(TodayDateText(settings.USEUSDATE), settings.USEUSDATE);
   std::uint16_t deleted = 0;
+  bool journalWritten = false;
   BoundedText shownDate;
   BoundedText expiryDate;
   BoundedText line;
-  // Every line is copied as soon as it is read; an item ends at a line equal
-  // to the separator, or at the end of the file. Empty lines with nothing
-  // after them are no part of any item.
+  // Every line is copied whole as soon as it is read (the two date lines once
+  // the expiry date has said where); the item structure is read from the
+  // first 69 characters of each. An item ends at a line equal to the
+  // separator, or at the end of the file. Empty lines with nothing after them
+  // are no part of any item.
   while (!news.onlyEmptyLinesRemain()) {
-    news.readLine(shownDate, kMaintenanceLineLength);
+    off_t shownStart = news.position();
+    std::size_t shownLength = news.readLine(shownDate, kMaintenanceLineLength);
     bool hasExpiryDate = !news.onlyEmptyLinesRemain();
     expiryDate.clear();
-    if (hasExpiryDate) news.readLine(expiryDate, kMaintenanceLineLength);
+    off_t expiryStart = news.position();
+    std::size_t expiryLength = hasExpiryDate ? news.readLine(expiryDate, kMaintenanceLineLength) : 0;
     bool current = IsCurrentItem(expiryDate, today, settings.USEUSDATE);
+    if (!current && !journalWritten) {
+      // Before the archive's first new byte, what undoes it is on the disk.
+      WriteJournal(names.journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
+                                                IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary});
+      journalWritten = true;
+    }
     TextFile& destination = current ? maintainedCopy : archive;
     IoSite site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
 
-    CopyLine(destination, shownDate, site);
+    CopyWholeLine(news, shownDate, shownStart, shownLength, destination, site);
     if (hasExpiryDate) {
-      CopyLine(destination, expiryDate, site);
+      CopyWholeLine(news, expiryDate, expiryStart, expiryLength, destination, site);
       while (!news.onlyEmptyLinesRemain()) {
-        news.readLine(line, kMaintenanceLineLength);
-        CopyLine(destination, line, site);
+        news.readLineCopying(line, kMaintenanceLineLength, destination, site);
+        WriteLineEnd(destination, site);
         if (EndsMaintainedItem(line, settings.SEPARATOR)) break;
       }
     }
@@ -106,6 +158,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   // Text after a stray Ctrl-Z is no item, but it is the sysop's: it stays.
   news.copyBytesAfterEnd(maintainedCopy, io_site::kCopyWrite);
 
+  // The archive's lock stays with the descriptor kept for the end of the run.
   SyncToDisk(archive, io_site::kArchiveClose);
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);

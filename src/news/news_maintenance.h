@@ -19,10 +19,15 @@ inline constexpr std::size_t kMaintenanceLineLength = 69;
 struct MaintenanceNames {
   BoundedText archive;  // .OLD
   BoundedText copy;     // .TMP
+  BoundedText journal;  // .JNL
 };
 
+// How long a run waits for another run that maintains the same news file.
+inline constexpr int kMaintenanceLockWaitMilliseconds = 60 * 1000;
+
 // Beside the news file: its directory part (up to the last "\", "/" or ":"),
-// its name up to the first "." cut at 8 characters, then ".OLD" or ".TMP".
+// its name up to the first "." cut at 8 characters, then ".OLD", ".TMP" or
+// ".JNL".
 MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 
 // The news file's length in bytes; 0 when it does not exist. A news file that
@@ -38,6 +43,12 @@ inline bool EndsMaintainedItem(std::string_view line, std::string_view separator
 // Splits the news file into the archive and `maintainedCopy`, which it leaves
 // open and complete; returns the number of items archived. An empty or
 // missing news file ends the run through the empty-news clean-up instead.
+//
+// Runs that maintain one news file never overlap: the archive, which is never
+// replaced, is locked first (a later run waits for it up to
+// kMaintenanceLockWaitMilliseconds, then ends with 5 having changed nothing),
+// and the lock is kept to the end of the run. With the lock taken, what an
+// earlier run left behind is finished first (maintenance_journal.h).
 std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy);
 
 }  // namespace bulletix

@@ -9,7 +9,17 @@ void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
 
 bool NewsReader::atEnd() { return AtEnd(file_, sites_.endTest); }
 
-void NewsReader::readLine(BoundedText& line, std::size_t bound) { ReadLine(file_, line, bound, sites_.read); }
+std::size_t NewsReader::readLine(BoundedText& line, std::size_t bound) {
+  return ReadLine(file_, line, bound, sites_.read);
+}
+
+void NewsReader::readLineCopying(BoundedText& line, std::size_t bound, TextFile& copy, IoSite copySite) {
+  ReadLineCopying(file_, line, bound, sites_.read, copy, copySite);
+}
+
+void NewsReader::copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite) {
+  CopyFileBytes(file_, offset, static_cast<off_t>(length), destination, sites_.read, writeSite);
+}
 
 void NewsReader::readHeader(NewsItem& item) {
   readLine(item.shownDate, kShownDateLength);

@@ -51,7 +51,13 @@ class NewsReader {
   bool atEnd();
   // True when nothing but empty lines is left before the end of the file.
   bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
-  void readLine(BoundedText& line, std::size_t bound);
+  // Reads a line cut at `bound`; returns the whole line's length.
+  std::size_t readLine(BoundedText& line, std::size_t bound);
+  // The same, writing the whole line (without its line end) into `copy` too.
+  void readLineCopying(BoundedText& line, std::size_t bound, TextFile& copy, IoSite copySite);
+  // Where the next line starts, and the bytes of the file from such a place.
+  off_t position() const { return ReadPosition(file_); }
+  void copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite);
   void readHeader(NewsItem& item);
   BodyLine readBodyLine();
   // The same, into a line the caller keeps, so that no line is copied.

@@ -42,13 +42,8 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-void PutCharacter(unsigned char c) {
-  console.screenIsClear = false;
-  if (console.colour && console.sentAttribute != console.attribute) {
-    console.pending += ConsoleSgr(console.attribute);
-    console.sentAttribute = console.attribute;
-    colourSent = 1;
-  }
+// A character as the console shows it: its glyph, never a control code.
+void PutGlyph(unsigned char c) {
   if (console.utf8) {
     AppendUtf8(console.pending, Cp437Glyph(c));
   } else if (c < 32 || c == 127) {
@@ -56,6 +51,16 @@ void PutCharacter(unsigned char c) {
   } else {
     console.pending.push_back(static_cast<char>(c));
   }
+}
+
+void PutCharacter(unsigned char c) {
+  console.screenIsClear = false;
+  if (console.colour && console.sentAttribute != console.attribute) {
+    console.pending += ConsoleSgr(console.attribute);
+    console.sentAttribute = console.attribute;
+    colourSent = 1;
+  }
+  PutGlyph(c);
   if (++console.column == kConsoleColumns) {
     console.pending.push_back('\n');
     console.column = 0;
@@ -139,6 +144,19 @@ void ConsoleFlush() {
     left -= static_cast<std::size_t>(n);
   }
   console.pending.clear();
+}
+
+void ConsoleWriteDiagnostic(std::string_view text) {
+  if (console.column != 0) console.pending.push_back('\n');
+  if (console.colour && console.sentAttribute != -1) {
+    console.pending += "\x1b[0m";
+    console.sentAttribute = -1;
+  }
+  for (char c : text) PutGlyph(static_cast<unsigned char>(c));
+  console.pending.push_back('\n');
+  console.column = 0;
+  console.screenIsClear = false;
+  ConsoleFlush();
 }
 
 void ConsoleFinish() {

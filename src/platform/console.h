@@ -36,6 +36,9 @@ void ConsoleWriteLine(std::string_view text = {});
 // Clears a terminal and puts the cursor top left; does nothing elsewhere.
 void ConsoleClearScreen();
 void ConsoleFlush();
+// A line of the program's own about a failure, in the terminal's own colours
+// and on a row of its own, not cut into rows of 80 columns.
+void ConsoleWriteDiagnostic(std::string_view text);
 // Flushes and leaves a terminal in its own colours again.
 void ConsoleFinish();
 // The same for a run that a signal ends: safe inside a signal handler, and

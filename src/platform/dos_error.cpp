@@ -4,7 +4,15 @@
 
 namespace bulletix {
 
-int DosErrorFromErrno(int err, HostCallKind kind) {
+namespace {
+
+struct LatestFailure {
+  int code = kDosOk;
+  int cause = 0;
+};
+LatestFailure latest;
+
+int CodeOfErrno(int err, HostCallKind kind) {
   switch (err) {
     case 0:
       return kDosOk;
@@ -43,6 +51,111 @@ int DosErrorFromErrno(int err, HostCallKind kind) {
       break;
   }
   return err == EIO ? kDiskReadError : kAccessDenied;
+}
+
+const char* CauseWords(int cause) {
+  switch (cause) {
+    case kCauseNotRegularFile:
+      return "not a regular file";
+    case kCauseUntrustedLink:
+      return "a symbolic link owned by another user";
+    case kCauseMaintenanceBusy:
+      return "another run is maintaining this news file";
+    case kCauseForeignJournal:
+      return "it belongs to another user";
+    case kCauseSameAsNewsFile:
+      return "it is the news file itself";
+    case kCauseShortRecord:
+      return "the file ends inside the record";
+    case kCauseTemporaryBusy:
+      return "another run is writing it";
+    case kCauseEmptyPathSetting:
+      return "its path setting is empty";
+    case ENOENT:
+      return "no such file";
+    case ENOTDIR:
+      return "no such directory";
+    case ENAMETOOLONG:
+      return "name too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case EISDIR:
+      return "is a directory";
+    case EBUSY:
+    case ETXTBSY:
+      return "busy";
+    case EAGAIN:
+      return "locked by another program";
+    case ENXIO:
+    case ENODEV:
+      return "not a regular file";
+    case EEXIST:
+      return "exists already";
+    case ENOSPC:
+      return "no space left on the disk";
+    case EDQUOT:
+      return "disk quota exceeded";
+    case EFBIG:
+      return "file too large for the size limit";
+    case EIO:
+      return "input/output error";
+    default:
+      return nullptr;
+  }
+}
+
+const char* CodeWords(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "no such file";
+    case kPathNotFound:
+      return "no such directory";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kDiskReadError:
+      return "disk read error";
+    case kDiskWriteError:
+      return "disk write error";
+    case kFileNotAssigned:
+      return "the file has no name";
+    case kFileNotOpen:
+      return "the file is not open";
+    case kFileNotOpenForInput:
+      return "the file is not open for reading";
+    case kFileNotOpenForOutput:
+      return "the file is not open for writing";
+    default:
+      return "error";
+  }
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int err, HostCallKind kind) {
+  int code = CodeOfErrno(err, kind);
+  latest = LatestFailure{code, err};
+  return code;
+}
+
+int FailWithCause(int code, int cause) {
+  latest = LatestFailure{code, cause};
+  return code;
+}
+
+std::string FailureWords(int code) {
+  const char* words = latest.code == code ? CauseWords(latest.cause) : nullptr;
+  if (words == nullptr) words = CodeWords(code);
+  return words;
 }
 
 }  // namespace bulletix

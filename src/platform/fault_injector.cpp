@@ -12,7 +12,7 @@ struct FaultPlan {
   long counted = 0;
 };
 FaultPlan plan;
-void (*afterRename)() = nullptr;
+void (*afterRename)(const char*) = nullptr;
 }  // namespace
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
@@ -28,10 +28,10 @@ int TakeInjectedFault() {
   return 0;
 }
 
-void SetAfterRenameHook(void (*hook)()) { afterRename = hook; }
+void SetAfterRenameHook(void (*hook)(const char*)) { afterRename = hook; }
 
-void RunAfterRenameHook() {
-  if (afterRename != nullptr) afterRename();
+void RunAfterRenameHook(const char* to) {
+  if (afterRename != nullptr) afterRename(to);
 }
 
 }  // namespace bulletix

@@ -14,12 +14,13 @@ long CountedFileOperations();
 // Called by every OS call: 0 to go ahead, or the errno to fail with.
 int TakeInjectedFault();
 // Runs `hook` (nullptr: nothing) right after each rename has taken effect, as
-// a signal that came during the call would be taken.
-void SetAfterRenameHook(void (*hook)());
-void RunAfterRenameHook();
+// a signal that came during the call would be taken; it is given the name the
+// file was renamed to.
+void SetAfterRenameHook(void (*hook)(const char* to));
+void RunAfterRenameHook(const char* to);
 #else
 inline int TakeInjectedFault() { return 0; }
-inline void RunAfterRenameHook() {}
+inline void RunAfterRenameHook(const char* /*to*/) {}
 #endif
 
 }  // namespace bulletix

@@ -7,21 +7,19 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/growth_rollback.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
+#include "platform/rollback.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
+#include "platform/wait.h"
 
 namespace bulletix {
 
 namespace {
 
-std::string ParentDirectory(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
+constexpr int kLockPollMilliseconds = 100;
 
 bool StatExisting(std::string_view name, struct stat& info) {
   std::string hostPath;
@@ -29,13 +27,51 @@ bool StatExisting(std::string_view name, struct stat& info) {
   return os::Stat(hostPath, &info) == 0;
 }
 
-}  // namespace
-
-bool AreSameFile(std::string_view nameA, std::string_view nameB) {
-  struct stat a {};
-  struct stat b {};
-  return StatExisting(nameA, a) && StatExisting(nameB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The file a write to the name reaches: its host path with trusted links
+// followed.
+int ResolveForWriting(std::string_view name, PathIntent intent, std::string& target) {
+  std::string hostPath;
+  int error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), intent, hostPath);
+  if (error != kDosOk) return error;
+  return FollowTrustedLinks(hostPath, target);
 }
+
+std::string SetAsideName(const std::string& target) {
+  return ParentDirectory(target) + "/." + LastStep(target) + ".empty";
+}
+
+std::int64_t SizeOf(int fd) {
+  struct stat info {};
+  return os::Fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
+// Writes the bytes of the open file `fd` into a new file `hostPath`: what an
+// editor wrote into a file in the moment after it was found empty.
+void SaveContent(int fd, const std::string& hostPath) {
+  int out = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (out < 0) return;
+  char chunk[64 * 1024];
+  off_t offset = 0;
+  for (ssize_t n; (n = os::ReadAt(fd, chunk, sizeof chunk, offset)) > 0; offset += n) {
+    if (!os::WriteAll(out, chunk, static_cast<std::size_t>(n))) break;
+  }
+  os::Fsync(out);
+  os::Close(out);
+}
+
+void SyncDirectoryOf(const std::string& hostPath, IoSite site, std::string_view name) {
+  int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
+  if (directory < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOpen), site, name);
+  // Some file systems cannot sync a directory (EINVAL); the rename stands.
+  if (os::Fsync(directory) != 0 && errno != EINVAL) {
+    int err = errno;
+    os::Discard(directory);
+    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), site, name);
+  }
+  os::Close(directory);
+}
+
+}  // namespace
 
 FileLength TryFileLength(std::string_view name) {
   FileLength length;
@@ -46,56 +82,178 @@ FileLength TryFileLength(std::string_view name) {
   if (os::Stat(hostPath, &info) != 0) {
     length.error = DosErrorFromErrno(errno, HostCallKind::kOpen);
   } else if (!S_ISREG(info.st_mode)) {
-    length.error = kAccessDenied;
+    length.error = FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
   } else {
     length.bytes = info.st_size;
   }
   return length;
 }
 
+FileIdentity IdentityOfOpenFile(const TextFile& file) {
+  struct stat info {};
+  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+FileIdentity IdentityOfHostPath(const std::string& hostPath) {
+  struct stat info {};
+  if (os::Stat(hostPath, &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+bool AreSameFile(std::string_view nameA, std::string_view nameB) {
+  struct stat a {};
+  struct stat b {};
+  return StatExisting(nameA, a) && StatExisting(nameB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int TryErase(std::string_view name) {
-  std::string hostPath;
-  int error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath);
+  std::string target;
+  int error = ResolveForWriting(name, PathIntent::kExisting, target);
   if (error != kDosOk) return error;
   struct stat info {};
-  if (os::Lstat(hostPath, &info) == 0 && S_ISDIR(info.st_mode)) return kAccessDenied;
-  if (os::Unlink(hostPath) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  if (os::Lstat(target, &info) != 0) {
+    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);  // a link to nothing
+  }
+  if (S_ISDIR(info.st_mode)) return FailWithCause(kAccessDenied, EISDIR);
+  if (os::Unlink(target) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
   return kDosOk;
 }
 
 void EraseFile(std::string_view name, IoSite site) {
-  if (int error = TryErase(name); error != kDosOk) FailIo(error, site);
+  if (int error = TryErase(name); error != kDosOk) FailIo(error, site, name);
 }
 
-void ReplaceWithCopy(TextFile& copy, std::string_view target, const ReplaceSites& sites) {
-  SyncToDisk(copy, sites.syncCopy);
-  CloseFile(copy, sites.syncCopy);
+int TryEraseIfEmpty(std::string_view name) {
+  std::string target;
+  int error = ResolveForWriting(name, PathIntent::kExisting, target);
+  if (error != kDosOk) return error;
+  struct stat info {};
+  if (os::Lstat(target, &info) != 0) {
+    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
+  }
+  // Aside, the file is out of reach of an editor that saves it by its name
+  // (a new file in its place), and what is looked at is what is removed.
+  std::string aside = SetAsideName(target);
+  if (os::Rename(target, aside) != 0) {
+    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
+  }
+  int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    os::RenameNoReplace(aside, target);
+    return error;
+  }
+  if (SizeOf(fd) == 0) {
+    if (os::Unlink(aside) != 0) error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    // An editor that wrote into the file itself in the moment before the
+    // unlink: its text is saved under the name again.
+    if (error == kDosOk && SizeOf(fd) > 0) SaveContent(fd, target);
+  } else if (os::RenameNoReplace(aside, target) != 0) {
+    // The name is taken by a newer save: both stay, the older one aside for
+    // the next run (RestoreFileSetAside) or the sysop.
+    if (errno != EEXIST) error = DosErrorFromErrno(errno, HostCallKind::kOther);
+  }
+  os::Discard(fd);
+  return error;
+}
 
-  std::string targetPath;
-  int error = ResolveHostPath(BoundedText(target, kMaxFileNameLength), PathIntent::kExisting, targetPath);
-  if (error == kFileNotFound)  // the news file went away meanwhile: the copy takes its name
-    error = ResolveHostPath(BoundedText(target, kMaxFileNameLength), PathIntent::kCreate, targetPath);
-  if (error != kDosOk) FailIo(error, sites.rename);
+bool RestoreFileSetAside(std::string_view name) {
+  std::string target;
+  if (ResolveForWriting(name, PathIntent::kCreate, target) != kDosOk) return true;
+  std::string aside = SetAsideName(target);
+  int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return true;  // nothing aside (or nothing of this program's)
+  std::int64_t size = SizeOf(fd);
+  os::Discard(fd);
+  if (size == 0) {
+    os::Unlink(aside);
+    return true;
+  }
+  return os::RenameNoReplace(aside, target) == 0;
+}
+
+int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan) {
+  plan = ReplacementPlan{};
+  int error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
+  if (error != kDosOk) return error;
+  struct stat info {};
+  if (os::Lstat(plan.target, &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
+    }
+    if (rule == OldFile::kMustBeWritable && os::AccessForWriting(plan.target) != 0)
+      return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    plan.targetExists = true;
+    plan.mode = info.st_mode;
+    plan.owner = info.st_uid;
+    plan.group = info.st_gid;
+  } else if (errno != ENOENT) {
+    return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  }
+  plan.temporary = ParentDirectory(plan.target) + "/." + LastStep(plan.target) + ".tmp";
+  return kDosOk;
+}
+
+int PlanReplacementVia(std::string_view name, std::string_view temporaryName, OldFile rule, ReplacementPlan& plan) {
+  int error = PlanReplacement(name, rule, plan);
+  if (error != kDosOk) return error;
+  std::string temporary;
+  error = ResolveHostPath(BoundedText(temporaryName, kMaxFileNameLength), PathIntent::kCreate, temporary);
+  if (error != kDosOk) return error;
+  std::string directory = ParentDirectory(plan.target);
+  bool beside = IdentityOfHostPath(ParentDirectory(temporary)) == IdentityOfHostPath(directory);
+  plan.temporary = beside ? temporary : directory + "/" + LastStep(temporary);
+  return kDosOk;
+}
+
+int TryRemoveHostFile(const std::string& hostPath) {
+  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
+  return DosErrorFromErrno(errno, HostCallKind::kOther);
+}
+
+int TryCutBack(TextFile& file, off_t length) {
+  struct stat info {};
+  if (os::Fstat(file.fd, &info) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (info.st_size <= length) return kDosOk;
+  if (os::Truncate(file.fd, length) != 0 || os::Fsync(file.fd) != 0)
+    return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  return kDosOk;
+}
+
+int LockForMaintenance(TextFile& file, int waitMilliseconds) {
+  for (int waited = 0;; waited += kLockPollMilliseconds) {
+    if (os::TryLockOpenFile(file.fd) == 0) return kDosOk;
+    if (errno == ENOLCK) return kDosOk;  // a file system without locks: nothing to wait for
+    if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (waited >= waitMilliseconds) return FailWithCause(kAccessDenied, kCauseMaintenanceBusy);
+    WaitMilliseconds(kLockPollMilliseconds);
+  }
+}
+
+bool StillNamedBy(const TextFile& file) {
+  FileIdentity open = IdentityOfOpenFile(file);
+  return open.exists && open == IdentityOfHostPath(file.hostPath);
+}
+
+void ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
+  SyncToDisk(copy, sites.syncCopy);
+  std::string target = copy.replaces;
+  BoundedText name = copy.name;
   // The replacement is the run's commit: what the run appended elsewhere (the
   // archive) now stays whatever happens next. A stop signal taken between the
   // rename and the commit would undo the archive's growth after the news file
   // has lost those items, so it waits until both are done.
   HeldStopSignals held = HoldStopSignals();
-  int renamed = os::Rename(copy.hostPath, targetPath);
-  int renameError = errno;
-  if (renamed == 0) CommitGrowth();
+  bool inPlace = false;
+  int error = TryPutInPlace(copy, &inPlace);
+  if (inPlace) CommitGrowth();
   ReleaseStopSignals(held);
-  if (renamed != 0) FailIo(DosErrorFromErrno(renameError, HostCallKind::kOther), sites.rename);
-
-  int directory = os::Open(ParentDirectory(targetPath), O_RDONLY | O_DIRECTORY);
-  if (directory < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOpen), sites.syncDirectory);
-  // Some file systems cannot sync a directory (EINVAL); the rename stands.
-  if (os::Fsync(directory) != 0 && errno != EINVAL) {
-    int err = errno;
-    os::Discard(directory);
-    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), sites.syncDirectory);
-  }
-  os::Close(directory);
+  if (error != kDosOk) FailIo(error, inPlace ? sites.syncCopy : sites.rename, name);
+  SyncDirectoryOf(target, sites.syncDirectory, name);
 }
 
 }  // namespace bulletix

@@ -1,8 +1,9 @@
-// Whole-file operations: the length of a file, erasing one, and putting a
-// finished copy in another file's place.
+// Whole-file operations: the length of a file, its identity, erasing one,
+// the lock of maintenance, and putting a finished file in another's place.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/io_sites.h"
@@ -16,16 +17,70 @@ struct FileLength {
 };
 
 // The length of the named file, from its status (so a read-only file is
-// measured like any other).
+// measured like any other). A link is followed; one that leads nowhere is no
+// file (2).
 FileLength TryFileLength(std::string_view name);
+
+// Which file a name leads to, so that two names, a file before and after a
+// rename, or a journal's record and the disk can be compared.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool exists = false;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+FileIdentity IdentityOfOpenFile(const TextFile& file);
+// The file a host path leads to (links followed); exists is false when none.
+FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
 // True when both names lead to one existing file (the same entry, whatever
 // the case of the names, or two links to it). A name that leads nowhere is no
 // file, so the answer is then false; opening it reports why.
 bool AreSameFile(std::string_view nameA, std::string_view nameB);
 
+// Erases the file a name leads to. A trusted link is followed and stays; an
+// untrusted one is access denied (5); a name that leads nowhere is done.
 int TryErase(std::string_view name);
 void EraseFile(std::string_view name, IoSite site);
+// Erases the file a name leads to only if it is empty at the moment of the
+// erase: it is renamed aside, looked at and removed, or put back when it
+// holds something (an editor saved it meanwhile). Links as for TryErase.
+int TryEraseIfEmpty(std::string_view name);
+// Puts back a file that an erase left aside when the run was killed: where
+// its name is free again it goes back, an empty one goes, and one whose name
+// has been taken since is left for the sysop (the answer is then false).
+bool RestoreFileSetAside(std::string_view name);
+
+// Which kind of file a replacement may go over.
+enum class OldFile {
+  kAny,            // the news file: a read-only one is maintained like any other
+  kMustBeWritable  // a bulletin: a read-only one is not replaced (5)
+};
+// Plans writing the named file by replacement (text_file.h): the file a
+// write to the name reaches (trusted links followed, 5 for an untrusted one or
+// for anything but a regular file) and, beside it, the temporary named like
+// it with a "." in front and ".tmp" after (.news.ans.tmp).
+int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan);
+// The same, but written under the name `temporaryName` (the news file's
+// .TMP copy) when that is in the target's directory; a news file that is a
+// link to another directory gets its copy there, under that name.
+int PlanReplacementVia(std::string_view name, std::string_view temporaryName, OldFile rule, ReplacementPlan& plan);
+
+// Removes the directory entry at a host path (a link itself, never what it
+// leads to); one that is not there is done.
+int TryRemoveHostFile(const std::string& hostPath);
+
+// Cuts `file` (open for writing) back to `length` when it is longer, and
+// writes the cut to the disk.
+int TryCutBack(TextFile& file, off_t length);
+
+// Takes the write lock on the whole of `file`, which keeps maintenance runs
+// of one news file apart, waiting for it at most `waitMilliseconds`. Returns
+// 0, 5 when another run held it all that time, or the error of the lock. The
+// lock stays with the open file (rollback.h keeps it to the end of the run).
+int LockForMaintenance(TextFile& file, int waitMilliseconds);
+// True when the file's host path still leads to the open file.
+bool StillNamedBy(const TextFile& file);
 
 struct ReplaceSites {
   IoSite syncCopy;
@@ -33,11 +88,11 @@ struct ReplaceSites {
   IoSite syncDirectory;
 };
 
-// Puts the finished `copy` (open for writing) in the place of the file named
-// `target`: the copy is written to disk and closed, renamed over the target's
-// directory entry (whatever the case of its name) in one step, and the
-// directory is written to disk. At no moment is there no target file. The
-// rename commits the growth armed for this run (growth_rollback.h).
-void ReplaceWithCopy(TextFile& copy, std::string_view target, const ReplaceSites& sites);
+// Puts the finished `copy` (created by TryCreateReplacement) in the place of
+// its target durably: the copy is written to the disk, renamed over the target
+// in one step, and the directory is written to the disk. At no moment is there
+// no target file. The rename commits the growth armed for this run
+// (rollback.h).
+void ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites);
 
 }  // namespace bulletix

@@ -34,6 +34,11 @@ struct IoSite {
   X(kCopySync,          0x0001, 0x0031, "write the .TMP maintained copy to disk and close it")  \
   X(kCopyRename,        0x0001, 0x0032, "rename the .TMP maintained copy over the news file")   \
   X(kCopyDirectorySync, 0x0001, 0x0033, "write the news file's directory to disk after the rename") \
+  X(kBulletinPlaceAns,  0x0001, 0x0026, "put the finished .ANS bulletin in the place of the old one") \
+  X(kBulletinPlaceAsc,  0x0001, 0x0027, "put the finished .ASC bulletin in the place of the old one") \
+  X(kBulletinPlaceAsl,  0x0001, 0x0028, "put the finished .ASL bulletin in the place of the old one") \
+  X(kBulletinPlaceAvt,  0x0001, 0x0029, "put the finished .AVT bulletin in the place of the old one") \
+  X(kBulletinPlaceRip,  0x0001, 0x002A, "put the finished .RIP bulletin in the place of the old one") \
   X(kPassOpen,          0x0002, 0x0010, "open the news file for a bulletin pass")               \
   X(kPassRead,          0x0002, 0x0011, "read a line of the news file in a bulletin pass")      \
   X(kPassEnd,           0x0002, 0x0012, "test for the end of the news file in a bulletin pass") \
@@ -48,6 +53,11 @@ struct IoSite {
   X(kArchiveClose,      0x0002, 0x0028, "write the .OLD archive to disk and close it")          \
   X(kCopyCreate,        0x0002, 0x0029, "create the .TMP maintained copy")                      \
   X(kCopyWrite,         0x0002, 0x002A, "write a current item to the .TMP maintained copy")     \
+  X(kMaintenanceLock,   0x0002, 0x002B, "take the lock of the .OLD archive that keeps maintenance runs apart") \
+  X(kJournalWrite,      0x0002, 0x002C, "write the maintenance journal to disk before the archive grows") \
+  X(kJournalRead,       0x0002, 0x002D, "read the journal an earlier maintenance run left") \
+  X(kJournalUndo,       0x0002, 0x002E, "cut the .OLD archive back to where an earlier run that stopped found it") \
+  X(kJournalRemove,     0x0002, 0x002F, "remove the journal of an earlier maintenance run") \
   X(kCleanupErase,      0x0002, 0x0030, "erase an old bulletin when there is no news")          \
   X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
@@ -60,12 +70,12 @@ struct IoSite {
   X(kAvtRowWrite,       0x0003, 0x0040, "write a row to the .AVT bulletin")                     \
   X(kAvtClearWrite,     0x0003, 0x0041, "write the clear-screen code to the .AVT bulletin")     \
   X(kRipClearWrite,     0x0003, 0x0051, "write the clear-screen code to the .RIP bulletin")     \
-  X(kHostConstantOpen,  0x0004, 0x0010, "open the host record CONSTANT.XEB")                    \
-  X(kHostConstantRead,  0x0004, 0x0011, "read the host record CONSTANT.XEB")                    \
-  X(kHostConstantClose, 0x0004, 0x0012, "close the host record CONSTANT.XEB")                   \
-  X(kHostConfigOpen,    0x0004, 0x0020, "open the host record CONFIG.XEB or CONFIG.nnn")        \
-  X(kHostConfigRead,    0x0004, 0x0021, "read the host record CONFIG.XEB or CONFIG.nnn")        \
-  X(kHostConfigClose,   0x0004, 0x0022, "close the host record CONFIG.XEB or CONFIG.nnn") \
+  X(kHostConstantOpen,  0x0004, 0x0010, "open the host constant record")                    \
+  X(kHostConstantRead,  0x0004, 0x0011, "read the host constant record")                    \
+  X(kHostConstantClose, 0x0004, 0x0012, "close the host constant record")                   \
+  X(kHostConfigOpen,    0x0004, 0x0020, "open the host configuration record")        \
+  X(kHostConfigRead,    0x0004, 0x0021, "read the host configuration record")        \
+  X(kHostConfigClose,   0x0004, 0x0022, "close the host configuration record") \
   X(kLintControlRead,   0x0005, 0x0010, "bulletix-lint: read a line of the control file")       \
   X(kLintControlEnd,    0x0005, 0x0011, "bulletix-lint: test for the end of the control file")  \
   X(kLintControlClose,  0x0005, 0x0012, "bulletix-lint: close the control file")                \

@@ -1,16 +1,139 @@
 #include "platform/open_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "platform/dos_error.h"
 #include "platform/os_calls.h"
+#include "platform/wait.h"
 
 namespace bulletix {
 
+namespace {
+
+// Links followed at most, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+bool IsTrustedLink(const std::string& link, const struct stat& linkInfo) {
+  if (linkInfo.st_uid == os::EffectiveUser()) return true;
+  struct stat directory {};
+  return os::Stat(ParentDirectory(link), &directory) == 0 && linkInfo.st_uid == directory.st_uid;
+}
+
+constexpr int kTemporaryPollMilliseconds = 50;
+// Each attempt removes something or waits, so this is never reached but by a
+// name that is planted again as fast as it is removed.
+constexpr int kTemporaryAttempts = 4 * kTemporaryWaitMilliseconds / kTemporaryPollMilliseconds;
+
+enum class Leftover { kRemoved, kInUse, kFailed };
+
+int RemoveName(const std::string& hostPath) {
+  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
+  return DosErrorFromErrno(errno, HostCallKind::kOther);
+}
+
+// Clears what stands at a temporary's name, unless another run is writing it.
+Leftover ClearLeftover(const std::string& hostPath, int& error) {
+  error = kDosOk;
+  int fd = os::Open(hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
+    // A link (never followed), or a file this user may not even read: not a
+    // temporary of this program's runs.
+    error = RemoveName(hostPath);
+    return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
+  }
+  struct stat info {};
+  if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error =
+        S_ISDIR(info.st_mode) ? FailWithCause(kAccessDenied, EISDIR) : DosErrorFromErrno(errno, HostCallKind::kOpen);
+    os::Discard(fd);
+    return Leftover::kFailed;
+  }
+  // A run that writes its temporary holds a write lock on it until it is in place.
+  if (S_ISREG(info.st_mode) && os::TryShareLockOpenFile(fd) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    os::Discard(fd);
+    return Leftover::kInUse;
+  }
+  if (StillNames(hostPath, fd)) error = RemoveName(hostPath);
+  os::Discard(fd);
+  return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
+}
+
+}  // namespace
+
+bool StillNames(const std::string& hostPath, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return os::Lstat(hostPath, &named) == 0 && os::Fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+int CreateTemporaryFile(const std::string& hostPath, int& fd) {
+  int waited = 0;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (created >= 0) {
+      // Locked and still under its name, it is this run's: a run clearing a
+      // leftover may have taken it for one in the moment before the lock,
+      // and then removes it.
+      if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
+        int err = errno;
+        if (err != EAGAIN && err != EACCES) {
+          os::RawUnlink(hostPath.c_str());  // what it just made goes, whatever else fails
+          os::Discard(created);
+          return DosErrorFromErrno(err, HostCallKind::kOpen);
+        }
+      } else {
+        struct stat named {};
+        struct stat open {};
+        if (os::Lstat(hostPath, &named) != 0 || os::Fstat(created, &open) != 0) {
+          int err = errno;
+          if (err != ENOENT) {
+            os::RawUnlink(hostPath.c_str());
+            os::Discard(created);
+            return DosErrorFromErrno(err, HostCallKind::kOpen);
+          }
+        } else if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+          fd = created;
+          return kDosOk;
+        }
+      }
+      os::Discard(created);
+      continue;
+    }
+    if (errno != EEXIST) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    int error = kDosOk;
+    switch (ClearLeftover(hostPath, error)) {
+      case Leftover::kRemoved:
+        break;
+      case Leftover::kFailed:
+        return error;
+      case Leftover::kInUse:
+        if (waited >= kTemporaryWaitMilliseconds) return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
+        WaitMilliseconds(kTemporaryPollMilliseconds);
+        waited += kTemporaryPollMilliseconds;
+        break;
+    }
+  }
+  return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
+}
+
+std::string ParentDirectory(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string LastStep(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
-  int opened = os::Open(hostPath, flags);
+  int opened = os::Open(hostPath, flags | O_NONBLOCK | O_NOCTTY);
   if (opened < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
   struct stat info {};
   if (os::Fstat(opened, &info) != 0) {
@@ -18,11 +141,47 @@ int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
     os::Discard(opened);
     return DosErrorFromErrno(err, HostCallKind::kOpen);
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (!S_ISREG(info.st_mode)) {
     os::Discard(opened);
-    return kAccessDenied;
+    return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
   }
   fd = opened;
+  return kDosOk;
+}
+
+int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
+  std::string path = hostPath;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat info {};
+    if (os::Lstat(path, &info) != 0) {
+      if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+      target = path;  // nothing there yet: a new file gets this name
+      return kDosOk;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      target = path;
+      return kDosOk;
+    }
+    if (!IsTrustedLink(path, info)) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+    char text[4096];
+    ssize_t length = os::ReadLink(path, text, sizeof text);
+    if (length < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (length == 0) return FailWithCause(kPathNotFound, ENOENT);
+    if (static_cast<std::size_t>(length) == sizeof text) return FailWithCause(kPathNotFound, ENAMETOOLONG);
+    std::string next(text, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : ParentDirectory(path) + "/" + next;
+  }
+  return FailWithCause(kPathNotFound, ELOOP);
+}
+
+int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {
+  std::string file;
+  int error = FollowTrustedLinks(hostPath, file);
+  if (error != kDosOk) return error;
+  // A link put there since it was followed is not followed.
+  error = OpenHostFile(file, flags | O_NOFOLLOW, fd);
+  if (error != kDosOk) return error;
+  if (target != nullptr) *target = std::move(file);
   return kDosOk;
 }
 

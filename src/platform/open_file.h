@@ -1,14 +1,46 @@
-// Opening a host file as DOS opens a file: the open and a status check that
-// refuses a directory (DOS cannot open one as a file).
+// Opening host files as the program's rules want them: only regular files are
+// read or written, no open ever waits on a FIFO or a device, and a symbolic
+// link at a name the program writes, replaces or erases is followed only when
+// it is trusted: owned by the user running the program, or by the owner of the
+// directory the link is in.
 #pragma once
 
 #include <string>
 
 namespace bulletix {
 
-// Opens `hostPath` with the open(2) `flags`; on success stores the
-// descriptor in `fd` and returns 0, otherwise returns the DOS error code (5
-// for a directory) and leaves no descriptor open.
+// Opens `hostPath` with the open(2) `flags` (O_NONBLOCK and O_NOCTTY are
+// added); on success stores the descriptor in `fd` and returns 0, otherwise
+// returns the DOS error code (5 for anything but a regular file) and leaves no
+// descriptor open.
 int OpenHostFile(const std::string& hostPath, int flags, int& fd);
+
+// The file that writing to `hostPath` reaches: the path itself, or where the
+// trusted links at it lead. Returns 0 and `target` (which may not exist), 5
+// for an untrusted link, 3 for a chain of links that does not end.
+int FollowTrustedLinks(const std::string& hostPath, std::string& target);
+
+// OpenHostFile for writing: trusted links are followed, and the file they lead
+// to is opened without following any further link. `target`, when given, gets
+// the host path of the file opened.
+int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target = nullptr);
+
+// How long a temporary file that another run is writing is waited for.
+inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
+
+// Creates the temporary file `hostPath` for writing (new, exclusively, with
+// no link followed) and locks it as this run's. What is already at that name
+// is a temporary a killed run left, something planted, or the temporary of
+// another run that writes the same file: the first two are removed (a link
+// itself, never what it points to), the last is waited for, at most
+// kTemporaryWaitMilliseconds, before the answer is 5.
+int CreateTemporaryFile(const std::string& hostPath, int& fd);
+
+// True when `hostPath` names the open file `fd` (no link followed).
+bool StillNames(const std::string& hostPath, int fd);
+
+// The directory part of a host path ("." for a bare name) and its last step.
+std::string ParentDirectory(const std::string& hostPath);
+std::string LastStep(const std::string& hostPath);
 
 }  // namespace bulletix

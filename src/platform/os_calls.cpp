@@ -1,9 +1,11 @@
 #include "platform/os_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/fault_injector.h"
@@ -114,7 +116,7 @@ int Rename(const std::string& from, const std::string& to) {
   if (!MayProceed()) return -1;
   int rc = ::rename(from.c_str(), to.c_str());
   int err = errno;
-  RunAfterRenameHook();
+  RunAfterRenameHook(to.c_str());
   errno = err;
   return rc;
 }
@@ -132,6 +134,27 @@ int Fchmod(int fd, mode_t mode) {
   if (!MayProceed()) return -1;
   return ::fchmod(fd, mode);
 }
+int Fchown(int fd, uid_t owner, gid_t group) {
+  if (!MayProceed()) return -1;
+  return ::fchown(fd, owner, group);
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (!MayProceed()) return -1;
+  int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link cannot replace either.
+    rc = ::link(from.c_str(), to.c_str());
+    if (rc == 0) ::unlink(from.c_str());
+  }
+  return rc;
+}
+
+int AccessForWriting(const std::string& path) {
+  if (!MayProceed()) return -1;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
+}
+
 namespace {
 // The fault injector sees the first read of each directory stream only: that
 // reaches every caller's handling of a failed read without counting one
@@ -181,10 +204,73 @@ int TryLock(int fd, struct flock* lock) {
   return rc;
 }
 
+namespace {
+int LockOpenFile(int fd, short type) {
+  if (!MayProceed()) return -1;
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0 && errno == EINVAL) {
+    // A kernel without locks of open files: flock's are of the open file too.
+    do {
+      rc = ::flock(fd, (type == F_WRLCK ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0 && errno == EWOULDBLOCK) errno = EAGAIN;
+  }
+  return rc;
+}
+}  // namespace
+
+int TryLockOpenFile(int fd) { return LockOpenFile(fd, F_WRLCK); }
+
+int TryShareLockOpenFile(int fd) { return LockOpenFile(fd, F_RDLCK); }
+
+int Duplicate(int fd) {
+  if (!MayProceed()) return -1;
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 }  // namespace bulletix::os
 
 namespace bulletix::os {
 void Discard(int fd) { ::close(fd); }
+
+uid_t EffectiveUser() { return ::geteuid(); }
+
+void OpenNullOnClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is taken, which is this one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+int RawTruncate(int fd, off_t length) {
+  int rc;
+  do {
+    rc = ::ftruncate(fd, length);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+int RawFsync(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+int RawUnlink(const char* path) { return ::unlink(path); }
+
+void RawClose(int fd) { ::close(fd); }
 
 void Sleep(int milliseconds) {
   if (milliseconds <= 0) return;

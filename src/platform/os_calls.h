@@ -30,6 +30,11 @@ int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Fsync(int fd);
 int Fchmod(int fd, mode_t mode);
+int Fchown(int fd, uid_t owner, gid_t group);
+// Renames only when `to` does not exist (EEXIST otherwise), in one step.
+int RenameNoReplace(const std::string& from, const std::string& to);
+// Whether the running user may write the file (the effective user's rights).
+int AccessForWriting(const std::string& path);
 DIR* OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
 const char* ReadDirectory(DIR* dir);
@@ -41,12 +46,34 @@ ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);
 // another process holds a conflicting lock. A lock taken is released when the
 // file is closed.
 int TryLock(int fd, struct flock* lock);
+// Takes a write lock on the whole file without waiting, held by the open file
+// (not the process): it stays while any descriptor of that open file is open,
+// and goes with the last close or with the process. -1 with EAGAIN when
+// another open file holds a lock on it.
+int TryLockOpenFile(int fd);
+// Takes a read lock of the same kind: it fails while another holds a write lock.
+int TryShareLockOpenFile(int fd);
+// A second descriptor of the same open file (close-on-exec).
+int Duplicate(int fd);
 
 }  // namespace bulletix::os
 
 namespace bulletix::os {
 // Releases a descriptor after a failure, when there is nothing left to check.
 void Discard(int fd);
+// The user the program runs as, for the owner of files and links.
+uid_t EffectiveUser();
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens can take the place of a standard stream.
+void OpenNullOnClosedStandardStreams();
+
+// Signal-safe forms of the calls a signal handler makes as the run ends: they
+// take C strings, never allocate and never ask the fault injector.
+int RawTruncate(int fd, off_t length);
+int RawFsync(int fd);
+int RawUnlink(const char* path);
+void RawClose(int fd);
 // Sleeps for the time given, through signals that the run survives. It is no
 // file operation, so the fault injector does not count it.
 void Sleep(int milliseconds);

@@ -60,7 +60,7 @@ int TryReadRecord(RecordFile& file, void* record, std::size_t size) {
   while (done < size) {
     ssize_t n = os::ReadAt(file.fd, bytes + done, size - done, static_cast<off_t>(done));
     if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
-    if (n == 0) return kDiskReadError;  // the file ends inside the record
+    if (n == 0) return FailWithCause(kDiskReadError, kCauseShortRecord);
     done += static_cast<std::size_t>(n);
   }
   return kDosOk;

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "platform/growth_rollback.h"
+#include "platform/dos_error.h"
+#include "platform/rollback.h"
 #include "platform/text_file.h"
 
 namespace bulletix {
@@ -14,6 +15,7 @@ namespace bulletix {
 namespace {
 
 int ioFailureStatus = -1;  // -1: the error code
+std::string programName = "bulletix";
 
 #ifdef BULLETIX_TESTING
 struct RunEnded {
@@ -48,9 +50,34 @@ std::string IoFailureReport(int errorCode, IoSite site) {
   return line;
 }
 
+std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName) {
+  std::string text = programName + ": cannot ";
+  // A companion's own operations name it ("bulletix-lint: read ..."): once is enough.
+  if (what.substr(0, programName.size() + 2) == programName + ": ") what.remove_prefix(programName.size() + 2);
+  text += what;
+  if (!fileName.empty()) {
+    text += ' ';
+    text += fileName;
+  }
+  text += ": " + FailureWords(errorCode);
+  char code[24];
+  std::snprintf(code, sizeof code, " (error %d)", errorCode);
+  return text + code;
+}
+
+void SetProgramName(std::string_view name) { programName = name; }
+
 void EndRun(int status) {
+  RemoveTemporaries();
   CloseAllOpenFiles();
-  RollBackGrowth();  // nothing is armed once the run has committed its work
+  // Nothing is armed once the run has committed its work.
+  if (int err = EndGrowth(); err != 0) {
+    int code = DosErrorFromErrno(err, HostCallKind::kWrite);
+    ConsoleWriteDiagnostic(
+        FailureDescription(code, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
+        "; the next run with maintenance undoes them");
+    status = kRollbackFailedStatus;
+  }
   ConsoleFinish();
 #ifdef BULLETIX_TESTING
   if (harnessActive) throw RunEnded{status};
@@ -58,9 +85,10 @@ void EndRun(int status) {
   std::exit(status);
 }
 
-void FailIo(int errorCode, IoSite site) {
+void FailIo(int errorCode, IoSite site, std::string_view fileName) {
   ConsoleFlush();
   WriteReport(IoFailureReport(errorCode, site));
+  ConsoleWriteDiagnostic(FailureDescription(errorCode, site.what, fileName));
   EndRun(ioFailureStatus >= 0 ? ioFailureStatus : errorCode);
 }
 

@@ -6,17 +6,30 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/io_sites.h"
 
 namespace bulletix {
 
+// The status of a run whose ending could not undo its additions to the
+// archive: the journal it leaves makes the next run with maintenance do it.
+inline constexpr int kRollbackFailedStatus = 6;
+
 [[noreturn]] void EndRun(int status);
 
 // The I/O failure report: the console is flushed, the line
-// "Runtime error 002 at 0002:0010." goes to standard output, and the run ends
-// with the error code as its status.
-[[noreturn]] void FailIo(int errorCode, IoSite site);
+// "Runtime error 002 at 0002:0010." goes to standard output, one line in words
+// to the console ("bulletix: cannot open the control file bulletix.ctl: no
+// such file (error 2)"), and the run ends with the error code as its status.
+// `fileName` is the DOS text of the file the operation was on.
+[[noreturn]] void FailIo(int errorCode, IoSite site, std::string_view fileName = {});
+
+// The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
+std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName);
+// The name the words of a failure start with ("bulletix" unless a companion
+// program gives its own).
+void SetProgramName(std::string_view name);
 
 // A companion tool with exit statuses of its own (bulletix-lint) makes every
 // I/O failure end with `status` instead of the error code; the report line

@@ -4,7 +4,8 @@
 #include <initializer_list>
 
 #include "platform/console.h"
-#include "platform/growth_rollback.h"
+#include "platform/os_calls.h"
+#include "platform/rollback.h"
 
 namespace bulletix {
 
@@ -14,21 +15,28 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void EndOnSignal(int /*signal*/) {
   ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
-  RollBackGrowth();
+  RemoveTemporaries();
+  EndGrowthAfterSignal();
   ::_exit(255);
 }
 
 }  // namespace
 
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = EndOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+void StartProcess() {
+  os::OpenNullOnClosedStandardStreams();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void InstallSignalHandlers() {
+  StartProcess();
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
 }
 
 HeldStopSignals HoldStopSignals() {

@@ -1,12 +1,20 @@
 // Ctrl-C and its relatives end the run at once with status 255 and no
 // message, as a Ctrl-C does on DOS. A console that has gone away (a closed
-// pipe) does not end the run.
+// pipe) does not end the run, and neither does a file size limit.
 #pragma once
 
 #include <csignal>
 
 namespace bulletix {
 
+// What every program of the project does first: /dev/null stands in for a
+// closed standard stream, and a file size limit (SIGXFSZ) makes a write fail
+// with a write error instead of ending the process; a reader that has gone
+// away (SIGPIPE) does not end it either.
+void StartProcess();
+
+// StartProcess, then the stop signals of a run: they end it at once, undoing
+// what it has not committed.
 void InstallSignalHandlers();
 
 // Holds back Ctrl-C, SIGTERM and SIGHUP until ReleaseStopSignals: one that

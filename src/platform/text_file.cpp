@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
+#include "platform/rollback.h"
 #include "platform/run_end.h"
 
 namespace bulletix {
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::size_t kBufferSize = kTextFileBufferSize;
 constexpr std::size_t kReadAheadChunk = 4096;
+// A Unix text file is read to its end once at the open, looking for a CR.
+constexpr std::size_t kLineEndScanChunk = 64 * 1024;
 constexpr off_t kCtrlZSearchLength = 128;
 
 TextFile* firstOpen = nullptr;
@@ -42,6 +46,8 @@ void Release(TextFile& file) {
   if (file.fd >= 0) os::Discard(file.fd);
   file.fd = -1;
   file.mode = FileMode::kClosed;
+  file.replaces.clear();
+  file.temporarySlot = -1;
   Unregister(file);
 }
 
@@ -53,6 +59,14 @@ void ResetBuffer(TextFile& file) {
   file.ctrlZOffset = -1;
   file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
+  file.lineEnd = '\r';
+}
+
+void StartUsing(TextFile& file, int fd, FileMode mode) {
+  file.fd = fd;
+  file.mode = mode;
+  ResetBuffer(file);
+  Register(file);
 }
 
 int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int flags, FileMode mode) {
@@ -61,32 +75,31 @@ int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int f
   int error = ResolveHostPath(file.name.view(), intent, file.hostPath);
   if (error != kDosOk) return error;
   int fd = -1;
-  error = OpenHostFile(file.hostPath, flags, fd);
+  error = mode == FileMode::kInput ? OpenHostFile(file.hostPath, flags, fd)
+                                   : OpenHostFileForWriting(file.hostPath, flags, fd, &file.hostPath);
   if (error != kDosOk) return error;
-  file.fd = fd;
-  file.mode = mode;
-  ResetBuffer(file);
-  Register(file);
+  StartUsing(file, fd, mode);
   return kDosOk;
 }
 
 void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
   if (file.mode == wanted) return;
-  if (file.mode == FileMode::kClosed) FailIo(kFileNotOpen, site);
-  FailIo(wanted == FileMode::kInput ? kFileNotOpenForInput : kFileNotOpenForOutput, site);
+  if (file.mode == FileMode::kClosed) FailIo(kFileNotOpen, site, file.name);
+  FailIo(wanted == FileMode::kInput ? kFileNotOpenForInput : kFileNotOpenForOutput, site, file.name);
 }
 
-// Refills the read buffer; false at the end of the file.
-bool Fill(TextFile& file, IoSite site) {
-  if (file.noMoreData) return false;
+// Refills the read buffer: 1, 0 at the end of the file, -1 with errno set
+// when the read fails.
+int TryFill(TextFile& file) {
+  if (file.noMoreData) return 0;
   file.bufferOffset += static_cast<off_t>(file.end);
   file.begin = file.end = 0;
   ssize_t n = os::Read(file.fd, file.buffer.get(), kBufferSize);
-  if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site);
+  if (n < 0) return -1;
   auto size = static_cast<std::size_t>(n);
   if (size == 0) {
     file.noMoreData = true;
-    return false;
+    return 0;
   }
   if (const void* z = std::memchr(file.buffer.get(), kCtrlZ, size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.get());
@@ -94,7 +107,41 @@ bool Fill(TextFile& file, IoSite site) {
     file.ctrlZOffset = file.bufferOffset + static_cast<off_t>(size);
   }
   file.end = size;
-  return size > 0;
+  return size > 0 ? 1 : 0;
+}
+
+bool Fill(TextFile& file, IoSite site) {
+  int filled = TryFill(file);
+  if (filled < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site, file.name);
+  return filled > 0;
+}
+
+// Looks for the first CR before the file's end or its Ctrl-Z: without one,
+// a file that holds an LF is a Unix text file. Most files answer within
+// their first line; the first buffer stays for the reading. 0 or the DOS
+// error of a read.
+int ChooseLineEnds(TextFile& file) {
+  if (TryFill(file) < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+  const char* bytes = file.buffer.get();
+  if (std::memchr(bytes, '\r', file.end) != nullptr) return kDosOk;
+  bool sawLf = std::memchr(bytes, '\n', file.end) != nullptr;
+  if (!file.noMoreData) {
+    auto chunk = std::make_unique<char[]>(kLineEndScanChunk);
+    for (off_t offset = file.bufferOffset + static_cast<off_t>(file.end);;) {
+      ssize_t n = os::ReadAt(file.fd, chunk.get(), kLineEndScanChunk, offset);
+      if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+      if (n == 0) break;
+      auto size = static_cast<std::size_t>(n);
+      const void* z = std::memchr(chunk.get(), kCtrlZ, size);
+      if (z != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(z) - chunk.get());
+      if (std::memchr(chunk.get(), '\r', size) != nullptr) return kDosOk;
+      sawLf = sawLf || std::memchr(chunk.get(), '\n', size) != nullptr;
+      if (z != nullptr) break;
+      offset += n;
+    }
+  }
+  if (sawLf) file.lineEnd = '\n';
+  return kDosOk;
 }
 
 // Writes out the buffer; returns false with errno set when that fails.
@@ -106,7 +153,7 @@ bool Drain(TextFile& file) {
 }
 
 void DrainOrFail(TextFile& file, IoSite site) {
-  if (!Drain(file)) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site);
+  if (!Drain(file)) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }
 
 }  // namespace
@@ -116,15 +163,21 @@ TextFile::~TextFile() {
 }
 
 int TryOpenForReading(TextFile& file, std::string_view name) {
-  return OpenResolved(file, name, PathIntent::kExisting, O_RDONLY, FileMode::kInput);
+  int error = OpenResolved(file, name, PathIntent::kExisting, O_RDONLY, FileMode::kInput);
+  if (error != kDosOk) return error;
+  error = ChooseLineEnds(file);
+  if (error != kDosOk) Release(file);
+  return error;
 }
 
 int TryCreate(TextFile& file, std::string_view name) {
   return OpenResolved(file, name, PathIntent::kCreate, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kOutput);
 }
 
-int TryAppend(TextFile& file, std::string_view name) {
-  int error = OpenResolved(file, name, PathIntent::kExisting, O_RDWR, FileMode::kOutput);
+int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing) {
+  int error = createMissing
+                  ? OpenResolved(file, name, PathIntent::kCreate, O_RDWR | O_APPEND | O_CREAT, FileMode::kOutput)
+                  : OpenResolved(file, name, PathIntent::kExisting, O_RDWR | O_APPEND, FileMode::kOutput);
   if (error != kDosOk) return error;
   off_t size = os::SeekEnd(file.fd);
   if (size < 0) {
@@ -132,24 +185,86 @@ int TryAppend(TextFile& file, std::string_view name) {
     Release(file);
     return error;
   }
+  file.lengthAtOpen = size;
+  return kDosOk;
+}
+
+int TryAppend(TextFile& file, std::string_view name) {
+  int error = TryOpenForAppending(file, name, false);
+  if (error != kDosOk) return error;
+  error = TryCutAtFinalCtrlZ(file);
+  if (error != kDosOk) Release(file);
+  return error;
+}
+
+int TryCutAtFinalCtrlZ(TextFile& file) {
+  if (file.mode != FileMode::kOutput) return kFileNotOpenForOutput;
+  int error = kDosOk;
+  off_t size = os::SeekEnd(file.fd);
+  if (size < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
   off_t tailStart = std::max<off_t>(0, size - kCtrlZSearchLength);
   char tail[kCtrlZSearchLength];
   ssize_t n = size > 0 ? os::ReadAt(file.fd, tail, static_cast<std::size_t>(size - tailStart), tailStart) : 0;
-  if (n < 0) {
-    error = DosErrorFromErrno(errno, HostCallKind::kRead);
-    Release(file);
-    return error;
-  }
+  if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
   file.lengthAtOpen = size;
   if (const void* z = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(n))) {
     off_t cut = tailStart + (static_cast<const char*>(z) - tail);
-    if (os::Truncate(file.fd, cut) != 0 || os::SeekEnd(file.fd) < 0) {
-      error = DosErrorFromErrno(errno, HostCallKind::kWrite);
-      Release(file);
-      return error;
-    }
+    if (os::Truncate(file.fd, cut) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
     file.lengthAtOpen = cut;
   }
+  return error;
+}
+
+int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+  if (file.mode != FileMode::kClosed) TryClose(file);
+  file.name.assign(name, kMaxFileNameLength);
+  int fd = -1;
+  int error = CreateTemporaryFile(plan.temporary, fd);
+  if (error != kDosOk) return error;
+  int slot = RegisterTemporary(plan.temporary);
+  // What it just made goes on any failure, whatever else fails.
+  if (slot < 0) {
+    os::RawUnlink(plan.temporary.c_str());
+    os::Discard(fd);
+    return FailWithCause(kTooManyOpenFiles, EMFILE);
+  }
+  if (plan.targetExists) {
+    // The new file keeps the old one's owner and group where this user may
+    // set them (no error when not), and its mode.
+    struct stat info {};
+    if (os::Fstat(fd, &info) == 0 && (info.st_uid != plan.owner || info.st_gid != plan.group) &&
+        os::Fchown(fd, plan.owner, plan.group) != 0 && info.st_gid != plan.group) {
+      os::Fchown(fd, static_cast<uid_t>(-1), plan.group);
+    }
+    if (os::Fchmod(fd, plan.mode & 07777) != 0) {
+      error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+      ForgetTemporary(slot);
+      os::RawUnlink(plan.temporary.c_str());
+      os::Discard(fd);
+      return error;
+    }
+  }
+  file.hostPath = plan.temporary;
+  StartUsing(file, fd, FileMode::kOutput);
+  file.replaces = plan.target;
+  file.temporarySlot = slot;
+  return kDosOk;
+}
+
+int TryPutInPlace(TextFile& file, bool* inPlace) {
+  if (inPlace != nullptr) *inPlace = false;
+  if (file.mode != FileMode::kOutput || file.replaces.empty()) return kFileNotOpenForOutput;
+  if (!Drain(file)) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  // Renamed while its lock is held, so that another run waiting to write the
+  // same file never takes the renamed one for a leftover.
+  if (os::Rename(file.hostPath, file.replaces) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  if (inPlace != nullptr) *inPlace = true;
+  ForgetTemporary(file.temporarySlot);
+  file.hostPath = file.replaces;
+  int fd = file.fd;
+  file.fd = -1;
+  Release(file);
+  if (os::Close(fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   return kDosOk;
 }
 
@@ -165,56 +280,81 @@ int TryClose(TextFile& file) {
 }
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site) {
-  if (int error = TryOpenForReading(file, name); error != kDosOk) FailIo(error, site);
+  if (int error = TryOpenForReading(file, name); error != kDosOk) FailIo(error, site, name);
 }
 
 void CreateFile(TextFile& file, std::string_view name, IoSite site) {
-  if (int error = TryCreate(file, name); error != kDosOk) FailIo(error, site);
+  if (int error = TryCreate(file, name); error != kDosOk) FailIo(error, site, name);
 }
 
 void CloseFile(TextFile& file, IoSite site) {
-  if (int error = TryClose(file); error != kDosOk) FailIo(error, site);
+  if (int error = TryClose(file); error != kDosOk) FailIo(error, site, file.name);
 }
 
-void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site) {
+namespace {
+
+// Reads a line as ReadLine does; with a `copy` the whole line, without its
+// line end, is written there too. Returns the line's whole length.
+template <bool kCopies>
+std::size_t ReadLineAndCopy(TextFile& file, BoundedText& line, std::size_t bound, IoSite site, TextFile* copy,
+                            IoSite copySite) {
   RequireMode(file, FileMode::kInput, site);
   bound = std::min(bound, BoundedText::kMaxLength);
   char* out = line.data();
-  // The usual case: the line and the byte after its CR are in the buffer.
+  const char lineEnd = file.lineEnd;
+  // The usual case: the line and the byte after its line end are in the buffer.
   if (file.end - file.begin > 1) {
     const char* start = file.buffer.get() + file.begin;
     std::size_t available = file.end - file.begin;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available - 1));
-    if (cr != nullptr) {
-      auto length = static_cast<std::size_t>(cr - start);
+    const auto* found = static_cast<const char*>(std::memchr(start, lineEnd, available - 1));
+    if (found != nullptr) {
+      auto length = static_cast<std::size_t>(found - start);
       std::size_t take = std::min(length, bound);
       // A memmove, as in WriteText: a memcpy of a length known to be at most
       // 255 becomes a string instruction, slow to start for a short line.
       std::memmove(out, start, take);
       line.setSize(take);
-      file.begin += length + (cr[1] == '\n' ? 2 : 1);
-      return;
+      if constexpr (kCopies) WriteText(*copy, std::string_view(start, length), copySite);
+      file.begin += length + (lineEnd == '\r' && found[1] == '\n' ? 2 : 1);
+      return length;
     }
   }
   std::size_t kept = 0;
+  std::size_t whole = 0;
   for (;;) {
     if (file.begin == file.end && !Fill(file, site)) break;
     const char* start = file.buffer.get() + file.begin;
     std::size_t available = file.end - file.begin;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available));
-    std::size_t chunk = cr != nullptr ? static_cast<std::size_t>(cr - start) : available;
+    const auto* found = static_cast<const char*>(std::memchr(start, lineEnd, available));
+    std::size_t chunk = found != nullptr ? static_cast<std::size_t>(found - start) : available;
     std::size_t take = std::min(chunk, bound - kept);
     std::memmove(out + kept, start, take);
     kept += take;
+    whole += chunk;
+    if constexpr (kCopies) WriteText(*copy, std::string_view(start, chunk), copySite);
     file.begin += chunk;
-    if (cr != nullptr) {
+    if (found != nullptr) {
       ++file.begin;
-      if (file.begin == file.end) Fill(file, site);
-      if (file.begin < file.end && file.buffer[file.begin] == '\n') ++file.begin;
+      if (lineEnd == '\r') {
+        if (file.begin == file.end) Fill(file, site);
+        if (file.begin < file.end && file.buffer[file.begin] == '\n') ++file.begin;
+      }
       break;
     }
   }
   line.setSize(kept);
+  return whole;
+}
+
+}  // namespace
+
+std::size_t ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site) {
+  return ReadLineAndCopy<false>(file, line, bound, site, nullptr, site);
+}
+
+std::size_t ReadLineCopying(TextFile& file, BoundedText& line, std::size_t bound, IoSite site, TextFile& copy,
+                            IoSite copySite) {
+  return ReadLineAndCopy<true>(file, line, bound, site, &copy, copySite);
 }
 
 bool AtEnd(TextFile& file, IoSite site) {
@@ -226,15 +366,18 @@ bool AtEnd(TextFile& file, IoSite site) {
 bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   if (file.begin == file.end) Fill(file, site);
-  if (file.begin < file.end && file.buffer[file.begin] != '\r') return false;
+  if (file.begin < file.end && file.buffer[file.begin] != file.lineEnd) return false;
   off_t offset = file.bufferOffset + static_cast<off_t>(file.begin);
   if (file.textAheadOffset >= offset) return false;
   bool afterCr = false;
-  // How many of the bytes belong to empty lines (CR, or CR LF) before the
-  // first byte of a line with text.
-  auto lineEnds = [&afterCr](const char* bytes, std::size_t size) {
+  const bool dosLines = file.lineEnd == '\r';
+  // How many of the bytes belong to empty lines (CR or CR LF, or LF in a Unix
+  // text file) before the first byte of a line with text.
+  auto lineEnds = [&afterCr, dosLines](const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-      if (bytes[i] == '\r') {
+      if (!dosLines) {
+        if (bytes[i] != '\n') return i;
+      } else if (bytes[i] == '\r') {
         afterCr = true;
       } else if (bytes[i] == '\n' && afterCr) {
         afterCr = false;
@@ -255,7 +398,7 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   char chunk[kReadAheadChunk];
   for (;;) {
     ssize_t n = os::ReadAt(file.fd, chunk, sizeof chunk, offset);
-    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site);
+    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site, file.name);
     if (n == 0) return true;
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
@@ -269,18 +412,24 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   }
 }
 
-void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite) {
-  RequireMode(source, FileMode::kInput, readSite);
-  if (source.ctrlZOffset < 0) return;
-  off_t offset = source.ctrlZOffset;
+void CopyFileBytes(TextFile& source, off_t offset, off_t length, TextFile& destination, IoSite readSite,
+                   IoSite writeSite) {
   char chunk[kReadAheadChunk];
-  for (;;) {
-    ssize_t n = os::ReadAt(source.fd, chunk, sizeof chunk, offset);
-    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), readSite);
+  while (length > 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(sizeof chunk)));
+    ssize_t n = os::ReadAt(source.fd, chunk, want, offset);
+    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), readSite, source.name);
     if (n == 0) return;
     WriteText(destination, std::string_view(chunk, static_cast<std::size_t>(n)), writeSite);
     offset += n;
+    length -= n;
   }
+}
+
+void CopyBytesAfterCtrlZ(TextFile& source, TextFile& destination, IoSite readSite, IoSite writeSite) {
+  RequireMode(source, FileMode::kInput, readSite);
+  if (source.ctrlZOffset < 0) return;
+  CopyFileBytes(source, source.ctrlZOffset, std::numeric_limits<off_t>::max(), destination, readSite, writeSite);
 }
 
 void WriteTextThroughBuffer(TextFile& file, std::string_view text, IoSite site) {
@@ -310,13 +459,13 @@ void WriteLineEnd(TextFile& file, IoSite site) { WriteText(file, "\r\n", site); 
 void SyncToDisk(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   DrainOrFail(file, site);
-  if (os::Fsync(file.fd) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site);
+  if (os::Fsync(file.fd) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }
 
 void CloseAllOpenFiles() {
   while (firstOpen != nullptr) {
     TextFile& file = *firstOpen;
-    if (file.mode == FileMode::kOutput) Drain(file);
+    if (file.mode == FileMode::kOutput && file.replaces.empty()) Drain(file);
     Release(file);
   }
 }

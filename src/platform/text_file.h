@@ -1,7 +1,10 @@
 // Buffered text files with the program's rules: a line ends at CR LF or a lone
 // CR (a lone LF is text), a Ctrl-Z ends the file, a line read into a bounded
 // field is cut at the bound and the rest of it skipped, and every written line
-// ends with CR LF. No newline or locale conversion is ever applied.
+// ends with CR LF. No newline or locale conversion is ever applied. A file
+// saved by a Linux editor, with no CR before its end (or its Ctrl-Z) but with
+// an LF, is a Unix text file: LF ends its lines, and it reads exactly as its
+// CR LF twin does.
 //
 // Names are DOS path texts (cut at 79 characters) and are resolved to host
 // files only when a file is opened. Each operation comes in two forms: the
@@ -10,6 +13,7 @@
 // callers that handle a failure themselves.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -50,33 +54,75 @@ struct TextFile {
   off_t bufferOffset = 0;
   bool noMoreData = false;
   off_t ctrlZOffset = -1;  // where a Ctrl-Z ended the file, if one did
+  // What ends a line: CR (with an LF after it taken too), or LF in a Unix
+  // text file, one with no CR before its end but an LF.
+  char lineEnd = '\r';
   // Where a look-ahead last found a line with text: until the reading passes
   // it, more text is known to follow, so a long run of empty lines is scanned
   // once, not once for every line of it.
   off_t textAheadOffset = -1;
   // Writing: the file's length when it was opened (0 when created).
   off_t lengthAtOpen = 0;
+  // A file written by replacement: the host path of the file it goes over
+  // when it is complete (hostPath is then its temporary), and the slot that
+  // has it removed if the run ends first.
+  std::string replaces;
+  int temporarySlot = -1;
 
   // Every open file is on one list, so that the end of the run can close them.
   TextFile* previousOpen = nullptr;
   TextFile* nextOpen = nullptr;
 };
 
+// Files the program writes follow only trusted links (open_file.h) and are
+// regular files; opening anything else is access denied (5).
 int TryOpenForReading(TextFile& file, std::string_view name);
 // Creates the file, emptying an existing one.
 int TryCreate(TextFile& file, std::string_view name);
-// Opens an existing file for writing at its end, after cutting it at the first
-// Ctrl-Z among its last 128 bytes.
+// Opens the file for writing at its end (every write goes to the end, as with
+// O_APPEND); a missing file is error 2, or is created when `createMissing`
+// (never emptied).
+int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing);
+// Cuts a file open for appending at the first Ctrl-Z among its last 128
+// bytes; its lengthAtOpen is then the length it has.
+int TryCutAtFinalCtrlZ(TextFile& file);
+// TryOpenForAppending of an existing file, then the Ctrl-Z cut.
 int TryAppend(TextFile& file, std::string_view name);
 int TryClose(TextFile& file);
+
+// A file written under a temporary name beside it and renamed into its place
+// when it is complete: no reader ever finds it half written, and a run that
+// stops first leaves the old file whole.
+struct ReplacementPlan {
+  std::string target;     // host path of the file replaced; it may not exist yet
+  std::string temporary;  // host path written meanwhile, in the target's directory
+  bool targetExists = false;
+  // The target's, which the new file keeps.
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+// Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
+// with the target's mode, and its owner and group where the user may set them.
+int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
+// Writes out what the file holds, renames the temporary over the target and
+// closes it. `inPlace`, when given, tells whether the rename was done (a
+// failing close after it is still reported).
+int TryPutInPlace(TextFile& file, bool* inPlace = nullptr);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
 void CreateFile(TextFile& file, std::string_view name, IoSite site);
 void CloseFile(TextFile& file, IoSite site);
 
-// Reads the next line into `line`, cut at `bound`. At the end of the file the
-// line is empty and nothing is consumed.
-void ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site);
+// Reads the next line into `line`, cut at `bound`, and returns the whole
+// line's length. At the end of the file the line is empty and nothing is
+// consumed.
+std::size_t ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site);
+// ReadLine that also writes the whole line (without its line end) into `copy`.
+std::size_t ReadLineCopying(TextFile& file, BoundedText& line, std::size_t bound, IoSite site, TextFile& copy,
+                            IoSite copySite);
+// The file offset at which the next line starts.
+inline off_t ReadPosition(const TextFile& file) { return file.bufferOffset + static_cast<off_t>(file.begin); }
 // True when no data is left or the next character is a Ctrl-Z.
 bool AtEnd(TextFile& file, IoSite site);
 // True when everything up to the end of the file is empty lines (or nothing).
@@ -85,10 +131,14 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site);
 // Asked before every body line: the usual case, a next line that has text (a
 // lone LF is text, too), is answered inline.
 inline bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
-  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != '\r') return false;
+  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != file.lineEnd) return false;
   return LookAheadForEmptyLines(file, site);
 }
 
+// Writes `length` bytes of `source` (open for reading) from `offset`, as they
+// stand, into `destination`; fewer where the file ends first.
+void CopyFileBytes(TextFile& source, off_t offset, off_t length, TextFile& destination, IoSite readSite,
+                   IoSite writeSite);
 // Copies the bytes from the Ctrl-Z that ended `source` (which must have been
 // read up to it) to the file's real end, as they are, into `destination`;
 // nothing when no Ctrl-Z ended it.
@@ -125,7 +175,8 @@ void WriteLineEnd(TextFile& file, IoSite site);
 void SyncToDisk(TextFile& file, IoSite site);
 
 // Closes every file still open, writing out what they hold and ignoring any
-// failure; used when the run ends.
+// failure; used when the run ends. A file written by replacement is not put
+// in place: its temporary goes with the run's others (rollback.h).
 void CloseAllOpenFiles();
 
 }  // namespace bulletix

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace bulletix {
 
@@ -18,6 +19,17 @@ inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::ma
 // gets the file's status.
 int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info = nullptr,
                  std::size_t limit = kNoSizeLimit);
+
+// Reads a small file of the program's own (the maintenance journal) without
+// following a link: 0 and its bytes, or the errno of what failed (ELOOP for a
+// link, EFBIG past `limit`, EISDIR or EINVAL for anything but a regular file).
+// `ownedByUser` tells whether the running user owns it.
+int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
+
+// Creates the new file `path` (no link followed; an existing one is EEXIST)
+// holding `bytes`, on the disk with its directory entry before it returns:
+// 0 or the errno of what failed, which leaves no such file.
+int WriteNewFileDurably(const std::string& path, std::string_view bytes);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
 // leaving the descriptor's position where it was. Returns 0 or the errno of

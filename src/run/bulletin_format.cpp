@@ -14,4 +14,11 @@ IoSite BulletinCloseSite(BulletinFormat format) {
   return kSites[FormatIndex(format)];
 }
 
+IoSite BulletinPlaceSite(BulletinFormat format) {
+  constexpr IoSite kSites[kFormatCount] = {io_site::kBulletinPlaceAns, io_site::kBulletinPlaceAsc,
+                                           io_site::kBulletinPlaceAsl, io_site::kBulletinPlaceAvt,
+                                           io_site::kBulletinPlaceRip};
+  return kSites[FormatIndex(format)];
+}
+
 }  // namespace bulletix

@@ -34,5 +34,7 @@ std::string_view FormatExtension(BulletinFormat format);
 
 // The closing of each format's bulletin at the end of its pass.
 IoSite BulletinCloseSite(BulletinFormat format);
+// The operation of putting the finished bulletin of a format in its place.
+IoSite BulletinPlaceSite(BulletinFormat format);
 
 }  // namespace bulletix

@@ -1,10 +1,12 @@
 #include "run/run_sequence.h"
 
 #include <array>
+#include <string>
 
 #include "host/host_environment.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
@@ -57,24 +59,36 @@ BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
   return name;
 }
 
-// Creates the bulletin of every enabled format, emptying an old one. One that
-// cannot be created ends the run, as an orderly stop; an empty path setting
-// names no file, and a bulletin named like the news file (NEWSPATH NEWS.ANS)
-// cannot be created, since emptying it would empty the news.
+// Starts the bulletin of a format: it is written under a temporary name beside
+// the old one, which stays whole until the new one is complete. The error code
+// when that cannot be done: an empty path setting names no file, a read-only
+// bulletin is not replaced, and a bulletin named like the news file (NEWSPATH
+// NEWS.ANS) cannot be made, since replacing it would replace the news.
+int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const BoundedText& name, TextFile& bulletin) {
+  if (settings.slot(format).path.empty()) return FailWithCause(kFileNotFound, kCauseEmptyPathSetting);
+  if (AreSameFile(name, settings.NEWSPATH)) return FailWithCause(kAccessDenied, kCauseSameAsNewsFile);
+  ReplacementPlan plan;
+  int error = PlanReplacement(name, OldFile::kMustBeWritable, plan);
+  return error != kDosOk ? error : TryCreateReplacement(bulletin, name, plan);
+}
+
+// Starts the bulletin of every enabled format. One that cannot be made ends
+// the run, as an orderly stop; the old bulletins stay as they are.
 void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
   for (BulletinFormat format : kAllFormats) {
-    const FormatSlot& slot = settings.slot(format);
-    if (!slot.enabled) continue;
+    if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
-    if (!slot.path.empty() && !AreSameFile(name, settings.NEWSPATH) &&
-        TryCreate(bulletins[FormatIndex(format)], name) == 0) {
-      continue;
-    }
+    int error = TryStartBulletin(settings, format, name, bulletins[FormatIndex(format)]);
+    if (error == kDosOk) continue;
     BoundedText message("Error, file ");
     message.append(name);
     message.append(" not found");
     ConsoleSetAttribute(kWhite);
     ConsoleWriteLine(message);
+    std::string what = "create the ";
+    what += FormatExtension(format);
+    what += " bulletin";
+    ConsoleWriteDiagnostic(FailureDescription(error, what, name));
     EndRun(0);
   }
 }
@@ -96,7 +110,9 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
   ConsoleSetAttribute(kLightRed);
   ConsoleWriteLine(" DONE!");
-  CloseFile(bulletin, BulletinCloseSite(format));
+  bool inPlace = false;
+  if (int error = TryPutInPlace(bulletin, &inPlace); error != kDosOk)
+    FailIo(error, inPlace ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
 }
 
 }  // namespace
@@ -132,7 +148,7 @@ void RunBulletix() {
   // archive are on the disk: at no moment is there no news file, and every
   // item is in the news file, the archive, or both.
   if (settings.RUNMAINT)
-    ReplaceWithCopy(maintainedCopy, settings.NEWSPATH,
+    ReplaceWithCopy(maintainedCopy,
                     ReplaceSites{io_site::kCopySync, io_site::kCopyRename, io_site::kCopyDirectorySync});
   EndRun(0);
 }

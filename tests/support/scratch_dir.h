@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bulletix::testing {
 
@@ -22,6 +23,8 @@ class ScratchDir {
   void write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
+  // The names of the entries directly in the directory, in byte order.
+  std::vector<std::string> entries() const;
   void makeDirectory(std::string_view name) const;
 
  private:

@@ -1,0 +1,123 @@
+#include "platform/rollback.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/os_calls.h"
+
+namespace bulletix {
+
+namespace {
+
+// A path a signal handler may read: it is written out before the flag that
+// makes it count is set, and the flag is cleared before the path is reused.
+struct SignalSafePath {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+
+bool Store(SignalSafePath& slot, const std::string& path) {
+  if (path.size() >= sizeof slot.path) return false;
+  slot.used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(slot.path, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.used = 1;
+  return true;
+}
+
+void Remove(SignalSafePath& slot) {
+  if (slot.used == 0) return;
+  slot.used = 0;
+  os::RawUnlink(slot.path);
+}
+
+// The state of the archive, read by the signal handler: each word is
+// volatile, so the compiler keeps the order of their stores (the length
+// before the flag that arms it).
+volatile std::sig_atomic_t keptFd = -1;
+volatile off_t armedLength = 0;
+volatile std::sig_atomic_t armed = 0;
+volatile std::sig_atomic_t mayHaveGrown = 0;  // set once the journal is on the disk
+SignalSafePath journal;
+std::string keptName;
+
+constexpr int kTemporarySlots = 8;
+SignalSafePath temporaries[kTemporarySlots];
+
+}  // namespace
+
+int KeepArchiveUntilTheEnd(const TextFile& archive) {
+  if (keptFd >= 0) return kDosOk;
+  int fd = os::Duplicate(archive.fd);
+  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  keptName = archive.name.str();
+  armed = 0;
+  mayHaveGrown = 0;
+  keptFd = fd;
+  return kDosOk;
+}
+
+void ArmGrowthRollback(off_t lengthBefore) {
+  armedLength = lengthBefore;
+  armed = 1;
+}
+
+void SetGrowthJournal(const std::string& hostPath) { Store(journal, hostPath); }
+
+void StartGrowth() { mayHaveGrown = armed; }
+
+void CommitGrowth() { armed = 0; }
+
+int EndGrowth() {
+  int failure = 0;
+  int fd = keptFd;
+  if (fd >= 0 && armed != 0 && mayHaveGrown != 0) {
+    if (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0) failure = errno != 0 ? errno : EIO;
+  }
+  armed = 0;
+  mayHaveGrown = 0;
+  if (failure == 0) {
+    Remove(journal);
+  } else {
+    journal.used = 0;  // it stays on the disk: the next run finishes the roll-back
+  }
+  keptFd = -1;
+  if (fd >= 0) os::RawClose(fd);  // the lock goes last, after the journal
+  return failure;
+}
+
+std::string_view KeptArchiveName() { return keptName; }
+
+void EndGrowthAfterSignal() {
+  int fd = keptFd;
+  bool undone = true;
+  if (fd >= 0 && armed != 0 && mayHaveGrown != 0)
+    undone = os::RawTruncate(fd, armedLength) == 0 && os::RawFsync(fd) == 0;
+  armed = 0;
+  mayHaveGrown = 0;
+  if (undone) Remove(journal);
+  keptFd = -1;
+  if (fd >= 0) os::RawClose(fd);
+}
+
+int RegisterTemporary(const std::string& hostPath) {
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (temporaries[slot].used == 0) return Store(temporaries[slot], hostPath) ? slot : -1;
+  }
+  return -1;
+}
+
+void ForgetTemporary(int slot) {
+  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].used = 0;
+}
+
+void RemoveTemporaries() {
+  for (SignalSafePath& slot : temporaries) Remove(slot);
+}
+
+}  // namespace bulletix

@@ -1,0 +1,57 @@
+// What a run that stops before its work is committed must undo, kept where a
+// signal handler can reach it.
+//
+// The .OLD archive gets this run's expired items only if the maintained news
+// file really replaces the old one. The archive's descriptor, and with it the
+// lock that keeps maintenance runs of one news file apart, is kept until the
+// run ends; any ending before the commit (a runtime error, an orderly stop, a
+// stop signal) cuts the archive back to the length it had, and only then
+// removes the maintenance journal that records that length for the case of a
+// run that is killed outright or loses its power.
+//
+// Files the run writes under a temporary name (the bulletins, the maintained
+// copy) are removed by every ending that comes before they are put in place.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/text_file.h"
+
+namespace bulletix {
+
+// Keeps a descriptor of the (locked) archive until the run ends, so that its
+// lock outlives the archive's own close; the DOS error code when it cannot.
+int KeepArchiveUntilTheEnd(const TextFile& archive);
+// From now on an ending before CommitGrowth cuts the kept archive back to
+// `lengthBefore`.
+void ArmGrowthRollback(off_t lengthBefore);
+// The journal that records the armed growth, removed as the run ends; it is
+// set before it is written.
+void SetGrowthJournal(const std::string& hostPath);
+// The journal is on the disk: from now on the archive may grow. Before this
+// it has not, and an ending leaves it as it is.
+void StartGrowth();
+// The news file has been replaced: the growth stays.
+void CommitGrowth();
+// At every ending: cuts back a growth that was armed and not committed,
+// writing the cut to the disk, removes the journal and lets go of the archive
+// and its lock. Returns 0, or the errno of a cut that failed, which leaves the
+// journal for the next run to finish the work.
+int EndGrowth();
+// The name of the kept archive, for the message of a failed roll-back.
+std::string_view KeptArchiveName();
+// EndGrowth from a signal handler.
+void EndGrowthAfterSignal();
+
+// A temporary file of the run (its host path); returns its slot, or -1 when
+// every slot is taken.
+int RegisterTemporary(const std::string& hostPath);
+// The file has been put in place, or removed: it is no longer the run's.
+void ForgetTemporary(int slot);
+// Removes every temporary file still registered; safe in a signal handler.
+void RemoveTemporaries();
+
+}  // namespace bulletix
