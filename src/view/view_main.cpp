@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/whole_file.h"
+#include "run/command_texts.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/png_picture.h"
@@ -126,12 +127,15 @@ int ViewMain(const std::vector<std::string>& args) {
   ViewOptions options;
   std::string error;
   if (!ParseViewOptions(args, &options, &error)) {
-    Complain(error);
-    std::fputs("Try 'bulletix-view --help'.\n", stderr);
+    std::fputs(UsageErrorLines("bulletix-view", error).c_str(), stderr);
     return kFailed;
   }
   if (options.help) {
     std::fputs(kViewUsage, stdout);
+    return kClean;
+  }
+  if (options.version) {
+    std::fputs(VersionLine("bulletix-view").c_str(), stdout);
     return kClean;
   }
 

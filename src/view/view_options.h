@@ -20,7 +20,8 @@ struct ViewOptions {
   bool info = false;                   // --info
   Choice pause = Choice::kAuto;        // --pause, --no-pause; else on a terminal only
   Choice colour = Choice::kAuto;       // --colour, --no-colour; else on a terminal, unless NO_COLOR
-  bool help = false;
+  bool help = false;                   // --help: the rest of the command line is not read
+  bool version = false;                // --version: likewise
 };
 
 // False with a message for the sysop when the arguments make no sense.
