@@ -1,5 +1,6 @@
 #include "view/view_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace bulletix::view {
@@ -26,6 +27,11 @@ const char* const kViewUsage =
     "                            then Uni2-VGA16.psf.gz, in /usr/share/consolefonts)\n"
     "  --help                    show this help\n"
     "  --version                 show the version\n"
+    "\n"
+    "A FILE of - is standard input; its format comes from its SAUCE record or\n"
+    "--format. Standard input is read once, so - may be given once; it can be one\n"
+    "of several FILEs, or the one FILE of --png or --html. While it holds the\n"
+    "bulletin, --pause reads its answers from the terminal (no terminal: no pause).\n"
     "\n"
     "Exit status: 0 when every file decoded cleanly, 1 when a file holds codes\n"
     "that were drawn as they stand or cut (each is a warning on standard error),\n"
@@ -122,6 +128,10 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
   }
   if (options->files.empty()) {
     *error = "no FILE given";
+    return false;
+  }
+  if (std::count(options->files.begin(), options->files.end(), kStandardInputFile) > 1) {
+    *error = "- stands for standard input, which is read once: give it once";
     return false;
   }
   if ((!options->pngPath.empty() || !options->htmlPath.empty()) && options->files.size() != 1) {
