@@ -69,9 +69,10 @@ TEST(AvatarTractorFeed, RowsWithTheirLineBackgroundsAndRuns) {
       Make({"STYLE 1", "LINE1BGCOLOUR 1", "LINE2BGCOLOUR 4", "BOXCOLOUR 15", "HEADERCOLOUR 14", "TITLECOLOUR 11",
             "MAINTEXTCOLOUR 7", "PAUSEFGCOLOUR 12", "TITLESTR Night Owl", "PAUSESTR Press [Enter]"},
            DosLines({"03-06-96", "e", "New areas!", "first", "second", "*****"}));
-  // Punched rows on LINE1BGCOLOUR (1), plain rows on LINE2BGCOLOUR (4).
+  // Punched rows on LINE1BGCOLOUR (1), plain rows on LINE2BGCOLOUR (4); the
+  // 26 blanks after the title are a repeat of 25 and a blank, no Ctrl-Z.
   std::string expected = A(79) + "---|" + R('-', 71) + "|---" + kCrLf + A(31) + " o | " + A(30) + R(' ', 25) +
-                         "Night Owl 03-06-96" + R(' ', 26) + A(31) + " | o " + kCrLf + A(79) + "   | " + A(75) +
+                         "Night Owl 03-06-96" + R(' ', 25) + " " + A(31) + " | o " + kCrLf + A(79) + "   | " + A(75) +
                          R(' ', 29) + "New areas!" + R(' ', 30) + A(79) + " |   " + kCrLf + A(31) + " o | " + A(23) +
                          Field("first") + A(31) + " | o " + kCrLf + A(79) + "   | " + A(71) + Field("second") + A(79) +
                          " |   " + kCrLf + A(31) + "-o-|" + R('-', 71) + "|-o-" +

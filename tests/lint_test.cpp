@@ -495,12 +495,12 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   LintRun noDot = RunLint(board, {"-CFGnewsctl"});
   EXPECT_EQ(noDot.status, 2);
   EXPECT_EQ(noDot.errors,
-            "bulletix-lint: error: -CFGnewsctl: the name has no \".\", and bulletix stops with "
-            "\"NEWSCTL MUST contain a filename. Please include a filename\" (try bulletix-lint --help)\n");
+            "bulletix-lint: -CFGnewsctl: the name has no \".\", and bulletix stops with "
+            "\"NEWSCTL MUST contain a filename. Please include a filename\"\nTry 'bulletix-lint --help'.\n");
 
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.errors, "bulletix-lint: error: unknown argument: --frobnicate (try bulletix-lint --help)\n");
+  EXPECT_EQ(unknown.errors, "bulletix-lint: unknown argument: --frobnicate\nTry 'bulletix-lint --help'.\n");
 }
 
 std::string LintBinary() { return BULLETIX_LINT_BINARY; }

@@ -73,6 +73,7 @@ TEST(ManPages, ListEveryOptionOfTheirProgram) {
     std::string page;
   };
   const std::vector<Program> programs = {
+      {testing::BulletixBinary(), "bulletix.1"},
       {testing::XebcfgBinary(), "xebcfg.1"},
       {BULLETIX_VIEW_BINARY, "bulletix-view.1"},
       {BULLETIX_LINT_BINARY, "bulletix-lint.1"},

@@ -132,7 +132,7 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
   }
 }
 
-TEST(AvatarCodes, AttributeDropsTheTopBitAndRepeatTakesAnyCount) {
+TEST(AvatarCodes, AttributeDropsTheTopBitAndRepeatTakesAnyCountButACtrlZ) {
   struct Case {
     TerminalCode code;
     std::string expected;
@@ -141,7 +141,9 @@ TEST(AvatarCodes, AttributeDropsTheTopBitAndRepeatTakesAnyCount) {
   for (const Case& c : {Case{AvatarAttribute(255), S("\x16\x01\x7f")}, Case{AvatarAttribute(30), S("\x16\x01\x1e")},
                         Case{AvatarAttribute(158), S("\x16\x01\x1e")}, Case{AvatarAttribute(0), S("\x16\x01\0", 3)},
                         Case{AvatarRepeat('-', 71), S("\x19-\x47")}, Case{AvatarRepeat(' ', 0), S("\x19 \0", 3)},
-                        Case{AvatarRepeat('\xcd', 255), S("\x19\xcd\xff")}}) {
+                        Case{AvatarRepeat('\xcd', 255), S("\x19\xcd\xff")}, Case{AvatarRepeat('-', 25), S("\x19-\x19")},
+                        Case{AvatarRepeat('-', 26), S("\x19-\x19-")},  // 25 and the character: no byte 26
+                        Case{AvatarRepeat('-', 27), S("\x19-\x1b")}}) {
     EXPECT_EQ(std::string(c.code), c.expected);
   }
 }

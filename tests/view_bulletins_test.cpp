@@ -193,16 +193,14 @@ TEST(ViewSampleBulletins, EveryStyleAndFormatDecodesToTheLayout) {
     ExpectColours(ans.picture, ExpectedAttributes(style, kAnsiWriter, false), "ANS");
     ExpectColours(avt.picture, ExpectedAttributes(style, kAvatarWriter, false), "AVT");
 
-    // In style 1 the heading "New message echoes" is centred with a repeat of
-    // 26 blanks after it: 25, 32, 26 holds a Ctrl-Z, which a board that stops
-    // a display file at Ctrl-Z takes as the end of the bulletin.
+    // No byte of the .AVT bulletin is a Ctrl-Z, which a board that stops a
+    // display file at its first Ctrl-Z would take as its end: in style 1 the
+    // heading "New message echoes" is centred with 26 blanks after it.
+    EXPECT_EQ(bulletins.avt.find('\x1a'), std::string::npos);
     if (style == 1) {
-      ASSERT_EQ(avt.picture.warnings.size(), 1u);
-      EXPECT_EQ(avt.picture.warnings[0].offset, bulletins.avt.find("\x19 \x1a") + 2);
-      EXPECT_NE(avt.picture.warnings[0].text.find("Ctrl-Z"), std::string::npos) << avt.picture.warnings[0].text;
-    } else {
-      EXPECT_TRUE(avt.picture.clean());
+      EXPECT_NE(bulletins.avt.find("\x19 \x19 "), std::string::npos);  // 25 blanks and a blank
     }
+    EXPECT_TRUE(avt.picture.clean());
   }
 }
 

@@ -253,6 +253,70 @@ TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {
   EXPECT_EQ(View(board, {"cafe.ans"}).out, "hi\n");
 }
 
+// Runs a shell command line in the board's directory, `$VIEW` standing for
+// bulletix-view.
+ProgramResult ViewInShell(const Board& board, const std::string& command) {
+  return testing::RunProgram("/bin/sh",
+                             testing::ProgramRun{{"-c", command}, board.path(), {{"VIEW", BULLETIX_VIEW_BINARY}}});
+}
+
+TEST(ViewProgram, AFileOfDashIsStandardInput) {
+  Board board;
+  MakeBoard(board, {{"STYLE", "1"}});
+  ProgramResult file = View(board, {"news.avt"});
+  ASSERT_EQ(file.status, 0) << file.err;
+  ProgramResult piped = ViewInShell(board, "cat news.avt | $VIEW --format avt -");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, file.out);
+
+  // Among several files it is shown in its place; it is the one FILE of --html.
+  std::string twice = View(board, {"news.asc", "news.asc"}).out;
+  twice.replace(twice.rfind("==> news.asc <=="), 16, "==> standard input <==");
+  EXPECT_EQ(ViewInShell(board, "$VIEW --format asc news.asc - < news.asc").out, twice);
+  EXPECT_EQ(ViewInShell(board, "$VIEW --html page.html --format ans - < news.ans").status, 0);
+  EXPECT_NE(board.read("page.html").find("<title>standard input</title>"), std::string::npos);
+
+  // Without --format, only a SAUCE record can tell the format.
+  ProgramResult untold = ViewInShell(board, "$VIEW - < news.asc");
+  EXPECT_EQ(untold.status, 2);
+  EXPECT_EQ(untold.err,
+            "bulletix-view: standard input: no SAUCE record tells the format; give --format ans, avt, asc or asl\n");
+  // A SAUCE record does; the messages name standard input.
+  std::string record = "SAUCE00" + std::string(83, ' ') + "\x07\0\0\0"s + "\x01\x01" + std::string(32, '\0');
+  ASSERT_EQ(record.size(), 128u);
+  board.write("art", "\x1b[?7hhi\x1a" + record);
+  ProgramResult info = ViewInShell(board, "$VIEW --info - < art");
+  EXPECT_EQ(info.status, 1);
+  EXPECT_EQ(info.err, "standard input: offset 0: warning: unknown escape sequence ESC[?7h; drawn as it stands\n");
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')),
+            "standard input: ANSI, 136 bytes, 7 drawn, 1 screen, 1 row, 1 warning");
+
+  // Standard input is read once.
+  EXPECT_EQ(View(board, {"-", "news.asc", "-"}).err,
+            "bulletix-view: - stands for standard input, which is read once: give it once\n"
+            "Try 'bulletix-view --help'.\n");
+}
+
+TEST(ViewProgram, WhileStandardInputHoldsTheBulletinTheTerminalAnswersThePauses) {
+  Board board;
+  MakeBoard(board, {{"STYLE", "2"}});  // 53 rows on one screen: two prompts
+  testing::TerminalResult run = testing::RunOnTerminal(
+      "/bin/sh", {"-c", "cat news.asc | " + std::string(BULLETIX_VIEW_BINARY) + " --pause --format asc -"},
+      board.path(), {}, "\n\n\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Count(run.output, std::string(kPrompt, 26)), 2u) << run.output;  // the prompt, erased after Enter
+  // Then the whole bulletin is shown: the pause row of every item.
+  const std::string pauseRow = "Press [ENTER] to continue";
+  EXPECT_EQ(Count(run.output, pauseRow), Count(board.read("news.asc"), pauseRow));
+
+  // Without a terminal there is nothing to answer with: no pause.
+  ProgramResult detached = ViewInShell(board, "setsid -w $VIEW --pause --format asc - < news.asc");
+  EXPECT_EQ(detached.status, 0) << detached.err;
+  EXPECT_EQ(Count(detached.out, kPrompt), 0u);
+  EXPECT_EQ(Count(detached.out, "\n"), 53u);
+}
+
 TEST(ViewProgram, HelpIsStatus0) {
   Board board;
   ProgramResult run = View(board, {"--help"});

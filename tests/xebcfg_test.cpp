@@ -145,7 +145,8 @@ TEST(Xebcfg, HelpAndBadArguments) {
     ProgramResult run = Xebcfg(args, dir.path());
     std::string what = args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(run.status, 2) << what;
-    EXPECT_NE(run.err.find("Usage: xebcfg [--node N] [--force] [DIR]"), std::string::npos) << what;
+    EXPECT_TRUE(run.err.starts_with("xebcfg: ")) << what;
+    EXPECT_TRUE(run.err.ends_with("\nTry 'xebcfg --help'.\n")) << what << ": " << run.err;
     EXPECT_EQ(run.out, "") << what;
   }
   EXPECT_FALSE(dir.exists("CONFIG.XEB"));

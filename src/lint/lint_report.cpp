@@ -83,11 +83,15 @@ void WriteError(LintOutput& output, std::string_view text) {
   line.append(" ");
   line.append(text);
   line.append("\n");
+  WritePlainError(output, line);
+}
+
+void WritePlainError(LintOutput& output, std::string_view text) {
   if (output.report != nullptr && output.errors == nullptr) {
-    output.report->append(line);
+    output.report->append(text);
     return;
   }
-  Put(output.errors, stderr, line);
+  Put(output.errors, stderr, text);
 }
 
 }  // namespace bulletix::lint

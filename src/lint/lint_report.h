@@ -53,7 +53,9 @@ void ChooseColours(LintOutput& output);
 void WriteFindings(LintOutput& output, const FileFindings& findings);
 // A summary line: "file: note: text", written even when quiet.
 void WriteSummary(LintOutput& output, std::string_view file, std::string_view text);
-// "bulletix-lint: text" on the error stream.
+// "bulletix-lint: error: text" on the error stream.
 void WriteError(LintOutput& output, std::string_view text);
+// The text as it stands on the error stream (a usage error's two lines).
+void WritePlainError(LintOutput& output, std::string_view text);
 
 }  // namespace bulletix::lint

@@ -9,6 +9,7 @@
 #include "lint/shown_text.h"
 #include "platform/command_line.h"
 #include "platform/run_end.h"
+#include "run/command_texts.h"
 #include "run/control_file.h"
 #include "run/string_helpers.h"
 
@@ -33,6 +34,7 @@ constexpr const char* kHelp =
     "  --to-cp437   convert a UTF-8 file to code page 437; never writes over IN\n"
     "               unless --in-place, and then through a temporary file\n"
     "  --help       show this text\n"
+    "  --version    show the version\n"
     "\n"
     "Exit status: 0 nothing to warn about; 1 warnings; 2 a file cannot be read\n"
     "or written, or bad arguments.\n";
@@ -42,7 +44,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 int Usage(LintOutput& output, const std::string& problem) {
-  WriteError(output, problem + " (try bulletix-lint --help)");
+  WritePlainError(output, UsageErrorLines("bulletix-lint", problem));
   return kStatusTrouble;
 }
 
@@ -92,10 +94,16 @@ int LintMain(const std::vector<std::string>& arguments, LintOutput& output) {
   // A read that fails half-way through ends lint with its own status.
   SetIoFailureStatus(kStatusTrouble);
   SetCommandLine(arguments);
+  // --help and --version are answered wherever they stand, the first of them
+  // on the line; lint has no option that takes the next argument as its value.
   bool convert = false;
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
       Print(output, kHelp);
+      return kStatusClean;
+    }
+    if (argument == "--version") {
+      Print(output, VersionLine("bulletix-lint"));
       return kStatusClean;
     }
     if (argument == "--to-cp437") convert = true;

@@ -4,8 +4,8 @@
 
 #include "news/news_maintenance.h"
 #include "platform/console.h"
-#include "run/run_sequence.h"
 #include "run/string_helpers.h"
+#include "run/version.h"
 
 namespace bulletix {
 

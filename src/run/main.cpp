@@ -1,8 +1,20 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/command_line.h"
 #include "platform/signals.h"
+#include "run/command_texts.h"
 #include "run/run_sequence.h"
 
 int main(int argc, char** argv) {
+  // --help and --version are answered before anything else: no start-up, no
+  // control file, no file touched.
+  std::string answer = bulletix::BulletixInfoAnswer(std::vector<std::string>(argv + 1, argv + argc));
+  if (!answer.empty()) {
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    return 0;
+  }
   bulletix::InstallSignalHandlers();
   bulletix::SetCommandLine(argc, argv);
   bulletix::RunBulletix();

@@ -2,11 +2,7 @@
 // pass over the news file per enabled format, the end.
 #pragma once
 
-#include <string_view>
-
 namespace bulletix {
-
-inline constexpr std::string_view kVersionText = "1.03";
 
 // Runs the program with the command line already set; ends through EndRun.
 [[noreturn]] void RunBulletix();

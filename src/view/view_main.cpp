@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/whole_file.h"
+#include "run/command_texts.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/png_picture.h"
@@ -66,6 +67,26 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
            : failure == EFBIG ? "larger than 64 MiB; not a bulletin"
                               : std::strerror(failure);
   return false;
+}
+
+// Standard input to its end, as a FILE of "-".
+bool ReadStandardInput(std::string* bytes, std::string* error) {
+  bytes->clear();
+  char chunk[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    if (bytes->size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+      *error = "larger than 64 MiB; not a bulletin";
+      return false;
+    }
+    bytes->append(chunk, static_cast<std::size_t>(n));
+  }
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
@@ -126,12 +147,15 @@ int ViewMain(const std::vector<std::string>& args) {
   ViewOptions options;
   std::string error;
   if (!ParseViewOptions(args, &options, &error)) {
-    Complain(error);
-    std::fputs("Try 'bulletix-view --help'.\n", stderr);
+    std::fputs(UsageErrorLines("bulletix-view", error).c_str(), stderr);
     return kFailed;
   }
   if (options.help) {
     std::fputs(kViewUsage, stdout);
+    return kClean;
+  }
+  if (options.version) {
+    std::fputs(VersionLine("bulletix-view").c_str(), stdout);
     return kClean;
   }
 
@@ -155,20 +179,36 @@ int ViewMain(const std::vector<std::string>& args) {
   pager.colour =
       options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
   gColoursSent = drawOnTerminal && pager.colour ? 1 : 0;
+  // While standard input holds a bulletin, the answers to the pauses come
+  // from the terminal; without one there is nothing to pause for.
+  bool readsStandardInput =
+      std::find(options.files.begin(), options.files.end(), kStandardInputFile) != options.files.end();
+  std::FILE* terminal = nullptr;
+  if (readsStandardInput && pager.pause && drawOnTerminal) {
+    terminal = std::fopen("/dev/tty", "re");
+    pager.in = terminal;
+    pager.inputEchoes = true;
+    pager.pause = terminal != nullptr;
+  }
 
   int status = kClean;
-  for (const std::string& path : options.files) {
+  for (const std::string& file : options.files) {
     if (pager.quit) break;
+    bool standardInput = file == kStandardInputFile;
+    // The name every message and the page title give the file.
+    std::string path = standardInput ? "standard input" : file;
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes, &error)) {
+    if (!(standardInput ? ReadStandardInput(&bytes, &error) : ReadWholeFile(path, &bytes, &error))) {
       Complain(path + ": " + error);
       status = kFailed;
       continue;
     }
     SauceRecord sauce = ReadSauce(bytes);
-    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(path, sauce);
+    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(file, sauce);
     if (!format) {
-      Complain(path + ": cannot tell the format from the name; give --format ans, avt, asc or asl");
+      Complain(path +
+               (standardInput ? ": no SAUCE record tells the format" : ": cannot tell the format from the name") +
+               "; give --format ans, avt, asc or asl");
       status = kFailed;
       continue;
     }
@@ -194,6 +234,7 @@ int ViewMain(const std::vector<std::string>& args) {
       }
     }
   }
+  if (terminal != nullptr) std::fclose(terminal);
   std::fflush(stdout);
   return status;
 }

@@ -1,5 +1,6 @@
 #include "view/view_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace bulletix::view {
@@ -9,18 +10,28 @@ const char* const kViewUsage =
     "Shows bulletins (.ANS, .AVT, .ASC, .ASL) as a caller sees them, or draws one\n"
     "as a PNG picture or an HTML page.\n"
     "\n"
-    "  --format ans|avt|asc|asl  decode every FILE as this format (default: by extension)\n"
+    "  --format ans|avt|asc|asl  decode every FILE as this format (default: by\n"
+    "                            extension, else by the SAUCE record)\n"
     "  --pause                   wait for Enter at each new screen and every 24 rows\n"
-    "  --no-pause                show everything at once (the default unless on a terminal)\n"
-    "  --colour, --no-colour     send colours or not (default: on a terminal, unless NO_COLOR is set)\n"
-    "  --info                    show the format, size, screens and SAUCE record instead of the picture\n"
+    "  --no-pause                show everything at once (the default unless on a\n"
+    "                            terminal)\n"
+    "  --colour, --no-colour     send colours or not (default: on a terminal,\n"
+    "                            unless NO_COLOR is set)\n"
+    "  --info                    show the format, size, screens and SAUCE record\n"
+    "                            instead of the picture\n"
     "  --png OUT.png             draw the picture of one FILE into OUT.png\n"
     "  --html OUT.html           write the picture of one FILE as a standalone page\n"
-    "  --font FONT.psf[.gz]      the PSF font of the PNG picture; given again, a chain:\n"
-    "                            each character is drawn with the first font that has it\n"
-    "                            (default: FullGreek-VGA16.psf.gz, then Uni2-VGA16.psf.gz,\n"
-    "                            in /usr/share/consolefonts)\n"
+    "  --font FONT.psf[.gz]      the PSF font of the PNG picture; given again, a\n"
+    "                            chain: each character is drawn with the first\n"
+    "                            font that has it (default: FullGreek-VGA16.psf.gz,\n"
+    "                            then Uni2-VGA16.psf.gz, in /usr/share/consolefonts)\n"
     "  --help                    show this help\n"
+    "  --version                 show the version\n"
+    "\n"
+    "A FILE of - is standard input; its format comes from its SAUCE record or\n"
+    "--format. Standard input is read once, so - may be given once; it can be one\n"
+    "of several FILEs, or the one FILE of --png or --html. While it holds the\n"
+    "bulletin, --pause reads its answers from the terminal (no terminal: no pause).\n"
     "\n"
     "Exit status: 0 when every file decoded cleanly, 1 when a file holds codes\n"
     "that were drawn as they stand or cut (each is a warning on standard error),\n"
@@ -69,9 +80,15 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
       onlyFiles = true;
       continue;
     }
+    // --help and --version are answered where they stand: the arguments
+    // after them are not read.
     if (arg == "--help" || arg == "-h") {
       options->help = true;
-      continue;
+      return true;
+    }
+    if (arg == "--version") {
+      options->version = true;
+      return true;
     }
     if (arg == "--info") {
       options->info = true;
@@ -109,9 +126,12 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     *error = "unknown option '" + arg + "'";
     return false;
   }
-  if (options->help) return true;
   if (options->files.empty()) {
     *error = "no FILE given";
+    return false;
+  }
+  if (std::count(options->files.begin(), options->files.end(), kStandardInputFile) > 1) {
+    *error = "- stands for standard input, which is read once: give it once";
     return false;
   }
   if ((!options->pngPath.empty() || !options->htmlPath.empty()) && options->files.size() != 1) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "view/bulletin_decoder.h"
@@ -11,8 +12,11 @@ namespace bulletix::view {
 
 enum class Choice { kAuto, kOn, kOff };
 
+// The FILE that stands for standard input.
+inline constexpr std::string_view kStandardInputFile = "-";
+
 struct ViewOptions {
-  std::vector<std::string> files;
+  std::vector<std::string> files;      // kStandardInputFile among them at most once
   std::optional<ViewFormat> format;    // --format; else by each file's name
   std::string pngPath;                 // --png
   std::string htmlPath;                // --html
@@ -20,7 +24,8 @@ struct ViewOptions {
   bool info = false;                   // --info
   Choice pause = Choice::kAuto;        // --pause, --no-pause; else on a terminal only
   Choice colour = Choice::kAuto;       // --colour, --no-colour; else on a terminal, unless NO_COLOR
-  bool help = false;
+  bool help = false;                   // --help: the rest of the command line is not read
+  bool version = false;                // --version: likewise
 };
 
 // False with a message for the sysop when the arguments make no sense.

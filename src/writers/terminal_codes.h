@@ -48,12 +48,20 @@ inline TerminalCode AvatarAttribute(std::uint8_t attribute) {
   return code;
 }
 // The AVATAR repeat code 25, character, count: the terminal shows the
-// character `count` times (0 included, which shows nothing).
+// character `count` times (0 included, which shows nothing). A count of 26
+// would be a Ctrl-Z, where a board that stops a display file at its first
+// Ctrl-Z cuts the bulletin; that run is a repeat of 25 and the character
+// itself (25, character, 25, character), the same screen without byte 26.
 inline TerminalCode AvatarRepeat(char character, std::uint8_t count) {
   TerminalCode code;
   code.append('\x19');
   code.append(character);
-  code.append(static_cast<char>(count));
+  if (count == static_cast<std::uint8_t>(kCtrlZ)) {
+    code.append(static_cast<char>(kCtrlZ - 1));  // the count 25
+    code.append(character);
+  } else {
+    code.append(static_cast<char>(count));
+  }
   return code;
 }
 

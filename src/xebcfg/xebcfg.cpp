@@ -3,6 +3,7 @@
 // use bulletix on its own).
 //
 //   xebcfg [--node N] [--force] [DIR]
+//   xebcfg --help | --version
 //
 // The records' inner layout is our own; bulletix reads them as raw blocks and
 // looks at nothing in them but their size:
@@ -29,6 +30,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "run/command_texts.h"
 
 namespace {
 
@@ -36,8 +38,6 @@ constexpr std::uint16_t kLayoutVersion = 1;
 constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
-
-constexpr const char* kUsage = "Usage: xebcfg [--node N] [--force] [DIR]\n";
 
 constexpr const char* kHelp =
     "Usage: xebcfg [--node N] [--force] [DIR]\n"
@@ -55,6 +55,7 @@ constexpr const char* kHelp =
     "  --node N   also create CONFIG.<N>, the record of node N (1 to 255)\n"
     "  --force    overwrite records that exist already\n"
     "  --help     show this text\n"
+    "  --version  show the version\n"
     "\n"
     "A record that exists (in any case of its name) is never overwritten without\n"
     "--force: xebcfg then writes nothing at all.\n"
@@ -66,6 +67,7 @@ struct Arguments {
   int node = 0;  // 0: no node record
   bool force = false;
   bool help = false;
+  bool version = false;
   std::string directory;
   bool directoryGiven = false;
 };
@@ -76,7 +78,7 @@ struct Record {
 };
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "xebcfg: %s\n%sTry 'xebcfg --help' for more.\n", problem.c_str(), kUsage);
+  std::fputs(bulletix::UsageErrorLines("xebcfg", problem).c_str(), stderr);
   return kStatusUsage;
 }
 
@@ -92,6 +94,8 @@ int ParseNode(std::string_view text) {
 }
 
 // Returns 0 and fills `arguments`, or the usage status after saying why.
+// --help and --version are answered where they stand: the arguments after
+// them are not read.
 int ParseArguments(int argc, char** argv, Arguments& arguments) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -105,7 +109,11 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
       }
       if (argument == "--help" || argument == "-h") {
         arguments.help = true;
-        continue;
+        return kStatusDone;
+      }
+      if (argument == "--version") {
+        arguments.version = true;
+        return kStatusDone;
       }
       if (argument == "--force") {
         arguments.force = true;
@@ -244,6 +252,10 @@ int main(int argc, char** argv) {
   if (int status = ParseArguments(argc, argv, arguments); status != kStatusDone) return status;
   if (arguments.help) {
     std::fputs(kHelp, stdout);
+    return kStatusDone;
+  }
+  if (arguments.version) {
+    std::fputs(bulletix::VersionLine("xebcfg").c_str(), stdout);
     return kStatusDone;
   }
 

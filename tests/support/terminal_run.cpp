@@ -20,7 +20,7 @@ constexpr std::uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 TerminalResult RunOnTerminal(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
-                             const std::vector<std::pair<std::string, std::string>>& env) {
+                             const std::vector<std::pair<std::string, std::string>>& env, const std::string& typed) {
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C", "TERM=xterm"};
   for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
   std::vector<std::string> arguments = {binary};
@@ -39,6 +39,9 @@ TerminalResult RunOnTerminal(const std::string& binary, const std::vector<std::s
     ::execve(binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  // The terminal keeps what is typed ahead until the program reads it.
+  if (!typed.empty() && ::write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+    throw std::runtime_error("typing at the terminal");
   TerminalResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {

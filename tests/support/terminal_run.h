@@ -14,8 +14,10 @@ struct TerminalResult {
   std::string output;  // everything written to the terminal
 };
 
+// `typed` is what the sysop types at the terminal, all of it at the start.
 TerminalResult RunOnTerminal(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
-                             const std::vector<std::pair<std::string, std::string>>& env = {});
+                             const std::vector<std::pair<std::string, std::string>>& env = {},
+                             const std::string& typed = "");
 
 // One row of what the terminal shows: its characters (as the program wrote
 // them) and the PC colour attribute of each.
