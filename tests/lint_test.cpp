@@ -178,6 +178,10 @@ std::vector<Trap> ControlTraps() {
        prefix + "\"sysop\" is not a keyword: keywords match only in capitals (SYSOP), so bulletix ignores this line"},
       {"ColourSpeltColor", with("BOXCOLOR 9"), kCleanItem,
        prefix + "\"BOXCOLOR\" is not a keyword (the keyword is BOXCOLOUR), so bulletix ignores this line"},
+      {"KeywordMisspelt", with("STYEL 5"), kCleanItem,
+       prefix + "\"STYEL\" is not a keyword (did you mean STYLE?), so bulletix ignores this line"},
+      {"KeywordMisspeltTwice", with("BOXCOLR 9"), kCleanItem,
+       prefix + "\"BOXCOLR\" is not a keyword (did you mean BOXCOLOUR?), so bulletix ignores this line"},
       {"NoKeywordAtAll", with("Night Owl settings"), kCleanItem,
        prefix + "no keyword in this line: bulletix ignores it (a comment line starts with \";\")"},
       {"NumberWithTrailingBlank", with("BOXCOLOUR 9 "), kCleanItem,
@@ -254,6 +258,31 @@ TEST(Lint, EveryControlFileTrapHasItsWarning) {
   }
 }
 
+// Every setting but the enable flags takes the value of its last line; an
+// earlier line has no effect, unless it is the BBSNAME that the final
+// TITLESTR put in for @BBS@.
+TEST(Lint, AKeywordGivenAgainMakesTheEarlierLineVoid) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"STYLE 3", "BBSNAME Night Owl", "TITLESTR @BBS@ News",
+                                                          "BBSNAME Owl", "ASCEXT", "STYLE 2"})));
+  board.write("news.txt", Joined(kCleanItem));
+  LintRun run = RunLint(board);
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> again;
+  for (const std::string& line : Warnings(run.report))
+    if (line.find("given again") != std::string::npos) again.push_back(line);
+  EXPECT_EQ(again, (std::vector<std::string>{
+                       "bulletix.ctl:3: warning: ASCEXT is given again on line 11: this line's ASCEXT has no effect",
+                       "bulletix.ctl:4: warning: STYLE is given again on line 12: bulletix keeps the later value, so "
+                       "this line's STYLE has no effect",
+                       "bulletix.ctl:6: warning: TITLESTR is given again on line 9: bulletix keeps the later value, "
+                       "so this line's TITLESTR has no effect",
+                       "bulletix.ctl:7: warning: STYLE is given again on line 12: bulletix keeps the later value, so "
+                       "this line's STYLE has no effect",
+                   }))
+      << run.report;
+}
+
 // A news file that a bulletin, the archive or the maintained copy would
 // write over: bulletix refuses, and lint says so beforehand.
 TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
@@ -262,15 +291,20 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
     const char* newsFile;
     std::string warning;
   };
+  auto newsPath = [](std::string line, std::vector<std::string> more = {}) {
+    std::vector<std::string> control = kCleanControl;
+    control[0] = std::move(line);
+    return Plus(control, more);
+  };
   const Case cases[] = {
-      {Plus(kCleanControl, {"NEWSPATH news.asc"}), "news.asc",
+      {newsPath("NEWSPATH news.asc"), "news.asc",
        "bulletix.ctl:2: warning: ASCPATH \"NEWS\": NEWS.ASC is the news file: bulletix will not empty it and stops "
        "with \"Error, file NEWS.ASC not found\""},
-      {Plus(kCleanControl, {"NEWSPATH news.old", "RUNMAINT YES"}), "news.old",
-       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.OLD\" is its own archive: news maintenance ends with runtime error "
+      {newsPath("NEWSPATH news.old", {"RUNMAINT YES"}), "news.old",
+       "bulletix.ctl:1: warning: NEWSPATH \"NEWS.OLD\" is its own archive: news maintenance ends with runtime error "
        "5 before writing anything; give the news file another name (NEWS.TXT)"},
-      {Plus(kCleanControl, {"NEWSPATH NEWS.TMP", "RUNMAINT YES"}), "news.tmp",
-       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
+      {newsPath("NEWSPATH NEWS.TMP", {"RUNMAINT YES"}), "news.tmp",
+       "bulletix.ctl:1: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
        "runtime error 5 before writing anything; give the news file another name (NEWS.TXT)"},
   };
   for (const Case& c : cases) {
@@ -283,7 +317,7 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
   }
   // Without maintenance the archive's name does not matter.
   ScratchDir board;
-  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"NEWSPATH news.old"})));
+  board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.old")));
   board.write("news.old", Joined(kCleanItem));
   EXPECT_EQ(RunLint(board).status, 0);
 }
@@ -497,6 +531,12 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   EXPECT_EQ(noDot.errors,
             "bulletix-lint: error: -CFGnewsctl: the name has no \".\", and bulletix stops with "
             "\"NEWSCTL MUST contain a filename. Please include a filename\" (try bulletix-lint --help)\n");
+
+  LintRun blank = RunLint(board, {"-CFG", "night.ctl"});
+  EXPECT_EQ(blank.status, 2);
+  EXPECT_EQ(blank.errors,
+            "bulletix-lint: error: -CFG night.ctl: the name must follow -CFG without a blank, as in -CFGnight.ctl; "
+            "given so, bulletix reads bulletix.ctl instead (try bulletix-lint --help)\n");
 
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);

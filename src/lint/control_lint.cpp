@@ -1,5 +1,6 @@
 #include "lint/control_lint.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -50,6 +51,39 @@ std::string_view FirstWord(std::string_view line) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The optimal string alignment distance: the fewest insertions, deletions,
+// replacements and swaps of two neighbours that make one text the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t replace = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, replace});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The keyword a misspelt word most likely means: one slip away, or two for
+// the keywords longer than six letters; nullptr when none is that close.
+const ControlKeyword* NearestKeyword(std::string_view word) {
+  const ControlKeyword* nearest = nullptr;
+  std::size_t best = 0;
+  for (const ControlKeyword& keyword : ControlKeywords()) {
+    std::size_t distance = EditDistance(word, keyword.keyword);
+    std::size_t allowed = keyword.keyword.size() > 6 ? 2 : 1;
+    if (distance <= allowed && (nearest == nullptr || distance < best)) {
+      nearest = &keyword;
+      best = distance;
+    }
+  }
+  return nearest;
+}
 
 bool HasLowerCase(std::string_view text) {
   for (char c : text)
@@ -160,6 +194,7 @@ class ControlLinter {
   }
 
   void finish() {
+    givenAgain();
     bool anyFormat = false;
     for (BulletinFormat format : kAllFormats) {
       const FormatSlot& slot = settings_.slot(format);
@@ -220,7 +255,25 @@ class ControlLinter {
  private:
   std::size_t lastLine(std::string_view keyword) const {
     const ControlKeyword* found = FindKeyword(keyword);
-    return found == nullptr ? 0 : lastLine_[IndexOf(found)];
+    if (found == nullptr || linesOf_[IndexOf(found)].empty()) return 0;
+    return linesOf_[IndexOf(found)].back();
+  }
+
+  // Each setting is stored whole by every line that gives it, so only its
+  // last line counts. The one exception: a BBSNAME line that the TITLESTR in
+  // force read for its @BBS@.
+  void givenAgain() {
+    for (const ControlKeyword& keyword : ControlKeywords()) {
+      const std::vector<std::size_t>& lines = linesOf_[IndexOf(&keyword)];
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (keyword.keyword == "BBSNAME" && lines[i] == bbsNameInTitle_) continue;
+        std::string name(keyword.keyword);
+        bool flag = keyword.handling == ValueHandling::kEnables || keyword.handling == ValueHandling::kDisables;
+        findings_.warn(lines[i], name + " is given again on line " + std::to_string(lines.back()) + ": " +
+                                     (flag ? "" : "bulletix keeps the later value, so ") + "this line's " + name +
+                                     " has no effect");
+      }
+    }
   }
 
   void noKeyword(std::string_view line) {
@@ -243,6 +296,11 @@ class ControlLinter {
           return;
         }
       }
+    }
+    if (const ControlKeyword* nearest = NearestKeyword(upper); nearest != nullptr) {
+      findings_.warn(number_, Quoted(word) + " is not a keyword (did you mean " + std::string(nearest->keyword) +
+                                  "?), so bulletix ignores this line");
+      return;
     }
     findings_.warn(number_, "no keyword in this line: bulletix ignores it (a comment line starts with \";\")");
   }
@@ -271,7 +329,11 @@ class ControlLinter {
   void match(const std::vector<KeywordMatch>& matches, std::size_t index, const RunSettings& before) {
     const KeywordMatch& m = matches[index];
     std::string keyword(m.keyword->keyword);
-    lastLine_[IndexOf(m.keyword)] = number_;
+    linesOf_[IndexOf(m.keyword)].push_back(number_);
+    if (keyword == "TITLESTR") {
+      bool usesName = UpperCaseAscii(m.value).view().find("@BBS@") != std::string_view::npos;
+      bbsNameInTitle_ = usesName ? lastLine("BBSNAME") : 0;
+    }
     // The note comes first on its line, the warnings about the match after it.
     std::size_t noteIndex = findings_.findings.size();
     findings_.note(number_, "");
@@ -410,7 +472,8 @@ class ControlLinter {
   const PhysicalFile& physical_;
   RunSettings settings_;
   std::size_t number_ = 0;
-  std::array<std::size_t, kControlKeywordCount> lastLine_{};
+  std::array<std::vector<std::size_t>, kControlKeywordCount> linesOf_{};
+  std::size_t bbsNameInTitle_ = 0;  // the BBSNAME line whose value the last TITLESTR put in, or 0
 };
 
 }  // namespace
