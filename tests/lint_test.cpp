@@ -1,6 +1,9 @@
 // bulletix-lint on scratch boards: the keyword report, a warning with its
 // exact text for every trap of the control file and the news file, the
 // summary, and the real binary's exit statuses and colours.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -390,6 +393,24 @@ std::vector<Trap> NewsTraps() {
        News(4,
             "body line holds the separator text \"*****\": the bulletins end the item after showing this line and "
             "read line 5 as the next item's date line; news maintenance reads on to line 8")},
+      {"ForgottenSeparatorLine", kCleanControl,
+       item("31-12-2026", "Heading", {"Body", "02-12-2026", "15-01-2027", "Next heading", "Its body"}),
+       News(5,
+            "body line and the next read as a shown date and an expiry date, as if the separator line \"*****\" "
+            "before them were missing: the bulletins show them as body lines of the item of line 1, and news "
+            "maintenance keeps or archives them with that item")},
+      {"ForgottenEmptyLine",
+       {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "TITLESTR Night Owl"},
+       {"01-12-2026", "31-12-2026", "Heading", "02-12-2026", "15-01-2027", "Next heading", ""},
+       News(4,
+            "body line and the next read as a shown date and an expiry date, as if the empty line before them were "
+            "missing: the bulletins show them as body lines of the item of line 1, and news maintenance keeps or "
+            "archives them with that item")},
+      {"EmptyNewsFileWithMaintenance",
+       Plus(kCleanControl, {"RUNMAINT YES"}),
+       {},
+       "news.txt: warning: news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty "
+       "news file, and stops"},
       {"SeparatorInOtherLetters",
        {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
        item("31-12-2026", "Heading", {"end"}, "END"),
@@ -582,6 +603,36 @@ TEST(LintBinary, ColoursOnlyOnATerminalAndNeverWithNoColor) {
   testing::TerminalResult plain = testing::RunOnTerminal(LintBinary(), {}, board.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(plain.output.find('\x1b'), std::string::npos) << plain.output;
   EXPECT_NE(plain.output.find("news.txt:2: warning:"), std::string::npos);
+}
+
+// A bulletin directory that the user running lint cannot write in. Root
+// writes anywhere, so as root the check runs as the user nobody.
+TEST(LintBinary, BulletinDirectoryThatCannotBeWritten) {
+  ScratchDir board;
+  std::vector<std::string> control = kCleanControl;
+  control[1] = "ASCPATH bulletins\\news";
+  board.write("bulletix.ctl", Joined(control));
+  board.write("news.txt", Joined(kCleanItem));
+  board.makeDirectory("bulletins");
+  ::chmod(board.path().c_str(), 0755);
+  ::chmod(board.file("bulletins").c_str(), 0555);
+  std::string binary = LintBinary();
+  std::vector<std::string> args = {"-q"};
+  if (::geteuid() == 0) {
+    binary = "/usr/bin/setpriv";
+    if (::access(binary.c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    args = {"--reuid=65534", "--regid=65534", "--clear-groups", LintBinary(), "-q"};
+  }
+  testing::ProgramResult run = testing::RunProgram(binary, {args, board.path(), {}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Warnings(run.out),
+            std::vector<std::string>{"bulletix.ctl:2: warning: ASCPATH \"BULLETINS\\NEWS\": this user cannot write in "
+                                     "bulletins (access denied): bulletix stops with \"Error, file BULLETINS\\NEWS.ASC "
+                                     "not found\""})
+      << run.out;
+
+  ::chmod(board.file("bulletins").c_str(), 0777);
+  EXPECT_EQ(testing::RunProgram(binary, {args, board.path(), {}}).status, 0);
 }
 
 // The sample board that ships with the sources lints clean.

@@ -1,7 +1,10 @@
 #include "lint/control_lint.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/host_path.h"
+#include "platform/os_calls.h"
 #include "platform/text_file.h"
 #include "run/control_file.h"
 #include "run/number_text.h"
@@ -210,8 +214,9 @@ class ControlLinter {
       }
       BoundedText name = slot.path;
       name.append(extension);
-      checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate,
-                     "bulletix stops with \"Error, file " + name.str() + " not found\"");
+      std::string cannotCreate = "bulletix stops with \"Error, file " + name.str() + " not found\"";
+      checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate, cannotCreate);
+      checkWritable(lastLine(pathKeyword), pathKeyword, slot.path, name, cannotCreate);
       if (AreSameFile(name, settings_.NEWSPATH)) {
         findings_.warn(lastLine(pathKeyword), pathKeyword + " " + Quoted(slot.path.view()) + ": " + name.str() +
                                                   " is the news file: bulletix will not empty it and stops with "
@@ -466,6 +471,21 @@ class ControlLinter {
       problem = ShownText(name) + " cannot be used (" + DosErrorText(error) + ")";
     }
     findings_.warn(at, keyword + " " + Quoted(setting) + ": " + problem + ": " + consequence);
+  }
+
+  // A bulletin is written under a temporary name beside it and renamed into
+  // place, so the user who runs bulletix must be able to write in its
+  // directory; lint can only ask for the user running it.
+  void checkWritable(std::size_t at, const std::string& keyword, const BoundedText& setting, const BoundedText& name,
+                     const std::string& consequence) {
+    std::string host;
+    if (ResolveHostPath(name, PathIntent::kCreate, host) != kDosOk) return;
+    std::size_t slash = host.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    if (os::Access(directory, W_OK) == 0) return;
+    int error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
+                           ShownHostPath(DisplayPath(directory)) + " (" + DosErrorText(error) + "): " + consequence);
   }
 
   FileFindings& findings_;
