@@ -286,6 +286,41 @@ TEST(Lint, AKeywordGivenAgainMakesTheEarlierLineVoid) {
       << run.report;
 }
 
+// An AVATAR attribute is background x 16 + foreground with its top bit
+// cleared; one that comes to 26 puts a Ctrl-Z into the .AVT bulletin. Which
+// colours meet depends on the style: style 1 lays the box, header, title and
+// body colours on the line backgrounds, styles 2 to 7 use every colour alone.
+TEST(Lint, AvatarAttributeThatIsACtrlZ) {
+  const std::vector<std::string> avatar = {"NEWSPATH news.txt", "AVTPATH news", "AVTEXT", "SEPARATOR *****",
+                                           "TITLESTR Night Owl"};
+  std::string byte26 =
+      " gives the AVATAR attribute byte 26 (background x 16 + foreground, top bit cleared): a "
+      "board may take that Ctrl-Z for the end of the .AVT bulletin";
+  struct Case {
+    std::vector<std::string> control;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {Plus(avatar, {"STYLE 2", "MAINTEXTCOLOUR 26", "LINE1BGCOLOUR 1", "HEADERCOLOUR 10"}),
+       {"bulletix.ctl:7: warning: MAINTEXTCOLOUR 26" + byte26}},
+      {Plus(avatar, {"STYLE 1", "LINE1BGCOLOUR 1", "HEADERCOLOUR 10", "PAUSEFGCOLOUR 154"}),
+       {"bulletix.ctl:8: warning: HEADERCOLOUR 10 on LINE1BGCOLOUR 1" + byte26,
+        "bulletix.ctl:9: warning: PAUSEFGCOLOUR 154" + byte26}},
+      {Plus(avatar, {"STYLE 1", "LINE2BGCOLOUR 9", "BOXCOLOUR 10"}),
+       {"bulletix.ctl:8: warning: BOXCOLOUR 10 on LINE2BGCOLOUR 9" + byte26}},
+      {Plus(kCleanControl, {"MAINTEXTCOLOUR 26"}), {}},  // no .AVT bulletin
+  };
+  for (const Case& c : cases) {
+    ScratchDir board;
+    board.write("bulletix.ctl", Joined(c.control));
+    board.write("news.txt", Joined(kCleanItem));
+    std::vector<std::string> found;
+    for (const std::string& line : Warnings(RunLint(board).report))
+      if (line.find("AVATAR") != std::string::npos) found.push_back(line);
+    EXPECT_EQ(found, c.warnings) << c.control[6];
+  }
+}
+
 // A news file that a bulletin, the archive or the maintained copy would
 // write over: bulletix refuses, and lint says so beforehand.
 TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {

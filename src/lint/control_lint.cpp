@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "run/control_file.h"
 #include "run/number_text.h"
 #include "run/string_helpers.h"
+#include "writers/bulletin_layout.h"
+#include "writers/terminal_codes.h"
 
 namespace bulletix::lint {
 
@@ -224,6 +228,7 @@ class ControlLinter {
                                                   name.str() + " not found\"");
       }
     }
+    avatarCtrlZ();
     if (!anyFormat)
       findings_.warn(0,
                      "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
@@ -471,6 +476,52 @@ class ControlLinter {
       problem = ShownText(name) + " cannot be used (" + DosErrorText(error) + ")";
     }
     findings_.warn(at, keyword + " " + Quoted(setting) + ": " + problem + ": " + consequence);
+  }
+
+  // The colours as the .AVT writer sets them: style 1 lays the box, header,
+  // title and body colours on the line backgrounds of its rows, the folder
+  // tab styles use each colour alone, and the pause row of every style its
+  // colour alone. An attribute byte of 26 is a Ctrl-Z in the bulletin.
+  void avatarCtrlZ() {
+    if (!settings_.slot(BulletinFormat::AVT).enabled) return;
+    struct Pair {
+      const char* foreground;
+      std::uint8_t RunSettings::*foregroundValue;
+      const char* background;  // nullptr: none
+      std::uint8_t RunSettings::*backgroundValue;
+    };
+    const RunSettings& s = settings_;
+    constexpr Pair kTractorFeed[] = {
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"HEADERCOLOUR", &RunSettings::HEADERCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"TITLECOLOUR", &RunSettings::TITLECOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"PAUSEFGCOLOUR", &RunSettings::PAUSEFGCOLOUR, nullptr, nullptr},
+    };
+    constexpr Pair kFolderTab[] = {
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, nullptr, nullptr},
+        {"TITLECOLOUR", &RunSettings::TITLECOLOUR, nullptr, nullptr},
+        {"HEADERCOLOUR", &RunSettings::HEADERCOLOUR, nullptr, nullptr},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, nullptr, nullptr},
+        {"PAUSEFGCOLOUR", &RunSettings::PAUSEFGCOLOUR, nullptr, nullptr},
+    };
+    std::span<const Pair> pairs;
+    if (IsTractorFeedStyle(s.STYLE)) pairs = kTractorFeed;
+    if (IsFolderTabStyle(s.STYLE)) pairs = kFolderTab;
+    for (const Pair& pair : pairs) {
+      std::uint8_t foreground = s.*pair.foregroundValue;
+      std::uint8_t background = pair.background == nullptr ? 0 : s.*pair.backgroundValue;
+      if (AvatarAttribute(static_cast<std::uint8_t>(background * 16 + foreground)).view()[2] != '\x1a') continue;
+      std::string colours = std::string(pair.foreground) + " " + std::to_string(foreground);
+      if (pair.background != nullptr)
+        colours += " on " + std::string(pair.background) + " " + std::to_string(background);
+      findings_.warn(lastLine(pair.foreground),
+                     colours +
+                         " gives the AVATAR attribute byte 26 (background x 16 + foreground, top bit cleared): a board "
+                         "may take that Ctrl-Z for the end of the .AVT bulletin");
+    }
   }
 
   // A bulletin is written under a temporary name beside it and renamed into
