@@ -6,6 +6,8 @@
 #       and stripped, every relative link of the installed documents
 #       resolves, and the schedule examples run the bulletix installed, also
 #       when --prefix moves it
+#   install_test.sh SOURCE_DIR exposure
+#       systemd-analyze rates the shipped bulletix.service 2.0 or less
 # Exit status 77 (a skip) says which tool is missing.
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
@@ -17,6 +19,18 @@ fail() {
   echo "$*"
   exit 1
 }
+
+if [ "$what" = exposure ]; then
+  need systemd-analyze "Debian: systemd"
+  service="$source_dir/examples/schedule/bulletix.service"
+  report="$(systemd-analyze security --offline=yes "$service" 2>&1)" || fail "$report"
+  exposure="$(sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p' <<<"$report")"
+  [ -n "$exposure" ] || fail "no exposure level in: $report"
+  awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' || fail "$(grep -F '✗' <<<"$report")
+bulletix.service is rated $exposure, more than 2.0"
+  echo "bulletix.service: exposure $exposure"
+  exit 0
+fi
 
 need cmake
 need ninja "Debian: ninja-build"
