@@ -91,6 +91,8 @@ TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
                                   "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
                                   "\xBA caf\x82 \xBA \xB3 \x9A \xB3",
                                   "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9",
+                                  "24-12-2026 Christmas party",  // a body may list dates
+                                  "31-12-2026 New Year's Eve",
                                   "*****"};
   board.write("news.txt", Joined(Plus(kCleanItem, art)));
   LintRun run = RunLint(board);
