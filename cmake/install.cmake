@@ -25,12 +25,27 @@ foreach(page IN LISTS BULLETIX_MAN_PAGES)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${BULLETIX_COMPRESSED_MAN_PAGES})
 
+# The documentation keeps the layout of the source tree (README.md, docs/,
+# examples/), so that every relative link between its pages still leads
+# somewhere once installed.
 set(BULLETIX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/bulletix)
-install(DIRECTORY examples/board examples/schedule DESTINATION ${BULLETIX_DOC_DIR}/examples)
+install(DIRECTORY examples/board DESTINATION ${BULLETIX_DOC_DIR}/examples)
 install(PROGRAMS examples/try-board.sh DESTINATION ${BULLETIX_DOC_DIR}/examples)
 install(FILES README.md DESTINATION ${BULLETIX_DOC_DIR})
-install(DIRECTORY docs/ DESTINATION ${BULLETIX_DOC_DIR}/manual)
+install(DIRECTORY docs/ DESTINATION ${BULLETIX_DOC_DIR}/docs)
 install(FILES packaging/copyright DESTINATION ${BULLETIX_DOC_DIR})
+
+# The systemd service and the crontab line run the installed bulletix, so
+# they get its path as the install makes it: the prefix is only known then
+# (/usr for the Debian package, CMAKE_INSTALL_PREFIX or --prefix for a
+# cmake --install).
+install(CODE "
+  set(BULLETIX_SCHEDULE_SOURCE \"${PROJECT_SOURCE_DIR}/examples/schedule\")
+  set(BULLETIX_SCHEDULE_BUILT \"${PROJECT_BINARY_DIR}/schedule\")
+  set(BULLETIX_SCHEDULE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(BULLETIX_SCHEDULE_DESTINATION \"${BULLETIX_DOC_DIR}/examples/schedule\")
+")
+install(SCRIPT cmake/install-schedule.cmake)
 
 # The changelog, compressed (a native package names it changelog.gz).
 set(BULLETIX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)

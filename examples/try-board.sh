@@ -2,7 +2,8 @@
 # Runs bulletix on a scratch copy of the sample board and shows what it made.
 #   examples/try-board.sh [BUILD_DIR]
 # The programs come from BUILD_DIR, else from the source tree's build/, else
-# from the PATH (an installed Bulletix).
+# from the PATH (an installed Bulletix). The scratch copy is made in TMPDIR
+# (else /tmp) and removed when the script ends, however it ends.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ -n "${1:-}" ]; then
@@ -16,13 +17,14 @@ else
   xebcfg="$(command -v xebcfg)"
 fi
 board="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-board.XXXXXX")"
+trap 'rm -rf "$board"' EXIT
 cp "$here"/board/* "$board"/
 cd "$board"
 # Bulletix runs only beside the host BBS package's records; a board without
 # the host package makes them with xebcfg.
 "$xebcfg" "$board" >/dev/null
 
-echo "== bulletix, run in a copy of the sample board: $board"
+echo "== bulletix, run in a scratch copy of the sample board: $board (removed at the end)"
 status=0
 "$bulletix" || status=$?
 echo "== exit status $status; the board now holds:"

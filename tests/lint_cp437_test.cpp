@@ -120,6 +120,40 @@ TEST(ToCp437Binary, WritesOutAndReportsWithExitStatus) {
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"in.txt", "out.txt"}));
 }
 
+// Code page 437 box art can be valid UTF-8 by chance ("\xCD\xBB", "\xC4\xBF"):
+// the converter judges each line as lint does, converts only the lines that
+// hold UTF-8 text, and leaves a file that holds none exactly as it is.
+TEST(ToCp437Binary, CodePage437IsNeverConvertedAgain) {
+  ScratchDir dir;
+  const std::string art = "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF\r\n\xBA caf\x82 \xBA\r\n";
+  dir.write("news.txt", art);
+  ::chmod(dir.file("news.txt").c_str(), 0640);
+  ino_t before = Inode(dir.file("news.txt"));
+  testing::ProgramResult inPlace = RunLintBinary(dir, {"--to-cp437", "--in-place", "news.txt"});
+  EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+  EXPECT_EQ(inPlace.out,
+            "news.txt: note: no line holds UTF-8 text, so the file reads as code page 437 already: left as it "
+            "is\n");
+  EXPECT_EQ(dir.read("news.txt"), art);
+  EXPECT_EQ(Inode(dir.file("news.txt")), before);  // not even rewritten
+
+  testing::ProgramResult copied = RunLintBinary(dir, {"--to-cp437", "news.txt", "out.txt"});
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.out,
+            "news.txt: note: no line holds UTF-8 text, so the file reads as code page 437 already: copied "
+            "unchanged to out.txt\n");
+  EXPECT_EQ(dir.read("out.txt"), art);
+
+  // A line typed in a UTF-8 editor into such a file: only that line changes.
+  dir.write("news.txt", art + "Andr\xC3\xA9\r\n");
+  testing::ProgramResult mixed = RunLintBinary(dir, {"--to-cp437", "--in-place", "news.txt"});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(dir.read("news.txt"), art + "Andr\x82\r\n");
+  EXPECT_EQ(mixed.out,
+            "news.txt: note: 1 character converted to code page 437; 2 lines read as code page 437, kept as they "
+            "are; written to news.txt\n");
+}
+
 TEST(ToCp437Binary, NeverWritesOverTheInputUnlessAskedTo) {
   ScratchDir dir;
   const std::string utf8 = "caf\xC3\xA9\r\n";

@@ -1,6 +1,9 @@
 // bulletix-lint on scratch boards: the keyword report, a warning with its
 // exact text for every trap of the control file and the news file, the
 // summary, and the real binary's exit statuses and colours.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,6 +91,8 @@ TEST(Lint, ACleanBoardHasNothingToWarnAbout) {
                                   "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF",
                                   "\xBA caf\x82 \xBA \xB3 \x9A \xB3",
                                   "\xC8\xCD\xCD\xBC \xC0\xC4\xC4\xD9",
+                                  "24-12-2026 Christmas party",  // a body may list dates
+                                  "31-12-2026 New Year's Eve",
                                   "*****"};
   board.write("news.txt", Joined(Plus(kCleanItem, art)));
   LintRun run = RunLint(board);
@@ -178,6 +183,10 @@ std::vector<Trap> ControlTraps() {
        prefix + "\"sysop\" is not a keyword: keywords match only in capitals (SYSOP), so bulletix ignores this line"},
       {"ColourSpeltColor", with("BOXCOLOR 9"), kCleanItem,
        prefix + "\"BOXCOLOR\" is not a keyword (the keyword is BOXCOLOUR), so bulletix ignores this line"},
+      {"KeywordMisspelt", with("STYEL 5"), kCleanItem,
+       prefix + "\"STYEL\" is not a keyword (did you mean STYLE?), so bulletix ignores this line"},
+      {"KeywordMisspeltTwice", with("BOXCOLR 9"), kCleanItem,
+       prefix + "\"BOXCOLR\" is not a keyword (did you mean BOXCOLOUR?), so bulletix ignores this line"},
       {"NoKeywordAtAll", with("Night Owl settings"), kCleanItem,
        prefix + "no keyword in this line: bulletix ignores it (a comment line starts with \";\")"},
       {"NumberWithTrailingBlank", with("BOXCOLOUR 9 "), kCleanItem,
@@ -254,6 +263,66 @@ TEST(Lint, EveryControlFileTrapHasItsWarning) {
   }
 }
 
+// Every setting but the enable flags takes the value of its last line; an
+// earlier line has no effect, unless it is the BBSNAME that the final
+// TITLESTR put in for @BBS@.
+TEST(Lint, AKeywordGivenAgainMakesTheEarlierLineVoid) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"STYLE 3", "BBSNAME Night Owl", "TITLESTR @BBS@ News",
+                                                          "BBSNAME Owl", "ASCEXT", "STYLE 2"})));
+  board.write("news.txt", Joined(kCleanItem));
+  LintRun run = RunLint(board);
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> again;
+  for (const std::string& line : Warnings(run.report))
+    if (line.find("given again") != std::string::npos) again.push_back(line);
+  EXPECT_EQ(again, (std::vector<std::string>{
+                       "bulletix.ctl:3: warning: ASCEXT is given again on line 11: this line's ASCEXT has no effect",
+                       "bulletix.ctl:4: warning: STYLE is given again on line 12: bulletix keeps the later value, so "
+                       "this line's STYLE has no effect",
+                       "bulletix.ctl:6: warning: TITLESTR is given again on line 9: bulletix keeps the later value, "
+                       "so this line's TITLESTR has no effect",
+                       "bulletix.ctl:7: warning: STYLE is given again on line 12: bulletix keeps the later value, so "
+                       "this line's STYLE has no effect",
+                   }))
+      << run.report;
+}
+
+// An AVATAR attribute is background x 16 + foreground with its top bit
+// cleared; one that comes to 26 puts a Ctrl-Z into the .AVT bulletin. Which
+// colours meet depends on the style: style 1 lays the box, header, title and
+// body colours on the line backgrounds, styles 2 to 7 use every colour alone.
+TEST(Lint, AvatarAttributeThatIsACtrlZ) {
+  const std::vector<std::string> avatar = {"NEWSPATH news.txt", "AVTPATH news", "AVTEXT", "SEPARATOR *****",
+                                           "TITLESTR Night Owl"};
+  std::string byte26 =
+      " gives the AVATAR attribute byte 26 (background x 16 + foreground, top bit cleared): a "
+      "board may take that Ctrl-Z for the end of the .AVT bulletin";
+  struct Case {
+    std::vector<std::string> control;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {Plus(avatar, {"STYLE 2", "MAINTEXTCOLOUR 26", "LINE1BGCOLOUR 1", "HEADERCOLOUR 10"}),
+       {"bulletix.ctl:7: warning: MAINTEXTCOLOUR 26" + byte26}},
+      {Plus(avatar, {"STYLE 1", "LINE1BGCOLOUR 1", "HEADERCOLOUR 10", "PAUSEFGCOLOUR 154"}),
+       {"bulletix.ctl:8: warning: HEADERCOLOUR 10 on LINE1BGCOLOUR 1" + byte26,
+        "bulletix.ctl:9: warning: PAUSEFGCOLOUR 154" + byte26}},
+      {Plus(avatar, {"STYLE 1", "LINE2BGCOLOUR 9", "BOXCOLOUR 10"}),
+       {"bulletix.ctl:8: warning: BOXCOLOUR 10 on LINE2BGCOLOUR 9" + byte26}},
+      {Plus(kCleanControl, {"MAINTEXTCOLOUR 26"}), {}},  // no .AVT bulletin
+  };
+  for (const Case& c : cases) {
+    ScratchDir board;
+    board.write("bulletix.ctl", Joined(c.control));
+    board.write("news.txt", Joined(kCleanItem));
+    std::vector<std::string> found;
+    for (const std::string& line : Warnings(RunLint(board).report))
+      if (line.find("AVATAR") != std::string::npos) found.push_back(line);
+    EXPECT_EQ(found, c.warnings) << c.control[6];
+  }
+}
+
 // A news file that a bulletin, the archive or the maintained copy would
 // write over: bulletix refuses, and lint says so beforehand.
 TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
@@ -262,15 +331,20 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
     const char* newsFile;
     std::string warning;
   };
+  auto newsPath = [](std::string line, std::vector<std::string> more = {}) {
+    std::vector<std::string> control = kCleanControl;
+    control[0] = std::move(line);
+    return Plus(control, more);
+  };
   const Case cases[] = {
-      {Plus(kCleanControl, {"NEWSPATH news.asc"}), "news.asc",
+      {newsPath("NEWSPATH news.asc"), "news.asc",
        "bulletix.ctl:2: warning: ASCPATH \"NEWS\": NEWS.ASC is the news file: bulletix will not empty it and stops "
        "with \"Error, file NEWS.ASC not found\""},
-      {Plus(kCleanControl, {"NEWSPATH news.old", "RUNMAINT YES"}), "news.old",
-       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.OLD\" is its own archive: news maintenance ends with runtime error "
+      {newsPath("NEWSPATH news.old", {"RUNMAINT YES"}), "news.old",
+       "bulletix.ctl:1: warning: NEWSPATH \"NEWS.OLD\" is its own archive: news maintenance ends with runtime error "
        "5 before writing anything; give the news file another name (NEWS.TXT)"},
-      {Plus(kCleanControl, {"NEWSPATH NEWS.TMP", "RUNMAINT YES"}), "news.tmp",
-       "bulletix.ctl:7: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
+      {newsPath("NEWSPATH NEWS.TMP", {"RUNMAINT YES"}), "news.tmp",
+       "bulletix.ctl:1: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
        "runtime error 5 before writing anything; give the news file another name (NEWS.TXT)"},
   };
   for (const Case& c : cases) {
@@ -283,7 +357,7 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
   }
   // Without maintenance the archive's name does not matter.
   ScratchDir board;
-  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"NEWSPATH news.old"})));
+  board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.old")));
   board.write("news.old", Joined(kCleanItem));
   EXPECT_EQ(RunLint(board).status, 0);
 }
@@ -356,6 +430,24 @@ std::vector<Trap> NewsTraps() {
        News(4,
             "body line holds the separator text \"*****\": the bulletins end the item after showing this line and "
             "read line 5 as the next item's date line; news maintenance reads on to line 8")},
+      {"ForgottenSeparatorLine", kCleanControl,
+       item("31-12-2026", "Heading", {"Body", "02-12-2026", "15-01-2027", "Next heading", "Its body"}),
+       News(5,
+            "body line and the next read as a shown date and an expiry date, as if the separator line \"*****\" "
+            "before them were missing: the bulletins show them as body lines of the item of line 1, and news "
+            "maintenance keeps or archives them with that item")},
+      {"ForgottenEmptyLine",
+       {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "TITLESTR Night Owl"},
+       {"01-12-2026", "31-12-2026", "Heading", "02-12-2026", "15-01-2027", "Next heading", ""},
+       News(4,
+            "body line and the next read as a shown date and an expiry date, as if the empty line before them were "
+            "missing: the bulletins show them as body lines of the item of line 1, and news maintenance keeps or "
+            "archives them with that item")},
+      {"EmptyNewsFileWithMaintenance",
+       Plus(kCleanControl, {"RUNMAINT YES"}),
+       {},
+       "news.txt: warning: news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty "
+       "news file, and stops"},
       {"SeparatorInOtherLetters",
        {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
        item("31-12-2026", "Heading", {"end"}, "END"),
@@ -498,6 +590,12 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
             "bulletix-lint: -CFGnewsctl: the name has no \".\", and bulletix stops with "
             "\"NEWSCTL MUST contain a filename. Please include a filename\"\nTry 'bulletix-lint --help'.\n");
 
+  LintRun blank = RunLint(board, {"-CFG", "night.ctl"});
+  EXPECT_EQ(blank.status, 2);
+  EXPECT_EQ(blank.errors,
+            "bulletix-lint: error: -CFG night.ctl: the name must follow -CFG without a blank, as in -CFGnight.ctl; "
+            "given so, bulletix reads bulletix.ctl instead (try bulletix-lint --help)\n");
+
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.errors, "bulletix-lint: unknown argument: --frobnicate\nTry 'bulletix-lint --help'.\n");
@@ -542,6 +640,36 @@ TEST(LintBinary, ColoursOnlyOnATerminalAndNeverWithNoColor) {
   testing::TerminalResult plain = testing::RunOnTerminal(LintBinary(), {}, board.path(), {{"NO_COLOR", "1"}});
   EXPECT_EQ(plain.output.find('\x1b'), std::string::npos) << plain.output;
   EXPECT_NE(plain.output.find("news.txt:2: warning:"), std::string::npos);
+}
+
+// A bulletin directory that the user running lint cannot write in. Root
+// writes anywhere, so as root the check runs as the user nobody.
+TEST(LintBinary, BulletinDirectoryThatCannotBeWritten) {
+  ScratchDir board;
+  std::vector<std::string> control = kCleanControl;
+  control[1] = "ASCPATH bulletins\\news";
+  board.write("bulletix.ctl", Joined(control));
+  board.write("news.txt", Joined(kCleanItem));
+  board.makeDirectory("bulletins");
+  ::chmod(board.path().c_str(), 0755);
+  ::chmod(board.file("bulletins").c_str(), 0555);
+  std::string binary = LintBinary();
+  std::vector<std::string> args = {"-q"};
+  if (::geteuid() == 0) {
+    binary = "/usr/bin/setpriv";
+    if (::access(binary.c_str(), X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    args = {"--reuid=65534", "--regid=65534", "--clear-groups", LintBinary(), "-q"};
+  }
+  testing::ProgramResult run = testing::RunProgram(binary, {args, board.path(), {}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(Warnings(run.out),
+            std::vector<std::string>{"bulletix.ctl:2: warning: ASCPATH \"BULLETINS\\NEWS\": this user cannot write in "
+                                     "bulletins (access denied): bulletix stops with \"Error, file BULLETINS\\NEWS.ASC "
+                                     "not found\""})
+      << run.out;
+
+  ::chmod(board.file("bulletins").c_str(), 0777);
+  EXPECT_EQ(testing::RunProgram(binary, {args, board.path(), {}}).status, 0);
 }
 
 // The sample board that ships with the sources lints clean.

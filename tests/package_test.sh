@@ -2,7 +2,8 @@
 # The Debian package, built with cpack from the install rules:
 #   package_test.sh BUILD_DIR install [with-view|without-view]
 #       installs it into a scratch root with dpkg -x and runs the installed
-#       programs on the installed sample board
+#       programs on the installed sample board; the links of its documents
+#       resolve and its schedule examples run /usr/bin/bulletix
 #   package_test.sh BUILD_DIR lintian [with-view|without-view]
 #       lintian reports no error on it
 # bulletix-view is only in a package built where libpng and zlib were found.
@@ -42,6 +43,11 @@ done
 for page in "${pages[@]}"; do
   [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
 done
+
+"$(dirname "$0")/doc_links.sh" "$root/usr/share/doc/bulletix"
+schedule="$root/usr/share/doc/bulletix/examples/schedule"
+grep -qx "ExecStart=/usr/bin/bulletix" "$schedule/bulletix.service" || { echo "bulletix.service runs no /usr/bin/bulletix"; exit 1; }
+grep -q " /usr/bin/bulletix " "$schedule/crontab" || { echo "the crontab runs no /usr/bin/bulletix"; exit 1; }
 
 board="$work/board"
 cp -r "$root/usr/share/doc/bulletix/examples/board" "$board"

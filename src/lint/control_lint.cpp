@@ -1,6 +1,12 @@
 #include "lint/control_lint.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +19,13 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/host_path.h"
+#include "platform/os_calls.h"
 #include "platform/text_file.h"
 #include "run/control_file.h"
 #include "run/number_text.h"
 #include "run/string_helpers.h"
+#include "writers/bulletin_layout.h"
+#include "writers/terminal_codes.h"
 
 namespace bulletix::lint {
 
@@ -50,6 +59,39 @@ std::string_view FirstWord(std::string_view line) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The optimal string alignment distance: the fewest insertions, deletions,
+// replacements and swaps of two neighbours that make one text the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t replace = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, replace});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The keyword a misspelt word most likely means: one slip away, or two for
+// the keywords longer than six letters; nullptr when none is that close.
+const ControlKeyword* NearestKeyword(std::string_view word) {
+  const ControlKeyword* nearest = nullptr;
+  std::size_t best = 0;
+  for (const ControlKeyword& keyword : ControlKeywords()) {
+    std::size_t distance = EditDistance(word, keyword.keyword);
+    std::size_t allowed = keyword.keyword.size() > 6 ? 2 : 1;
+    if (distance <= allowed && (nearest == nullptr || distance < best)) {
+      nearest = &keyword;
+      best = distance;
+    }
+  }
+  return nearest;
+}
 
 bool HasLowerCase(std::string_view text) {
   for (char c : text)
@@ -160,6 +202,7 @@ class ControlLinter {
   }
 
   void finish() {
+    givenAgain();
     bool anyFormat = false;
     for (BulletinFormat format : kAllFormats) {
       const FormatSlot& slot = settings_.slot(format);
@@ -175,8 +218,9 @@ class ControlLinter {
       }
       BoundedText name = slot.path;
       name.append(extension);
-      checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate,
-                     "bulletix stops with \"Error, file " + name.str() + " not found\"");
+      std::string cannotCreate = "bulletix stops with \"Error, file " + name.str() + " not found\"";
+      checkDirectory(lastLine(pathKeyword), pathKeyword, slot.path, name, PathIntent::kCreate, cannotCreate);
+      checkWritable(lastLine(pathKeyword), pathKeyword, slot.path, name, cannotCreate);
       if (AreSameFile(name, settings_.NEWSPATH)) {
         findings_.warn(lastLine(pathKeyword), pathKeyword + " " + Quoted(slot.path.view()) + ": " + name.str() +
                                                   " is the news file: bulletix will not empty it and stops with "
@@ -184,6 +228,7 @@ class ControlLinter {
                                                   name.str() + " not found\"");
       }
     }
+    avatarCtrlZ();
     if (!anyFormat)
       findings_.warn(0,
                      "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
@@ -220,7 +265,25 @@ class ControlLinter {
  private:
   std::size_t lastLine(std::string_view keyword) const {
     const ControlKeyword* found = FindKeyword(keyword);
-    return found == nullptr ? 0 : lastLine_[IndexOf(found)];
+    if (found == nullptr || linesOf_[IndexOf(found)].empty()) return 0;
+    return linesOf_[IndexOf(found)].back();
+  }
+
+  // Each setting is stored whole by every line that gives it, so only its
+  // last line counts. The one exception: a BBSNAME line that the TITLESTR in
+  // force read for its @BBS@.
+  void givenAgain() {
+    for (const ControlKeyword& keyword : ControlKeywords()) {
+      const std::vector<std::size_t>& lines = linesOf_[IndexOf(&keyword)];
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (keyword.keyword == "BBSNAME" && lines[i] == bbsNameInTitle_) continue;
+        std::string name(keyword.keyword);
+        bool flag = keyword.handling == ValueHandling::kEnables || keyword.handling == ValueHandling::kDisables;
+        findings_.warn(lines[i], name + " is given again on line " + std::to_string(lines.back()) + ": " +
+                                     (flag ? "" : "bulletix keeps the later value, so ") + "this line's " + name +
+                                     " has no effect");
+      }
+    }
   }
 
   void noKeyword(std::string_view line) {
@@ -243,6 +306,11 @@ class ControlLinter {
           return;
         }
       }
+    }
+    if (const ControlKeyword* nearest = NearestKeyword(upper); nearest != nullptr) {
+      findings_.warn(number_, Quoted(word) + " is not a keyword (did you mean " + std::string(nearest->keyword) +
+                                  "?), so bulletix ignores this line");
+      return;
     }
     findings_.warn(number_, "no keyword in this line: bulletix ignores it (a comment line starts with \";\")");
   }
@@ -271,7 +339,11 @@ class ControlLinter {
   void match(const std::vector<KeywordMatch>& matches, std::size_t index, const RunSettings& before) {
     const KeywordMatch& m = matches[index];
     std::string keyword(m.keyword->keyword);
-    lastLine_[IndexOf(m.keyword)] = number_;
+    linesOf_[IndexOf(m.keyword)].push_back(number_);
+    if (keyword == "TITLESTR") {
+      bool usesName = UpperCaseAscii(m.value).view().find("@BBS@") != std::string_view::npos;
+      bbsNameInTitle_ = usesName ? lastLine("BBSNAME") : 0;
+    }
     // The note comes first on its line, the warnings about the match after it.
     std::size_t noteIndex = findings_.findings.size();
     findings_.note(number_, "");
@@ -406,11 +478,73 @@ class ControlLinter {
     findings_.warn(at, keyword + " " + Quoted(setting) + ": " + problem + ": " + consequence);
   }
 
+  // The colours as the .AVT writer sets them: style 1 lays the box, header,
+  // title and body colours on the line backgrounds of its rows, the folder
+  // tab styles use each colour alone, and the pause row of every style its
+  // colour alone. An attribute byte of 26 is a Ctrl-Z in the bulletin.
+  void avatarCtrlZ() {
+    if (!settings_.slot(BulletinFormat::AVT).enabled) return;
+    struct Pair {
+      const char* foreground;
+      std::uint8_t RunSettings::*foregroundValue;
+      const char* background;  // nullptr: none
+      std::uint8_t RunSettings::*backgroundValue;
+    };
+    const RunSettings& s = settings_;
+    constexpr Pair kTractorFeed[] = {
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"HEADERCOLOUR", &RunSettings::HEADERCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"TITLECOLOUR", &RunSettings::TITLECOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, "LINE1BGCOLOUR", &RunSettings::LINE1BGCOLOUR},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, "LINE2BGCOLOUR", &RunSettings::LINE2BGCOLOUR},
+        {"PAUSEFGCOLOUR", &RunSettings::PAUSEFGCOLOUR, nullptr, nullptr},
+    };
+    constexpr Pair kFolderTab[] = {
+        {"BOXCOLOUR", &RunSettings::BOXCOLOUR, nullptr, nullptr},
+        {"TITLECOLOUR", &RunSettings::TITLECOLOUR, nullptr, nullptr},
+        {"HEADERCOLOUR", &RunSettings::HEADERCOLOUR, nullptr, nullptr},
+        {"MAINTEXTCOLOUR", &RunSettings::MAINTEXTCOLOUR, nullptr, nullptr},
+        {"PAUSEFGCOLOUR", &RunSettings::PAUSEFGCOLOUR, nullptr, nullptr},
+    };
+    std::span<const Pair> pairs;
+    if (IsTractorFeedStyle(s.STYLE)) pairs = kTractorFeed;
+    if (IsFolderTabStyle(s.STYLE)) pairs = kFolderTab;
+    for (const Pair& pair : pairs) {
+      std::uint8_t foreground = s.*pair.foregroundValue;
+      std::uint8_t background = pair.background == nullptr ? 0 : s.*pair.backgroundValue;
+      if (AvatarAttribute(static_cast<std::uint8_t>(background * 16 + foreground)).view()[2] != '\x1a') continue;
+      std::string colours = std::string(pair.foreground) + " " + std::to_string(foreground);
+      if (pair.background != nullptr)
+        colours += " on " + std::string(pair.background) + " " + std::to_string(background);
+      findings_.warn(lastLine(pair.foreground),
+                     colours +
+                         " gives the AVATAR attribute byte 26 (background x 16 + foreground, top bit cleared): a board "
+                         "may take that Ctrl-Z for the end of the .AVT bulletin");
+    }
+  }
+
+  // A bulletin is written under a temporary name beside it and renamed into
+  // place, so the user who runs bulletix must be able to write in its
+  // directory; lint can only ask for the user running it.
+  void checkWritable(std::size_t at, const std::string& keyword, const BoundedText& setting, const BoundedText& name,
+                     const std::string& consequence) {
+    std::string host;
+    if (ResolveHostPath(name, PathIntent::kCreate, host) != kDosOk) return;
+    std::size_t slash = host.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    if (os::Access(directory, W_OK) == 0) return;
+    int error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
+                           ShownHostPath(DisplayPath(directory)) + " (" + DosErrorText(error) + "): " + consequence);
+  }
+
   FileFindings& findings_;
   const PhysicalFile& physical_;
   RunSettings settings_;
   std::size_t number_ = 0;
-  std::array<std::size_t, kControlKeywordCount> lastLine_{};
+  std::array<std::vector<std::size_t>, kControlKeywordCount> linesOf_{};
+  std::size_t bbsNameInTitle_ = 0;  // the BBSNAME line whose value the last TITLESTR put in, or 0
 };
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "lint/line_checks.h"
 #include "lint/shown_text.h"
 #include "platform/cp437.h"
 #include "platform/os_calls.h"
@@ -133,29 +135,20 @@ bool ReplaceAtomically(const std::string& target, std::string_view bytes, int mo
   return true;
 }
 
-bool HasLfOnlyLineEnds(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+bool HasByteAbove127(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
 }
 
-}  // namespace
-
-Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
-  Conversion result;
-  std::size_t line = 1;
+// One line that holds UTF-8 text, without its line end.
+void ConvertLine(std::string_view utf8, std::size_t line, Conversion& result, FileFindings& findings) {
   std::size_t column = 1;
-  for (std::size_t i = 0; i < utf8.size();) {
+  for (std::size_t i = 0; i < utf8.size(); ++column) {
     auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
       result.cp437.push_back(utf8[i]);
       ++i;
-      if (byte == '\n' || (byte == '\r' && (i >= utf8.size() || utf8[i] != '\n'))) {
-        ++line;
-        column = 1;
-      } else if (byte != '\r') {
-        ++column;
-      }
       continue;
     }
     Utf8Character c = DecodeUtf8(utf8, i);
@@ -168,7 +161,6 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
       result.cp437.push_back(utf8[i]);
       ++result.unmapped;
       ++i;
-      ++column;
       continue;
     }
     const char* standIn = nullptr;
@@ -195,7 +187,34 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
                           (standIn[0] == '\0' ? std::string("dropped") : "written as " + Quoted(standIn)));
     }
     i += c.length;
-    ++column;
+  }
+}
+
+bool HasLfOnlyLineEnds(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+  return false;
+}
+
+}  // namespace
+
+Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
+  Conversion result;
+  std::size_t line = 1;
+  for (std::size_t start = 0; start < utf8.size(); ++line) {
+    std::size_t stop = std::min(utf8.find_first_of("\r\n", start), utf8.size());
+    std::size_t next = stop;
+    if (next < utf8.size()) next += utf8.compare(next, 2, "\r\n") == 0 ? 2u : 1u;
+    std::string_view text = utf8.substr(start, stop - start);
+    if (HoldsUtf8Text(text)) {
+      ConvertLine(text, line, result, findings);
+      ++result.utf8Lines;
+    } else {
+      result.cp437.append(text);
+      if (HasByteAbove127(text)) ++result.keptLines;
+    }
+    result.cp437.append(utf8.substr(stop, next - stop));
+    start = next;
   }
   return result;
 }
@@ -241,14 +260,31 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   FileFindings findings;
   findings.file = request.input;
   Conversion conversion = ConvertUtf8ToCp437(bytes, findings);
+  // A file that holds no UTF-8 text is code page 437 already (or plain
+  // ASCII): converted again, its box art would be damaged. In place it is not
+  // touched at all; as OUT it is a copy.
+  constexpr const char* kAlready = "no line holds UTF-8 text, so the file reads as code page 437 already: ";
+  if (conversion.utf8Lines == 0 && request.inPlace) {
+    WriteSummary(output, request.input, std::string(kAlready) + "left as it is");
+    return 0;
+  }
   if (!ReplaceAtomically(replaced, conversion.cp437, mode, problem)) {
     WriteError(output, target + ": " + problem);
     return 2;
   }
   WriteFindings(output, findings);
-  std::string summary = Counted(conversion.converted, "character", "characters") + " converted to code page 437";
-  if (conversion.unmapped > 0) summary += ", " + std::to_string(conversion.unmapped) + " without a code page 437 form";
-  summary += "; written to " + target;
+  std::string summary;
+  if (conversion.utf8Lines == 0) {
+    summary = std::string(kAlready) + "copied unchanged to " + target;
+  } else {
+    summary = Counted(conversion.converted, "character", "characters") + " converted to code page 437";
+    if (conversion.unmapped > 0)
+      summary += ", " + std::to_string(conversion.unmapped) + " without a code page 437 form";
+    if (conversion.keptLines > 0)
+      summary += "; " + Counted(conversion.keptLines, "line", "lines") + " read as code page 437, kept as " +
+                 (conversion.keptLines == 1 ? "it is" : "they are");
+    summary += "; written to " + target;
+  }
   WriteSummary(output, request.input, summary);
   if (HasLfOnlyLineEnds(conversion.cp437))
     WriteSummary(output, request.input,

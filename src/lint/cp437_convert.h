@@ -1,11 +1,14 @@
-// UTF-8 text to code page 437, for news files written in today's editors: a
-// character that code page 437 has becomes its byte; typographic variants
-// (curly quotes, dashes, ellipsis, odd spaces, rounded and heavy box lines)
-// become their plain forms; a letter whose accent code page 437 lacks
-// becomes the plain letter, and anything else "?" — each of these last ones
-// is reported with its line and column. Bytes that are no UTF-8 are kept as
-// they are (they are most likely code page 437 already) and reported; line
-// ends and every other byte stay untouched.
+// UTF-8 text to code page 437, for news files written in today's editors.
+// Each line is judged as lint's UTF-8 check judges it, and a line that holds
+// no UTF-8 text (code page 437 box art can look like UTF-8 by chance) is kept
+// byte for byte. In a line that holds UTF-8 text, a character that code page
+// 437 has becomes its byte; typographic variants (curly quotes, dashes,
+// ellipsis, odd spaces, rounded and heavy box lines) become their plain
+// forms; a letter whose accent code page 437 lacks becomes the plain letter,
+// and anything else "?" — each of these last ones is reported with its line
+// and column. Bytes that are no UTF-8 are kept as they are (they are most
+// likely code page 437 already) and reported; line ends and every other byte
+// stay untouched.
 #pragma once
 
 #include <string>
@@ -21,6 +24,8 @@ struct Conversion {
   std::string cp437;
   std::size_t converted = 0;  // characters of more than one byte that found a code page 437 form
   std::size_t unmapped = 0;   // characters written as a substitute, and bytes that are no UTF-8
+  std::size_t utf8Lines = 0;  // lines that hold UTF-8 text: the lines converted
+  std::size_t keptLines = 0;  // lines with bytes from 128 to 255 but no UTF-8 text, kept as they are
 };
 Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings);
 
@@ -33,7 +38,8 @@ struct ConvertRequest {
 // Reads the input, converts it and writes the result, always through a
 // temporary file beside the target that is written to disk and renamed over
 // it, so the target is never half written. Never writes over the input
-// unless inPlace. Returns the exit status: 0 all converted, 1 some characters
+// unless inPlace. A file with no line of UTF-8 text is left alone in place,
+// and copied unchanged to OUT. Returns the exit status: 0 all converted, 1 some characters
 // reported, 2 a file could not be read or written.
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output);
 

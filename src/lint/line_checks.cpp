@@ -12,10 +12,7 @@ namespace {
 
 constexpr std::size_t kNamedCharacters = 5;
 
-// Hand-drawn code page 437 art can form valid UTF-8 by chance: a line or
-// block character (196 to 223) followed by a box or shade character (176 to
-// 191), as in "─┐" or "═╗". Such a pair is taken for code page 437; every
-// other UTF-8 character is taken for UTF-8 text.
+// The judgement of HoldsUtf8Text, for the character `c` at `position`.
 bool LooksLikeUtf8Text(std::string_view text, std::size_t position, const Utf8Character& c) {
   if (c.length != 2) return true;
   auto lead = static_cast<unsigned char>(text[position]);
@@ -25,6 +22,14 @@ bool LooksLikeUtf8Text(std::string_view text, std::size_t position, const Utf8Ch
 }
 
 }  // namespace
+
+bool HoldsUtf8Text(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    Utf8Character c = DecodeUtf8(line, i);
+    if (c.length != 0 && LooksLikeUtf8Text(line, i, c)) return true;
+  }
+  return false;
+}
 
 void CheckLineEnds(const PhysicalFile& file, FileFindings& findings) {
   for (std::size_t number = 1; number <= file.count(); ++number) {

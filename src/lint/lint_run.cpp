@@ -109,6 +109,15 @@ int LintMain(const std::vector<std::string>& arguments, LintOutput& output) {
     if (argument == "--to-cp437") convert = true;
   }
   if (convert) return Convert(arguments, output);
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    // "-CFG night.ctl": the option is empty, so bulletix takes its default.
+    const std::string& name = arguments[i + 1];
+    if (UpperCaseAscii(arguments[i]) == "-CFG" && !name.empty() && name[0] != '-')
+      return Usage(output, arguments[i] + " " + ShownHostPath(name) +
+                               ": the name must follow -CFG without a blank, as in " + arguments[i] +
+                               ShownHostPath(name) + "; given so, bulletix reads " + std::string(kDefaultControlFile) +
+                               " instead");
+  }
   for (const std::string& argument : arguments) {
     if (argument == "-q" || argument == "--quiet") {
       output.quiet = true;

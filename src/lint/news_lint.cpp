@@ -1,5 +1,6 @@
 #include "lint/news_lint.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,16 @@ class NewsLinter {
       bodyLine(line);
       if (line + 1 == item.bodyEnd && item.end == BodyReading::End::kLineHoldingSeparator) holdsSeparator(line);
     }
+    for (std::size_t line = item.bodyFirst; line + 1 < item.bodyEnd; ++line) {
+      if (!StartsWithDate(physical_.text(line)) || !IsBareDate(physical_.text(line + 1))) continue;
+      std::string missing = separator_.empty() ? "the empty line" : "the separator line " + Quoted(separator_);
+      findings_.warn(line, "body line and the next read as a shown date and an expiry date, as if " + missing +
+                               " before them were missing: the bulletins show them as body lines of the item of "
+                               "line " +
+                               std::to_string(item.first) +
+                               ", and news maintenance keeps or archives them with that item");
+      ++line;  // a third date line in a row is the same slip
+    }
     if (item.end == BodyReading::End::kEndOfFile) {
       std::string missing = separator_.empty() ? "no empty line ends it (SEPARATOR is not set)"
                                                : "no separator line " + Quoted(separator_) + " ends it";
@@ -262,6 +273,20 @@ class NewsLinter {
     return length > kMaintenanceLineLength ? ", and news maintenance keeps only its first 69" : "";
   }
 
+  // A line that starts as an item's date line does: a date in the layout
+  // USEUSDATE selects, its fields apart by a character that is no letter or
+  // digit ("01-12-2026", "01/12/2026"), maybe with more text after it.
+  bool StartsWithDate(std::string_view text) const {
+    if (text.size() < kShownDateLength) return false;
+    auto apart = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); };
+    return apart(text[2]) && apart(text[5]) && ReadDateFields(text.substr(0, kShownDateLength), settings_.USEUSDATE).ok;
+  }
+  // An expiry date line: the date and nothing but blanks after it. A body
+  // that lists dates ("24-12-2026 Christmas party") says what they are.
+  bool IsBareDate(std::string_view text) const {
+    return StartsWithDate(text) && text.find_first_not_of(' ', kShownDateLength) == std::string_view::npos;
+  }
+
   static bool HasLetters(std::string_view text) {
     for (char c : text)
       if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
@@ -338,6 +363,11 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
   PhysicalFile physical = SplitPhysicalLines(bytes);
   FileFindings findings;
   findings.file = ShownHostPath(DisplayPath(hostPath));
+  // News maintenance measures the file: no byte at all means no news.
+  if (bytes.empty() && settings.RUNMAINT)
+    findings.warn(0,
+                  "news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty news file, "
+                  "and stops");
   std::vector<BulletinItem> items = ReadAsBulletins(settings, physical.count());
   std::vector<MaintainedItem> maintained = ReadAsMaintenance(settings);
 

@@ -93,6 +93,11 @@ int Lstat(const std::string& path, struct stat* info) {
   return ::lstat(path.c_str(), info);
 }
 
+int Access(const std::string& path, int mode) {
+  if (!MayProceed()) return -1;
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+}
+
 int Truncate(int fd, off_t length) {
   if (!MayProceed()) return -1;
   int rc;

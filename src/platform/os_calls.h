@@ -24,6 +24,9 @@ int Close(int fd);
 int Fstat(int fd, struct stat* info);
 int Stat(const std::string& path, struct stat* info);
 int Lstat(const std::string& path, struct stat* info);
+// Like access(2) with the effective user and group (W_OK: may this process
+// write there?).
+int Access(const std::string& path, int mode);
 int Truncate(int fd, off_t length);
 off_t SeekEnd(int fd);
 int Unlink(const std::string& path);

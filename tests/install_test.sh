@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The install that the README gives, as a sysop runs it:
+#   install_test.sh SOURCE_DIR readme
+#       runs the README's install commands (its build of the programs alone,
+#       then `cmake --install`) into a scratch root: the programs are there
+#       and stripped, every relative link of the installed documents
+#       resolves, and the schedule examples run the bulletix installed, also
+#       when --prefix moves it
+#   install_test.sh SOURCE_DIR exposure
+#       systemd-analyze rates the shipped bulletix.service 2.0 or less
+# Exit status 77 (a skip) says which tool is missing.
+set -euo pipefail
+source_dir="$(cd "$1" && pwd)"
+what="$2"
+need() {
+  command -v "$1" >/dev/null || { echo "SKIPPED: $1 is not installed (${2:-.ci/run installs it})"; exit 77; }
+}
+fail() {
+  echo "$*"
+  exit 1
+}
+
+if [ "$what" = exposure ]; then
+  need systemd-analyze "Debian: systemd"
+  service="$source_dir/examples/schedule/bulletix.service"
+  report="$(systemd-analyze security --offline=yes "$service" 2>&1)" || fail "$report"
+  exposure="$(sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p' <<<"$report")"
+  [ -n "$exposure" ] || fail "no exposure level in: $report"
+  awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' || fail "$(grep -F '✗' <<<"$report")
+bulletix.service is rated $exposure, more than 2.0"
+  echo "bulletix.service: exposure $exposure"
+  exit 0
+fi
+
+need cmake
+need ninja "Debian: ninja-build"
+need readelf "Debian: binutils, which g++ brings"
+work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-install.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# The README's install commands: the first sh block of its "### Install"
+# section, built in the scratch directory instead of the source tree and run
+# without sudo into a scratch root.
+commands="$(awk '/^### Install/ { on = 1; next } on && /^##/ { exit }
+                 on && /^```sh/ { block = 1; next } block && /^```/ { exit } block { print }' "$source_dir/README.md")"
+[ -n "$commands" ] || fail "the README has no sh block under ### Install"
+grep -q "cmake --install" <<<"$commands" || fail "the README's install block runs no cmake --install: $commands"
+commands="$(sed -e "s#build-release#$work/build-release#g" -e 's/^sudo //' <<<"$commands")"
+root="$work/root"
+(cd "$source_dir" && DESTDIR="$root" bash -euo pipefail -c "$commands") >"$work/install.log" 2>&1 ||
+  fail "$(tail -n 30 "$work/install.log")
+the README's install commands failed"
+
+prefix="$root/usr/local"
+for program in bulletix xebcfg bulletix-lint; do
+  binary="$prefix/bin/$program"
+  [ -x "$binary" ] || fail "the install made no $binary"
+  sections="$(readelf -S -W "$binary")"
+  if grep -qE '\.symtab|\.debug_info' <<<"$sections"; then
+    fail "$program is installed unstripped (it has a symbol table or debugging information)"
+  fi
+done
+
+"$source_dir/tests/doc_links.sh" "$prefix/share/doc/bulletix"
+
+# The schedule examples name the installed program.
+check_schedule() {
+  local schedule="$1" bindir="$2"
+  grep -qx "ExecStart=$bindir/bulletix" "$schedule/bulletix.service" ||
+    fail "$schedule/bulletix.service does not run $bindir/bulletix: $(grep ExecStart "$schedule/bulletix.service")"
+  grep -q " $bindir/bulletix " "$schedule/crontab" ||
+    fail "$schedule/crontab does not run $bindir/bulletix: $(grep -v '^#' "$schedule/crontab")"
+}
+check_schedule "$prefix/share/doc/bulletix/examples/schedule" /usr/local/bin
+DESTDIR="$work/opt" cmake --install "$work/build-release" --prefix /opt/bulletix >"$work/opt.log" 2>&1 ||
+  fail "$(cat "$work/opt.log")"
+[ -x "$work/opt/opt/bulletix/bin/bulletix" ] || fail "--prefix /opt/bulletix installed no bin/bulletix"
+check_schedule "$work/opt/opt/bulletix/share/doc/bulletix/examples/schedule" /opt/bulletix/bin
+echo "the README's install installs stripped programs, documents whose links resolve and a schedule that runs them"
