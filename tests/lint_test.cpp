@@ -593,8 +593,8 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   LintRun blank = RunLint(board, {"-CFG", "night.ctl"});
   EXPECT_EQ(blank.status, 2);
   EXPECT_EQ(blank.errors,
-            "bulletix-lint: error: -CFG night.ctl: the name must follow -CFG without a blank, as in -CFGnight.ctl; "
-            "given so, bulletix reads bulletix.ctl instead (try bulletix-lint --help)\n");
+            "bulletix-lint: -CFG night.ctl: the name must follow -CFG without a blank, as in -CFGnight.ctl; "
+            "given so, bulletix reads bulletix.ctl instead\nTry 'bulletix-lint --help'.\n");
 
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);

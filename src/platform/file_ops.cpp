@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -185,7 +186,7 @@ int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan) 
     if (!S_ISREG(info.st_mode)) {
       return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
     }
-    if (rule == OldFile::kMustBeWritable && os::AccessForWriting(plan.target) != 0)
+    if (rule == OldFile::kMustBeWritable && os::Access(plan.target, W_OK) != 0)
       return DosErrorFromErrno(errno, HostCallKind::kOpen);
     plan.targetExists = true;
     plan.mode = info.st_mode;

@@ -155,11 +155,6 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rc;
 }
 
-int AccessForWriting(const std::string& path) {
-  if (!MayProceed()) return -1;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
-}
-
 namespace {
 // The fault injector sees the first read of each directory stream only: that
 // reaches every caller's handling of a failed read without counting one

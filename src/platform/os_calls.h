@@ -36,8 +36,7 @@ int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 // Renames only when `to` does not exist (EEXIST otherwise), in one step.
 int RenameNoReplace(const std::string& from, const std::string& to);
-// Whether the running user may write the file (the effective user's rights).
-int AccessForWriting(const std::string& path);
+
 DIR* OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
 const char* ReadDirectory(DIR* dir);
