@@ -2,6 +2,8 @@
 
 #ifdef BULLETIX_TESTING
 
+#include <csignal>
+
 namespace bulletix {
 
 namespace {
@@ -10,6 +12,7 @@ struct FaultPlan {
   int err = 0;
   bool persistent = false;
   long counted = 0;
+  long crashAt = 0;  // 0: never
 };
 FaultPlan plan;
 void (*afterRename)(const char*) = nullptr;
@@ -17,12 +20,18 @@ void (*afterRename)(const char*) = nullptr;
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
 
+void ArmCrashInjector(long crashAt) {
+  plan = FaultPlan{};
+  plan.crashAt = crashAt;
+}
+
 void DisarmFaultInjector() { plan = FaultPlan{}; }
 
 long CountedFileOperations() { return plan.counted; }
 
 int TakeInjectedFault() {
   ++plan.counted;
+  if (plan.crashAt != 0 && plan.counted == plan.crashAt) ::raise(SIGKILL);
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;

@@ -8,6 +8,10 @@ namespace bulletix {
 
 #ifdef BULLETIX_TESTING
 void ArmFaultInjector(long failAt, int err, bool persistent);
+// Kills the process outright (SIGKILL, no handler runs) instead of letting
+// the Nth file operation happen, as a crash or a power cut between two
+// operations would: for a child process that a test then looks after.
+void ArmCrashInjector(long crashAt);
 void DisarmFaultInjector();
 // File operations seen since the injector was last armed or disarmed.
 long CountedFileOperations();
