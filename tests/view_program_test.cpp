@@ -56,14 +56,14 @@ TEST(ViewProgram, ErrorsAreClearAndEndWithStatus2) {
       {{"--html=", "news.ans"}, "bulletix-view: option --html needs a value\nTry 'bulletix-view --help'.\n"},
       {{"--png", "a.png", "news.ans", "news.ans"},
        "bulletix-view: --png and --html draw one FILE\nTry 'bulletix-view --help'.\n"},
-      {{"missing.ans"}, "bulletix-view: missing.ans: No such file or directory\n"},
+      {{"missing.ans"}, "bulletix-view: missing.ans: no such file\n"},
       {{"folder.ans"}, "bulletix-view: folder.ans: is a directory\n"},
       {{"news.txt"},
        "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
       {{"--png", "out.png", "--font", "nofont.psf", "news.ans"},
        "bulletix-view: font nofont.psf: No such file or directory\n"},
       {{"--font=news.ans", "--png", "out.png", "news.ans"}, "bulletix-view: font news.ans: not a PSF font\n"},
-      {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: No such file or directory\n"},
+      {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: no such directory\n"},
   };
   for (const Case& c : cases) {
     ProgramResult run = View(board, c.args);

@@ -14,6 +14,7 @@
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
 #include "platform/cp437.h"
+#include "platform/dos_error.h"
 #include "platform/os_calls.h"
 #include "platform/whole_file.h"
 
@@ -80,61 +81,6 @@ const char* Find(const Replacement* table, std::size_t size, char32_t codePoint)
   return nullptr;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes `bytes` to a new file beside `target`, puts it on the disk and
-// renames it over `target`; `mode` is the permissions the result gets (-1:
-// the default for a new file).
-bool ReplaceAtomically(const std::string& target, std::string_view bytes, int mode, std::string& problem) {
-  std::string directory = DirectoryOf(target);
-  std::string base = target.substr(target.find_last_of('/') == std::string::npos ? 0 : target.find_last_of('/') + 1);
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = directory + "/." + base + ".cp437-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = os::Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    problem = "cannot create a temporary file in " + directory + ": " + ErrnoText(errno);
-    return false;
-  }
-  auto fail = [&](const std::string& what) {
-    int err = errno;
-    os::Discard(fd);
-    os::Unlink(temporary);
-    problem = what + ": " + ErrnoText(err);
-    return false;
-  };
-  if (mode >= 0 && os::Fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("cannot set the permissions");
-  if (!os::WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + temporary);
-  if (os::Fsync(fd) != 0) return fail("cannot write " + temporary + " to disk");
-  if (os::Close(fd) != 0) {
-    int err = errno;
-    os::Unlink(temporary);
-    problem = "cannot write " + temporary + ": " + ErrnoText(err);
-    return false;
-  }
-  if (os::Rename(temporary, target) != 0) {
-    int err = errno;
-    os::Unlink(temporary);
-    problem = "cannot rename " + temporary + " to " + target + ": " + ErrnoText(err);
-    return false;
-  }
-  int directoryFd = os::Open(directory, O_RDONLY | O_DIRECTORY);
-  if (directoryFd >= 0) {
-    os::Fsync(directoryFd);  // some file systems cannot; the rename stands
-    os::Close(directoryFd);
-  }
-  return true;
-}
-
 bool HasByteAbove127(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -190,12 +136,6 @@ void ConvertLine(std::string_view utf8, std::size_t line, Conversion& result, Fi
   }
 }
 
-bool HasLfOnlyLineEnds(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
-  return false;
-}
-
 }  // namespace
 
 Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
@@ -221,41 +161,24 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
 
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string bytes;
-  std::string problem;
   struct stat inputInfo {};
   if (int error = ReadHostFile(request.input, bytes, &inputInfo); error != 0) {
-    WriteError(output, request.input + ": cannot read: " + ErrnoText(error));
+    WriteError(output, request.input + ": cannot read: " + CauseText(error));
     return 2;
   }
+  // The file is replaced in one step (a link that leads to it stays a link),
+  // and keeps its permissions.
   std::string target = request.inPlace ? request.input : request.output;
-  int mode = request.inPlace ? static_cast<int>(inputInfo.st_mode & 07777) : -1;
   if (!request.inPlace) {
     struct stat outputInfo {};
-    bool exists = os::Stat(target, &outputInfo) == 0;
-    if (!exists && errno != ENOENT) {
-      WriteError(output, target + ": cannot write: " + ErrnoText(errno));
+    if (os::Stat(target, &outputInfo) == 0 && outputInfo.st_dev == inputInfo.st_dev &&
+        outputInfo.st_ino == inputInfo.st_ino) {
+      WriteError(output, target +
+                             " is the input file: --to-cp437 never writes over its input; use --in-place to "
+                             "convert it where it is");
       return 2;
     }
-    if (exists) {
-      if (outputInfo.st_dev == inputInfo.st_dev && outputInfo.st_ino == inputInfo.st_ino) {
-        WriteError(output, target +
-                               " is the input file: --to-cp437 never writes over its input; use --in-place to "
-                               "convert it where it is");
-        return 2;
-      }
-      if (S_ISDIR(outputInfo.st_mode)) {
-        WriteError(output, target + ": cannot write: " + ErrnoText(EISDIR));
-        return 2;
-      }
-      mode = static_cast<int>(outputInfo.st_mode & 07777);
-    }
   }
-
-  // A news file reached through a symbolic link stays a link: the file it
-  // names is the one replaced.
-  std::string replaced = target;
-  char resolved[PATH_MAX];
-  if (request.inPlace && ::realpath(target.c_str(), resolved) != nullptr) replaced = resolved;
 
   FileFindings findings;
   findings.file = request.input;
@@ -268,8 +191,8 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     WriteSummary(output, request.input, std::string(kAlready) + "left as it is");
     return 0;
   }
-  if (!ReplaceAtomically(replaced, conversion.cp437, mode, problem)) {
-    WriteError(output, target + ": " + problem);
+  if (int cause = ReplaceHostFile(target, conversion.cp437); cause != 0) {
+    WriteError(output, target + ": cannot write: " + CauseText(cause));
     return 2;
   }
   WriteFindings(output, findings);
@@ -286,9 +209,6 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     summary += "; written to " + target;
   }
   WriteSummary(output, request.input, summary);
-  if (HasLfOnlyLineEnds(conversion.cp437))
-    WriteSummary(output, request.input,
-                 "its lines end with LF only, and bulletix needs CR LF: convert them too (unix2dos " + target + ")");
   return output.warnings > 0 ? 1 : 0;
 }
 

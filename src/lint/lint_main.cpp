@@ -3,8 +3,10 @@
 
 #include "lint/lint_report.h"
 #include "lint/lint_run.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
+  bulletix::StartProcess();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bulletix::lint::LintOutput output;
   bulletix::lint::ChooseColours(output);

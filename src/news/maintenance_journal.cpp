@@ -100,7 +100,7 @@ void WriteJournal(std::string_view journalName, const JournalRecord& record) {
   std::string hostPath = HostPathOf(journalName, io_site::kJournalWrite);
   // Set first, so that an ending in the middle of the writing removes it too.
   SetGrowthJournal(hostPath);
-  if (int err = WriteNewFileDurably(hostPath, FormatJournal(record)); err != 0)
+  if (int err = CreateNewHostFile(hostPath, FormatJournal(record)); err != 0)
     FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalWrite, journalName);
   StartGrowth();
 }

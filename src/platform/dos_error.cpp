@@ -1,6 +1,7 @@
 #include "platform/dos_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace bulletix {
 
@@ -150,6 +151,13 @@ int DosErrorFromErrno(int err, HostCallKind kind) {
 int FailWithCause(int code, int cause) {
   latest = LatestFailure{code, cause};
   return code;
+}
+
+int LatestFailureCause() { return latest.cause; }
+
+std::string CauseText(int cause) {
+  if (const char* words = CauseWords(cause)) return words;
+  return cause > 0 ? std::strerror(cause) : "error";
 }
 
 std::string FailureWords(int code) {

@@ -44,6 +44,11 @@ enum FailureCause : int {
 // the reason for it.
 int FailWithCause(int code, int cause);
 
+// The cause remembered with the latest failure (an errno value or a
+// FailureCause), and the words for such a cause ("no space left on the disk").
+int LatestFailureCause();
+std::string CauseText(int cause);
+
 // The failure report's words for `code`: what the latest failure's cause was
 // when it led to that code ("no space left on the disk"), else the code's
 // own meaning ("disk write error").

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void EndOnSignal(int /*signal*/) {
+extern "C" void EndRunOnStopSignal(int /*signal*/) {
   ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
   RemoveTemporaries();
   EndGrowthAfterSignal();
@@ -34,7 +34,7 @@ void StartProcess() {
 void InstallSignalHandlers() {
   StartProcess();
   struct sigaction action {};
-  action.sa_handler = EndOnSignal;
+  action.sa_handler = EndRunOnStopSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
 }

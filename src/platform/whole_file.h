@@ -14,8 +14,9 @@ namespace bulletix {
 inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
 
 // Opens `path`, refuses a directory and reads the file to its end into
-// `bytes`. Returns 0, or the errno of what failed: EISDIR for a directory,
-// EFBIG when the file holds more than `limit` bytes. When `info` is given it
+// `bytes`. Returns 0, or the cause of what failed (for CauseText): EISDIR for
+// a directory, kCauseNotRegularFile for a FIFO or a device, EFBIG when the
+// file holds more than `limit` bytes. When `info` is given it
 // gets the file's status.
 int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info = nullptr,
                  std::size_t limit = kNoSizeLimit);
@@ -26,10 +27,18 @@ int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info 
 // `ownedByUser` tells whether the running user owns it.
 int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
 
-// Creates the new file `path` (no link followed; an existing one is EEXIST)
-// holding `bytes`, on the disk with its directory entry before it returns:
-// 0 or the errno of what failed, which leaves no such file.
-int WriteNewFileDurably(const std::string& path, std::string_view bytes);
+// The companions' way of writing a file whole: `bytes` go into a temporary
+// beside the file a write to `path` reaches (trusted links followed, as
+// open_file.h says), which is written to the disk and renamed over it in one
+// step, so that no reader ever finds it half written. An existing file keeps
+// its mode, and its owner and group where the user may set them; it must be a
+// regular file. Returns 0, or the cause of the failure (an errno value or a
+// FailureCause, for CauseText), and then leaves the old file as it was and no
+// temporary behind.
+int ReplaceHostFile(const std::string& path, std::string_view bytes);
+// Writes `bytes` into the new file `path` (nothing may be there, and no link
+// is followed), on the disk when it returns 0; otherwise the cause, and no file.
+int CreateNewHostFile(const std::string& path, std::string_view bytes);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
 // leaving the descriptor's position where it was. Returns 0 or the errno of

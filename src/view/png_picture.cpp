@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos_error.h"
+#include "platform/whole_file.h"
 #include "view/pc_palette.h"
 
 namespace bulletix::view {
@@ -66,24 +68,18 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string* e
     colourMap[3 * i + 1] = kPcPalette[i].green;
     colourMap[3 * i + 2] = kPcPalette[i].blue;
   }
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = png_image_write_to_stdio(&png, file, 0, image.pixels.data(), image.width, colourMap) != 0;
-  if (!written) *error = png.message;
+  // Made in memory, then written in one step like every file the programs write.
+  png_alloc_size_t size = 0;
+  bool measured = png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width, colourMap) != 0;
+  std::string bytes(measured ? size : 0, '\0');
+  bool made = measured &&
+              png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width, colourMap) != 0;
+  if (!made) *error = png.message;
   png_image_free(&png);
-  errno = 0;
-  bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-  if (written && !flushed) *error = std::strerror(errno != 0 ? errno : EIO);
-  if (std::fclose(file) != 0 && written && flushed) {
-    *error = std::strerror(errno);
-    flushed = false;
-  }
-  if (!written || !flushed) {
-    std::remove(path.c_str());
+  if (!made) return false;
+  bytes.resize(size);
+  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
+    *error = CauseText(cause);
     return false;
   }
   return true;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/signals.h"
 #include "platform/whole_file.h"
 #include "run/command_texts.h"
 #include "view/bulletin_decoder.h"
@@ -63,9 +65,7 @@ std::string Utf8(std::string_view cp437) {
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   int failure = ReadHostFile(path, *bytes, nullptr, kMaxFileBytes);
   if (failure == 0) return true;
-  *error = failure == EISDIR  ? "is a directory"
-           : failure == EFBIG ? "larger than 64 MiB; not a bulletin"
-                              : std::strerror(failure);
+  *error = failure == EFBIG ? "larger than 64 MiB; not a bulletin" : CauseText(failure);
   return false;
 }
 
@@ -90,18 +90,8 @@ bool ReadStandardInput(std::string* bytes, std::string* error) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  int writeErrno = errno;
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    *error = std::strerror(!written ? (writeErrno != 0 ? writeErrno : EIO) : errno);
-    std::remove(path.c_str());
+  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
+    *error = CauseText(cause);
     return false;
   }
   return true;
@@ -244,6 +234,7 @@ int ViewMain(const std::vector<std::string>& args) {
 }  // namespace bulletix::view
 
 int main(int argc, char** argv) {
+  bulletix::StartProcess();
   bulletix::view::InstallSignalHandlers();
   return bulletix::view::ViewMain(std::vector<std::string>(argv + 1, argv + argc));
 }

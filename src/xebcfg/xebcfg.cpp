@@ -30,6 +30,8 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "platform/signals.h"
+#include "platform/whole_file.h"
 #include "run/command_texts.h"
 
 namespace {
@@ -195,50 +197,6 @@ std::string ExistingEntry(const std::string& directory, const std::string& name)
   return best.empty() ? std::string() : Join(directory, best);
 }
 
-bool WriteAllAndSync(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return ::fsync(fd) == 0;
-}
-
-// Creates a record that does not exist yet.
-bool CreateRecord(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool written = WriteAllAndSync(fd, bytes);
-  int err = errno;
-  if (::close(fd) != 0 && written) return false;
-  if (!written) {
-    ::unlink(path.c_str());
-    errno = err;
-  }
-  return written;
-}
-
-// Replaces a record in one step, so that a reader never finds it half written.
-bool ReplaceRecord(const std::string& directory, const std::string& path, const std::string& bytes) {
-  std::string temporary = Join(directory, ".xebcfg-XXXXXX");
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);  // the record keeps its permissions
-  bool done = WriteAllAndSync(fd, bytes);
-  int err = errno;
-  if (::close(fd) != 0) done = false;
-  if (done && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (done) err = errno;
-  ::unlink(temporary.c_str());
-  errno = err;
-  return false;
-}
-
 std::string WithThousands(std::size_t n) {
   std::string digits = std::to_string(n);
   for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
@@ -248,6 +206,7 @@ std::string WithThousands(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bulletix::StartProcess();
   Arguments arguments;
   if (int status = ParseArguments(argc, argv, arguments); status != kStatusDone) return status;
   if (arguments.help) {
@@ -291,9 +250,12 @@ int main(int argc, char** argv) {
     const Record& record = records[i];
     bool replacing = !existing[i].empty();
     std::string path = replacing ? existing[i] : Join(directory, record.name);
-    bool written = replacing ? ReplaceRecord(directory, path, record.bytes) : CreateRecord(path, record.bytes);
-    if (!written) {
-      std::fprintf(stderr, "xebcfg: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    // A record is replaced in one step, keeping its name and permissions, so
+    // that a reader never finds it half written; a new one is made new.
+    int cause =
+        replacing ? bulletix::ReplaceHostFile(path, record.bytes) : bulletix::CreateNewHostFile(path, record.bytes);
+    if (cause != 0) {
+      std::fprintf(stderr, "xebcfg: cannot write %s: %s\n", path.c_str(), bulletix::CauseText(cause).c_str());
       return kStatusFailed;
     }
     std::printf("%s %s (%s bytes)\n", replacing ? "Replaced" : "Created", path.c_str(),
