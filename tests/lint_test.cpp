@@ -323,8 +323,8 @@ TEST(Lint, AvatarAttributeThatIsACtrlZ) {
   }
 }
 
-// A news file that a bulletin, the archive or the maintained copy would
-// write over: bulletix refuses, and lint says so beforehand.
+// A news file that a bulletin, the archive, the maintained copy or the
+// journal would write over: bulletix refuses, and lint says so beforehand.
 TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
   struct Case {
     std::vector<std::string> control;
@@ -345,6 +345,9 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
        "5 before writing anything; give the news file another name (NEWS.TXT)"},
       {newsPath("NEWSPATH NEWS.TMP", {"RUNMAINT YES"}), "news.tmp",
        "bulletix.ctl:1: warning: NEWSPATH \"NEWS.TMP\" is its own maintained copy: news maintenance ends with "
+       "runtime error 5 before writing anything; give the news file another name (NEWS.TXT)"},
+      {newsPath("NEWSPATH news.jnl", {"RUNMAINT YES"}), "news.jnl",
+       "bulletix.ctl:1: warning: NEWSPATH \"NEWS.JNL\" is its own maintenance journal: news maintenance ends with "
        "runtime error 5 before writing anything; give the news file another name (NEWS.TXT)"},
   };
   for (const Case& c : cases) {
@@ -378,8 +381,8 @@ TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
                 "first 7 characters, \" Ann<LF>BB\", so BBSNAME = \"SNAME Night Owl\"",
                 "bulletix.ctl:1: warning: line matched more than one keyword (SYSOP, BBSNAME): each keyword "
                 "found cuts the line before the next is looked for",
-                "bulletix.ctl:1: warning: line holds 1 LF-only line end: bulletix reads a lone LF as text, so 2 "
-                "lines read as one; save the file with CR LF line ends (unix2dos)",
+                "bulletix.ctl:1: warning: line holds 1 LF-only line end: in a file with CR line ends bulletix "
+                "reads a lone LF as text, so 2 lines read as one; save the file with one kind of line end (unix2dos)",
             }));
 }
 
@@ -529,9 +532,16 @@ TEST(Lint, NewsFileLineEndsAndCtrlZ) {
   board.write("news.txt", Joined(kCleanItem) + "01-12-2026\n31-12-2026\nHeading\n*****\n");
   LintRun lf = RunLint(board);
   EXPECT_TRUE(HasLine(lf.report, News(6,
-                                      "line holds 4 LF-only line ends: bulletix reads a lone LF as text, so 5 "
-                                      "lines read as one; save the file with CR LF line ends (unix2dos)")))
+                                      "line holds 4 LF-only line ends: in a file with CR line ends bulletix reads a "
+                                      "lone LF as text, so 5 lines read as one; save the file with one kind of line "
+                                      "end (unix2dos)")))
       << lf.report;
+  // A file saved with LF line ends alone reads as its CR LF twin: nothing to warn of.
+  std::string unix = Joined(kCleanItem);
+  for (std::size_t cr; (cr = unix.find('\r')) != std::string::npos;) unix.erase(cr, 1);
+  board.write("news.txt", unix);
+  LintRun unixFile = RunLint(board);
+  EXPECT_EQ(unixFile.status, 0) << unixFile.report;
 
   board.write("news.txt", Joined(kCleanItem) + "\x1A" + Joined(kCleanItem));
   LintRun ctrlZ = RunLint(board);

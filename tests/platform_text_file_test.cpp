@@ -481,7 +481,7 @@ TEST(IoFailureReport, FollowsTheConsoleOnStandardOutputOnly) {
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.out, "Runtime error 005 at 0002:0010.\r\n");
   EXPECT_EQ(testing::AfterReport(run.err),
-            "bulletix: cannot open the news file for a bulletin pass NEWS.TXT: is a directory (error 5)\n");
+            "bulletix: cannot open for a bulletin pass the news file NEWS.TXT: is a directory (error 5)\n");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(RunSequence, MissingNewsFileLeavesThePreviousBulletinsWhole) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
   EXPECT_EQ(testing::AfterReport(run.err),
-            "bulletix: cannot open the news file for a bulletin pass GONE.TXT: no such file (error 2)\n");
+            "bulletix: cannot open for a bulletin pass the news file GONE.TXT: no such file (error 2)\n");
   EXPECT_EQ(board.read("news.asc"), "yesterday's bulletin");
   EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.asc"}));  // no temporary left
 }

@@ -238,9 +238,10 @@ class ControlLinter {
                      "bulletix ends with runtime error 3");
     if (settings_.RUNMAINT) {
       MaintenanceNames names = MaintenanceFileNames(settings_.NEWSPATH);
-      const char* own = AreSameFile(names.archive, settings_.NEWSPATH) ? "archive"
-                        : AreSameFile(names.copy, settings_.NEWSPATH)  ? "maintained copy"
-                                                                       : nullptr;
+      const char* own = AreSameFile(names.archive, settings_.NEWSPATH)   ? "archive"
+                        : AreSameFile(names.copy, settings_.NEWSPATH)    ? "maintained copy"
+                        : AreSameFile(names.journal, settings_.NEWSPATH) ? "maintenance journal"
+                                                                         : nullptr;
       if (own != nullptr) {
         findings_.warn(lastLine("NEWSPATH"), "NEWSPATH " + Quoted(settings_.NEWSPATH.view()) + " is its own " + own +
                                                  ": news maintenance ends with runtime error 5 before writing "

@@ -36,8 +36,9 @@ void CheckLineEnds(const PhysicalFile& file, FileFindings& findings) {
     std::size_t feeds = file.line(number).loneLineFeeds;
     if (feeds == 0) continue;
     findings.warn(number, "line holds " + Counted(feeds, "LF-only line end", "LF-only line ends") +
-                              ": bulletix reads a lone LF as text, so " + std::to_string(feeds + 1) +
-                              " lines read as one; save the file with CR LF line ends (unix2dos)");
+                              ": in a file with CR line ends bulletix reads a lone LF as text, so " +
+                              std::to_string(feeds + 1) +
+                              " lines read as one; save the file with one kind of line end (unix2dos)");
   }
 }
 

@@ -25,40 +25,40 @@ struct IoSite {
   X(kControlFileRead,   0x0001, 0x0011, "read a line of the control file")                      \
   X(kControlFileEnd,    0x0001, 0x0012, "test for the end of the control file")                 \
   X(kControlFileClose,  0x0001, 0x0013, "close the control file")                               \
-  X(kBulletinCloseAns,  0x0001, 0x0021, "close the .ANS bulletin at the end of its pass")        \
-  X(kBulletinCloseAsc,  0x0001, 0x0022, "close the .ASC bulletin at the end of its pass")        \
-  X(kBulletinCloseAsl,  0x0001, 0x0023, "close the .ASL bulletin at the end of its pass")        \
-  X(kBulletinCloseAvt,  0x0001, 0x0024, "close the .AVT bulletin at the end of its pass")        \
-  X(kBulletinCloseRip,  0x0001, 0x0025, "close the .RIP bulletin at the end of its pass")        \
-  X(kNewsCloseAtEnd,    0x0001, 0x0030, "close the news file at the end of the run")            \
-  X(kCopySync,          0x0001, 0x0031, "write the .TMP maintained copy to disk and close it")  \
-  X(kCopyRename,        0x0001, 0x0032, "rename the .TMP maintained copy over the news file")   \
-  X(kCopyDirectorySync, 0x0001, 0x0033, "write the news file's directory to disk after the rename") \
-  X(kBulletinPlaceAns,  0x0001, 0x0026, "put the finished .ANS bulletin in the place of the old one") \
-  X(kBulletinPlaceAsc,  0x0001, 0x0027, "put the finished .ASC bulletin in the place of the old one") \
-  X(kBulletinPlaceAsl,  0x0001, 0x0028, "put the finished .ASL bulletin in the place of the old one") \
-  X(kBulletinPlaceAvt,  0x0001, 0x0029, "put the finished .AVT bulletin in the place of the old one") \
-  X(kBulletinPlaceRip,  0x0001, 0x002A, "put the finished .RIP bulletin in the place of the old one") \
-  X(kPassOpen,          0x0002, 0x0010, "open the news file for a bulletin pass")               \
-  X(kPassRead,          0x0002, 0x0011, "read a line of the news file in a bulletin pass")      \
-  X(kPassEnd,           0x0002, 0x0012, "test for the end of the news file in a bulletin pass") \
-  X(kMaintenanceMeasure, 0x0002, 0x0020, "measure the news file before maintenance")          \
-  X(kMaintenanceOpen,   0x0002, 0x0021, "open the news file for maintenance")                   \
-  X(kMaintenanceRead,   0x0002, 0x0022, "read a line of the news file in maintenance")          \
-  X(kMaintenanceEnd,    0x0002, 0x0023, "test for the end of the news file in maintenance")     \
-  X(kMaintenanceClose,  0x0002, 0x0024, "close the news file after maintenance")                \
-  X(kArchiveOpen,       0x0002, 0x0025, "open the .OLD archive for appending")                  \
+  X(kBulletinCloseAns,  0x0001, 0x0021, "close the finished .ANS bulletin")        \
+  X(kBulletinCloseAsc,  0x0001, 0x0022, "close the finished .ASC bulletin")        \
+  X(kBulletinCloseAsl,  0x0001, 0x0023, "close the finished .ASL bulletin")        \
+  X(kBulletinCloseAvt,  0x0001, 0x0024, "close the finished .AVT bulletin")        \
+  X(kBulletinCloseRip,  0x0001, 0x0025, "close the finished .RIP bulletin")        \
+  X(kNewsCloseAtEnd,    0x0001, 0x0030, "close, at the end of the run, the news file")            \
+  X(kCopySync,          0x0001, 0x0031, "write to disk and close the .TMP maintained copy")  \
+  X(kCopyRename,        0x0001, 0x0032, "rename over the news file the .TMP maintained copy")   \
+  X(kCopyDirectorySync, 0x0001, 0x0033, "write to disk, after the rename, the directory of the .TMP maintained copy") \
+  X(kBulletinPlaceAns,  0x0001, 0x0026, "put in the old one's place the finished .ANS bulletin") \
+  X(kBulletinPlaceAsc,  0x0001, 0x0027, "put in the old one's place the finished .ASC bulletin") \
+  X(kBulletinPlaceAsl,  0x0001, 0x0028, "put in the old one's place the finished .ASL bulletin") \
+  X(kBulletinPlaceAvt,  0x0001, 0x0029, "put in the old one's place the finished .AVT bulletin") \
+  X(kBulletinPlaceRip,  0x0001, 0x002A, "put in the old one's place the finished .RIP bulletin") \
+  X(kPassOpen,          0x0002, 0x0010, "open for a bulletin pass the news file")               \
+  X(kPassRead,          0x0002, 0x0011, "read, in a bulletin pass, a line of the news file")      \
+  X(kPassEnd,           0x0002, 0x0012, "test, in a bulletin pass, for the end of the news file") \
+  X(kMaintenanceMeasure, 0x0002, 0x0020, "measure, before maintenance, the news file")          \
+  X(kMaintenanceOpen,   0x0002, 0x0021, "open for maintenance the news file")                   \
+  X(kMaintenanceRead,   0x0002, 0x0022, "read, in maintenance, a line of the news file")          \
+  X(kMaintenanceEnd,    0x0002, 0x0023, "test, in maintenance, for the end of the news file")     \
+  X(kMaintenanceClose,  0x0002, 0x0024, "close, after maintenance, the news file")                \
+  X(kArchiveOpen,       0x0002, 0x0025, "open for appending the .OLD archive")                  \
   X(kArchiveCreate,     0x0002, 0x0026, "create the .OLD archive")                              \
   X(kArchiveWrite,      0x0002, 0x0027, "write an expired item to the .OLD archive")            \
-  X(kArchiveClose,      0x0002, 0x0028, "write the .OLD archive to disk and close it")          \
+  X(kArchiveClose,      0x0002, 0x0028, "write to disk and close the .OLD archive")          \
   X(kCopyCreate,        0x0002, 0x0029, "create the .TMP maintained copy")                      \
   X(kCopyWrite,         0x0002, 0x002A, "write a current item to the .TMP maintained copy")     \
-  X(kMaintenanceLock,   0x0002, 0x002B, "take the lock of the .OLD archive that keeps maintenance runs apart") \
-  X(kJournalWrite,      0x0002, 0x002C, "write the maintenance journal to disk before the archive grows") \
-  X(kJournalRead,       0x0002, 0x002D, "read the journal an earlier maintenance run left") \
-  X(kJournalUndo,       0x0002, 0x002E, "cut the .OLD archive back to where an earlier run that stopped found it") \
-  X(kJournalRemove,     0x0002, 0x002F, "remove the journal of an earlier maintenance run") \
-  X(kCleanupErase,      0x0002, 0x0030, "erase an old bulletin when there is no news")          \
+  X(kMaintenanceLock,   0x0002, 0x002B, "take the lock that keeps maintenance runs apart on the .OLD archive") \
+  X(kJournalWrite,      0x0002, 0x002C, "write to disk, before the archive grows, the maintenance journal") \
+  X(kJournalRead,       0x0002, 0x002D, "read an earlier run's maintenance journal") \
+  X(kJournalUndo,       0x0002, 0x002E, "undo an earlier, stopped run's additions to the .OLD archive") \
+  X(kJournalRemove,     0x0002, 0x002F, "remove an earlier run's maintenance journal") \
+  X(kCleanupErase,      0x0002, 0x0030, "erase, as there is no news, an old bulletin")          \
   X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
   X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
@@ -79,14 +79,14 @@ struct IoSite {
   X(kLintControlRead,   0x0005, 0x0010, "bulletix-lint: read a line of the control file")       \
   X(kLintControlEnd,    0x0005, 0x0011, "bulletix-lint: test for the end of the control file")  \
   X(kLintControlClose,  0x0005, 0x0012, "bulletix-lint: close the control file")                \
-  X(kLintPassOpen,      0x0005, 0x0020, "bulletix-lint: open the news file to read it as the bulletins do") \
-  X(kLintPassRead,      0x0005, 0x0021, "bulletix-lint: read a line of the news file as the bulletins do") \
-  X(kLintPassEnd,       0x0005, 0x0022, "bulletix-lint: test for the end of the news file as the bulletins do") \
-  X(kLintPassClose,     0x0005, 0x0023, "bulletix-lint: close the news file after reading it as the bulletins do") \
-  X(kLintMaintenanceOpen,  0x0005, 0x0030, "bulletix-lint: open the news file to read it as maintenance does") \
-  X(kLintMaintenanceRead,  0x0005, 0x0031, "bulletix-lint: read a line of the news file as maintenance does") \
-  X(kLintMaintenanceEnd,   0x0005, 0x0032, "bulletix-lint: test for the end of the news file as maintenance does") \
-  X(kLintMaintenanceClose, 0x0005, 0x0033, "bulletix-lint: close the news file after reading it as maintenance does")
+  X(kLintPassOpen,      0x0005, 0x0020, "bulletix-lint: open, to read it as the bulletins do, the news file") \
+  X(kLintPassRead,      0x0005, 0x0021, "bulletix-lint: read, as the bulletins do, a line of the news file") \
+  X(kLintPassEnd,       0x0005, 0x0022, "bulletix-lint: test, as the bulletins do, for the end of the news file") \
+  X(kLintPassClose,     0x0005, 0x0023, "bulletix-lint: close, after reading it as the bulletins do, the news file") \
+  X(kLintMaintenanceOpen,  0x0005, 0x0030, "bulletix-lint: open, to read it as maintenance does, the news file") \
+  X(kLintMaintenanceRead,  0x0005, 0x0031, "bulletix-lint: read, as maintenance does, a line of the news file") \
+  X(kLintMaintenanceEnd,   0x0005, 0x0032, "bulletix-lint: test, as maintenance does, for the end of the news file") \
+  X(kLintMaintenanceClose, 0x0005, 0x0033, "bulletix-lint: close, after reading it as maintenance does, the news file")
 // clang-format on
 
 namespace io_site {
