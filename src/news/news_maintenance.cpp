@@ -108,7 +108,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   // The copy goes over the file a write to the news file reaches: a trusted
   // link stays a link, and its target is replaced in its own directory.
   ReplacementPlan plan;
-  if (int error = PlanReplacementVia(newsPath, names.copy, OldFile::kAny, plan); error != kDosOk)
+  if (int error = PlanReplacementVia(newsPath, names.copy, plan); error != kDosOk)
     FailIo(error, io_site::kCopyCreate, names.copy);
   if (int error = TryCutAtFinalCtrlZ(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, names.archive);
   // The archive keeps this run's items only if the news file is replaced.

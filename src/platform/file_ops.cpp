@@ -102,10 +102,15 @@ FileIdentity IdentityOfHostPath(const std::string& hostPath) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+FileIdentity IdentityOfName(std::string_view name) {
+  struct stat info {};
+  if (!StatExisting(name, info)) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
 bool AreSameFile(std::string_view nameA, std::string_view nameB) {
-  struct stat a {};
-  struct stat b {};
-  return StatExisting(nameA, a) && StatExisting(nameB, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  FileIdentity a = IdentityOfName(nameA);
+  return a.exists && a == IdentityOfName(nameB);
 }
 
 int TryErase(std::string_view name) {
@@ -177,7 +182,7 @@ bool RestoreFileSetAside(std::string_view name) {
   return os::RenameNoReplace(aside, target) == 0;
 }
 
-int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan) {
+int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
   plan = ReplacementPlan{};
   int error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
   if (error != kDosOk) return error;
@@ -186,9 +191,8 @@ int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan) 
     if (!S_ISREG(info.st_mode)) {
       return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
     }
-    if (rule == OldFile::kMustBeWritable && os::Access(plan.target, W_OK) != 0)
-      return DosErrorFromErrno(errno, HostCallKind::kOpen);
-    plan.targetExists = true;
+    plan.old = {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
+                static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
     plan.mode = info.st_mode;
     plan.owner = info.st_uid;
     plan.group = info.st_gid;
@@ -199,8 +203,13 @@ int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan) 
   return kDosOk;
 }
 
-int PlanReplacementVia(std::string_view name, std::string_view temporaryName, OldFile rule, ReplacementPlan& plan) {
-  int error = PlanReplacement(name, rule, plan);
+int CheckTargetWritable(const ReplacementPlan& plan) {
+  if (plan.old.exists && os::Access(plan.target, W_OK) != 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  return kDosOk;
+}
+
+int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan) {
+  int error = PlanReplacement(name, plan);
   if (error != kDosOk) return error;
   std::string temporary;
   error = ResolveHostPath(BoundedText(temporaryName, kMaxFileNameLength), PathIntent::kCreate, temporary);
@@ -240,21 +249,14 @@ bool StillNamedBy(const TextFile& file) {
   return open.exists && open == IdentityOfHostPath(file.hostPath);
 }
 
-void ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
-  SyncToDisk(copy, sites.syncCopy);
+Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
   std::string target = copy.replaces;
   BoundedText name = copy.name;
-  // The replacement is the run's commit: what the run appended elsewhere (the
-  // archive) now stays whatever happens next. A stop signal taken between the
-  // rename and the commit would undo the archive's growth after the news file
-  // has lost those items, so it waits until both are done.
-  HeldStopSignals held = HoldStopSignals();
-  bool inPlace = false;
-  int error = TryPutInPlace(copy, &inPlace);
-  if (inPlace) CommitGrowth();
-  ReleaseStopSignals(held);
-  if (error != kDosOk) FailIo(error, inPlace ? sites.syncCopy : sites.rename, name);
-  SyncDirectoryOf(target, sites.syncDirectory, name);
+  Placed placed = Placed::kReplaced;
+  if (int error = TryPutInPlace(copy, Placing::kCommits, placed); error != kDosOk)
+    FailIo(error, placed == Placed::kReplaced ? sites.syncCopy : sites.rename, name);
+  if (placed == Placed::kReplaced) SyncDirectoryOf(target, sites.syncDirectory, name);
+  return placed;
 }
 
 }  // namespace bulletix

@@ -30,6 +30,12 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 FileIdentity IdentityOfOpenFile(const TextFile& file);
+// The file a DOS name leads to (links followed); exists is false when none.
+FileIdentity IdentityOfName(std::string_view name);
+// The file a replacement plan goes over.
+inline FileIdentity IdentityOfTarget(const ReplacementPlan& plan) {
+  return {plan.old.device, plan.old.inode, plan.old.exists};
+}
 // The file a host path leads to (links followed); exists is false when none.
 FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
@@ -51,20 +57,18 @@ int TryEraseIfEmpty(std::string_view name);
 // has been taken since is left for the sysop (the answer is then false).
 bool RestoreFileSetAside(std::string_view name);
 
-// Which kind of file a replacement may go over.
-enum class OldFile {
-  kAny,            // the news file: a read-only one is maintained like any other
-  kMustBeWritable  // a bulletin: a read-only one is not replaced (5)
-};
 // Plans writing the named file by replacement (text_file.h): the file a
 // write to the name reaches (trusted links followed, 5 for an untrusted one or
 // for anything but a regular file) and, beside it, the temporary named like
 // it with a "." in front and ".tmp" after (.news.ans.tmp).
-int PlanReplacement(std::string_view name, OldFile rule, ReplacementPlan& plan);
+int PlanReplacement(std::string_view name, ReplacementPlan& plan);
 // The same, but written under the name `temporaryName` (the news file's
 // .TMP copy) when that is in the target's directory; a news file that is a
 // link to another directory gets its copy there, under that name.
-int PlanReplacementVia(std::string_view name, std::string_view temporaryName, OldFile rule, ReplacementPlan& plan);
+int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
+// A read-only file is not replaced (5), as it could not be rewritten: for the
+// bulletins. (A read-only news file is maintained like any other.)
+int CheckTargetWritable(const ReplacementPlan& plan);
 
 // Removes the directory entry at a host path (a link itself, never what it
 // leads to); one that is not there is done.
@@ -89,10 +93,12 @@ struct ReplaceSites {
 };
 
 // Puts the finished `copy` (created by TryCreateReplacement) in the place of
-// its target durably: the copy is written to the disk, renamed over the target
-// in one step, and the directory is written to the disk. At no moment is there
-// no target file. The rename commits the growth armed for this run
-// (rollback.h).
-void ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites);
+// its target durably: the copy is written to the disk, swapped in for the
+// target in one step, and the directory is written to the disk. At no moment
+// is there no target file. The swap commits the growth armed for this run
+// (rollback.h). A copy that holds what the target holds leaves it as it is
+// (kKept); a target that an editor saved or wrote since it was read stays too
+// (kChanged), and then nothing is committed.
+Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites);
 
 }  // namespace bulletix

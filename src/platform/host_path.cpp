@@ -91,7 +91,7 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (dosText.empty()) return kFileNotFound;
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
 
-  DriveTable drives = ReadDriveTable();
+  const DriveTable& drives = CurrentDriveTable();
   DosPath path;
   if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
   const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];

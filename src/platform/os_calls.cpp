@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,21 @@ int Stat(const std::string& path, struct stat* info) {
 int Lstat(const std::string& path, struct stat* info) {
   if (!MayProceed()) return -1;
   return ::lstat(path.c_str(), info);
+}
+
+int ExchangeNames(const std::string& a, const std::string& b) {
+  if (!MayProceed()) return -1;
+  int rc = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  int err = errno;
+  if (rc != 0 && err == ENOSYS) err = EINVAL;
+  if (rc == 0) RunAfterRenameHook(b.c_str());
+  errno = err;
+  return rc;
+}
+
+int TouchTimes(int fd) {
+  if (!MayProceed()) return -1;
+  return ::futimens(fd, nullptr);
 }
 
 int Access(const std::string& path, int mode) {

@@ -36,6 +36,11 @@ int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 // Renames only when `to` does not exist (EEXIST otherwise), in one step.
 int RenameNoReplace(const std::string& from, const std::string& to);
+// Swaps the files of two names in one step: -1 with EINVAL where the file
+// system cannot.
+int ExchangeNames(const std::string& a, const std::string& b);
+// Sets the file's times of access and change to now.
+int TouchTimes(int fd);
 
 DIR* OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.

@@ -50,6 +50,8 @@ std::string IoFailureReport(int errorCode, IoSite site) {
   return line;
 }
 
+std::string ProgramMessage(std::string_view text) { return programName + ": " + std::string(text); }
+
 std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName) {
   std::string text = programName + ": cannot ";
   // A companion's own operations name it ("bulletix-lint: read ..."): once is enough.

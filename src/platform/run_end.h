@@ -25,6 +25,8 @@ inline constexpr int kRollbackFailedStatus = 6;
 // `fileName` is the DOS text of the file the operation was on.
 [[noreturn]] void FailIo(int errorCode, IoSite site, std::string_view fileName = {});
 
+// A line of the program's own: "PROGRAM: TEXT".
+std::string ProgramMessage(std::string_view text);
 // The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
 std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName);
 // The name the words of a failure start with ("bulletix" unless a companion

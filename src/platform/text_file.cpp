@@ -14,6 +14,7 @@
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
 #include "platform/run_end.h"
+#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -47,12 +48,13 @@ void Release(TextFile& file) {
   file.fd = -1;
   file.mode = FileMode::kClosed;
   file.replaces.clear();
+  file.replacedVersion = FileVersion{};
   file.temporarySlot = -1;
   Unregister(file);
 }
 
 void ResetBuffer(TextFile& file) {
-  if (!file.buffer) file.buffer = std::make_unique<char[]>(kBufferSize);
+  if (!file.buffer) file.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   file.begin = file.end = 0;
   file.bufferOffset = 0;
   file.noMoreData = false;
@@ -60,6 +62,7 @@ void ResetBuffer(TextFile& file) {
   file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
   file.lineEnd = '\r';
+  file.drained = false;
 }
 
 void StartUsing(TextFile& file, int fd, FileMode mode) {
@@ -126,7 +129,7 @@ int ChooseLineEnds(TextFile& file) {
   if (std::memchr(bytes, '\r', file.end) != nullptr) return kDosOk;
   bool sawLf = std::memchr(bytes, '\n', file.end) != nullptr;
   if (!file.noMoreData) {
-    auto chunk = std::make_unique<char[]>(kLineEndScanChunk);
+    auto chunk = std::make_unique_for_overwrite<char[]>(kLineEndScanChunk);
     for (off_t offset = file.bufferOffset + static_cast<off_t>(file.end);;) {
       ssize_t n = os::ReadAt(file.fd, chunk.get(), kLineEndScanChunk, offset);
       if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
@@ -147,6 +150,7 @@ int ChooseLineEnds(TextFile& file) {
 // Writes out the buffer; returns false with errno set when that fails.
 bool Drain(TextFile& file) {
   if (file.end == 0) return true;
+  file.drained = true;
   if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return false;
   file.end = 0;
   return true;
@@ -228,15 +232,18 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
     os::Discard(fd);
     return FailWithCause(kTooManyOpenFiles, EMFILE);
   }
-  if (plan.targetExists) {
+  if (plan.old.exists) {
     // The new file keeps the old one's owner and group where this user may
     // set them (no error when not), and its mode.
     struct stat info {};
-    if (os::Fstat(fd, &info) == 0 && (info.st_uid != plan.owner || info.st_gid != plan.group) &&
-        os::Fchown(fd, plan.owner, plan.group) != 0 && info.st_gid != plan.group) {
-      os::Fchown(fd, static_cast<uid_t>(-1), plan.group);
+    bool known = os::Fstat(fd, &info) == 0;
+    if (!known || info.st_uid != plan.owner || info.st_gid != plan.group) {
+      if (os::Fchown(fd, plan.owner, plan.group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), plan.group);
     }
-    if (os::Fchmod(fd, plan.mode & 07777) != 0) {
+    // A chown takes away set-id bits, so the mode is set after it.
+    bool sameMode = known && (info.st_mode & 07777) == (plan.mode & 07777) && info.st_uid == plan.owner &&
+                    info.st_gid == plan.group;
+    if (!sameMode && os::Fchmod(fd, plan.mode & 07777) != 0) {
       error = DosErrorFromErrno(errno, HostCallKind::kOpen);
       ForgetTemporary(slot);
       os::RawUnlink(plan.temporary.c_str());
@@ -247,19 +254,98 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
   file.hostPath = plan.temporary;
   StartUsing(file, fd, FileMode::kOutput);
   file.replaces = plan.target;
+  file.replacedVersion = plan.old;
   file.temporarySlot = slot;
   return kDosOk;
 }
 
-int TryPutInPlace(TextFile& file, bool* inPlace) {
-  if (inPlace != nullptr) *inPlace = false;
+namespace {
+
+FileVersion VersionOf(const struct stat& info) {
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// True when the whole new file is still in its buffer and the old file, as
+// planned, holds exactly those bytes. A bulletin kept so gets the time of a
+// rewritten one.
+bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
+  if (file.drained || !file.replacedVersion.exists || file.replacedVersion.size != static_cast<off_t>(file.end))
+    return false;
+  int fd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = os::Fstat(fd, &info) == 0 && VersionOf(info) == file.replacedVersion;
+  if (same && file.end > 0) {
+    auto old = std::make_unique_for_overwrite<char[]>(file.end);
+    same = os::ReadAt(fd, old.get(), file.end, 0) == static_cast<ssize_t>(file.end) &&
+           std::memcmp(old.get(), file.buffer.get(), file.end) == 0;
+  }
+  if (same && touch) os::TouchTimes(fd);
+  os::Discard(fd);
+  return same;
+}
+
+// Drops the temporary of a file that is not put in place.
+void DropTemporary(TextFile& file) {
+  os::RawUnlink(file.hostPath.c_str());
+  ForgetTemporary(file.temporarySlot);
+  file.end = 0;
+  Release(file);
+}
+
+}  // namespace
+
+FileVersion VersionAt(const std::string& hostPath) {
+  struct stat info {};
+  return os::Lstat(hostPath, &info) == 0 ? VersionOf(info) : FileVersion{};
+}
+
+int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
+  placed = Placed::kChanged;
   if (file.mode != FileMode::kOutput || file.replaces.empty()) return kFileNotOpenForOutput;
+  if (HoldsWhatTheOldOneHolds(file, how == Placing::kPlain)) {
+    placed = Placed::kKept;
+    DropTemporary(file);
+    return kDosOk;
+  }
   if (!Drain(file)) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
-  if (os::Rename(file.hostPath, file.replaces) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
-  if (inPlace != nullptr) *inPlace = true;
-  ForgetTemporary(file.temporarySlot);
+  bool inPlace = false;
+  if (how == Placing::kPlain) {
+    if (os::Rename(file.hostPath, file.replaces) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+    inPlace = true;
+  } else {
+    // A stop signal taken between the swap and the commit would undo the
+    // archive's growth after the news file has lost those items: it waits.
+    HeldStopSignals held = HoldStopSignals();
+    int error = kDosOk;
+    if (os::ExchangeNames(file.hostPath, file.replaces) == 0) {
+      // The temporary's name now holds what the news file was: the file read,
+      // or one saved since, which goes back.
+      inPlace = VersionAt(file.hostPath) == file.replacedVersion;
+      if (!inPlace && os::ExchangeNames(file.hostPath, file.replaces) != 0)
+        error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    } else if (errno != EINVAL) {
+      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    } else if (VersionAt(file.replaces) == file.replacedVersion) {
+      // No swap on this file system: looked at, then renamed over.
+      if (os::Rename(file.hostPath, file.replaces) != 0) {
+        error = DosErrorFromErrno(errno, HostCallKind::kOther);
+      } else {
+        inPlace = true;
+      }
+    }
+    if (inPlace) CommitGrowth();
+    ReleaseStopSignals(held);
+    if (error != kDosOk) return error;
+    if (!inPlace) return kDosOk;  // the temporary, the new file, goes as the run ends
+  }
+  placed = Placed::kReplaced;
+  // What the news file was, if it was swapped out, goes now, or with the run.
+  if (how == Placing::kPlain || os::Unlink(file.hostPath) == 0 || errno == ENOENT) ForgetTemporary(file.temporarySlot);
   file.hostPath = file.replaces;
   int fd = file.fd;
   file.fd = -1;

@@ -33,6 +33,19 @@ inline constexpr char kCtrlZ = 26;
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
+// Which file stands at a name, and how it was when it was looked at: enough
+// to tell whether it was replaced or written since.
+struct FileVersion {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+// The version of what stands at a host path (no link followed).
+FileVersion VersionAt(const std::string& hostPath);
+
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 
 struct TextFile {
@@ -67,7 +80,9 @@ struct TextFile {
   // when it is complete (hostPath is then its temporary), and the slot that
   // has it removed if the run ends first.
   std::string replaces;
+  FileVersion replacedVersion;
   int temporarySlot = -1;
+  bool drained = false;  // something written has left the buffer
 
   // Every open file is on one list, so that the end of the run can close them.
   TextFile* previousOpen = nullptr;
@@ -96,7 +111,7 @@ int TryClose(TextFile& file);
 struct ReplacementPlan {
   std::string target;     // host path of the file replaced; it may not exist yet
   std::string temporary;  // host path written meanwhile, in the target's directory
-  bool targetExists = false;
+  FileVersion old;        // the target as it was planned
   // The target's, which the new file keeps.
   mode_t mode = 0;
   uid_t owner = 0;
@@ -105,10 +120,25 @@ struct ReplacementPlan {
 // Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
 // with the target's mode, and its owner and group where the user may set them.
 int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
-// Writes out what the file holds, renames the temporary over the target and
-// closes it. `inPlace`, when given, tells whether the rename was done (a
-// failing close after it is still reported).
-int TryPutInPlace(TextFile& file, bool* inPlace = nullptr);
+
+enum class Placing {
+  kPlain,    // a bulletin: renamed over the old one
+  kCommits,  // the news file: on the disk first, and swapped in only if it is still the file that was read
+};
+enum class Placed {
+  kReplaced,  // the new file is in place
+  kKept,      // it held what the old one holds: the old one stays (a bulletin's times are set to now)
+  kChanged,   // the target was replaced or written meanwhile: it stays as it is, the new file is dropped
+};
+// Puts the finished file in its target's place and closes it. A file that
+// never outgrew its buffer and holds what the old one holds is not written at
+// all. With kCommits the file is written to the disk, then swapped with the
+// target in one step (where the file system can) while stop signals wait,
+// which commits the run's growth of the archive (rollback.h); when the file
+// swapped out is not the one planned (an editor saved the news file
+// meanwhile), it is swapped back. `placed` says what was done; a failing
+// close after the file is in place is still reported.
+int TryPutInPlace(TextFile& file, Placing how, Placed& placed);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
 void CreateFile(TextFile& file, std::string_view name, IoSite site);

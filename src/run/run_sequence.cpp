@@ -64,21 +64,25 @@ BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
 // when that cannot be done: an empty path setting names no file, a read-only
 // bulletin is not replaced, and a bulletin named like the news file (NEWSPATH
 // NEWS.ANS) cannot be made, since replacing it would replace the news.
-int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const BoundedText& name, TextFile& bulletin) {
+int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const BoundedText& name,
+                     const FileIdentity& news, TextFile& bulletin) {
   if (settings.slot(format).path.empty()) return FailWithCause(kFileNotFound, kCauseEmptyPathSetting);
-  if (AreSameFile(name, settings.NEWSPATH)) return FailWithCause(kAccessDenied, kCauseSameAsNewsFile);
   ReplacementPlan plan;
-  int error = PlanReplacement(name, OldFile::kMustBeWritable, plan);
-  return error != kDosOk ? error : TryCreateReplacement(bulletin, name, plan);
+  int error = PlanReplacement(name, plan);
+  if (error != kDosOk) return error;
+  if (news.exists && IdentityOfTarget(plan) == news) return FailWithCause(kAccessDenied, kCauseSameAsNewsFile);
+  if (error = CheckTargetWritable(plan); error != kDosOk) return error;
+  return TryCreateReplacement(bulletin, name, plan);
 }
 
 // Starts the bulletin of every enabled format. One that cannot be made ends
 // the run, as an orderly stop; the old bulletins stay as they are.
 void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
+  FileIdentity news = IdentityOfName(settings.NEWSPATH);
   for (BulletinFormat format : kAllFormats) {
     if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
-    int error = TryStartBulletin(settings, format, name, bulletins[FormatIndex(format)]);
+    int error = TryStartBulletin(settings, format, name, news, bulletins[FormatIndex(format)]);
     if (error == kDosOk) continue;
     BoundedText message("Error, file ");
     message.append(name);
@@ -110,9 +114,9 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
   ConsoleSetAttribute(kLightRed);
   ConsoleWriteLine(" DONE!");
-  bool inPlace = false;
-  if (int error = TryPutInPlace(bulletin, &inPlace); error != kDosOk)
-    FailIo(error, inPlace ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
+  Placed placed = Placed::kReplaced;
+  if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
+    FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
 }
 
 }  // namespace
@@ -144,12 +148,19 @@ void RunBulletix() {
   }
   news.close(io_site::kNewsCloseAtEnd);
 
-  // The maintained copy replaces the news file in one rename, after it and the
+  // The maintained copy replaces the news file in one step, after it and the
   // archive are on the disk: at no moment is there no news file, and every
   // item is in the news file, the archive, or both.
-  if (settings.RUNMAINT)
-    ReplaceWithCopy(maintainedCopy,
-                    ReplaceSites{io_site::kCopySync, io_site::kCopyRename, io_site::kCopyDirectorySync});
+  if (settings.RUNMAINT &&
+      ReplaceWithCopy(maintainedCopy, ReplaceSites{io_site::kCopySync, io_site::kCopyRename,
+                                                   io_site::kCopyDirectorySync}) == Placed::kChanged) {
+    // An editor saved the news file while the run read it: what was saved
+    // stays, the archive is as it was, and the next run maintains it.
+    BoundedText text("the news file ");
+    text.append(settings.NEWSPATH);
+    text.append(" changed while it was maintained: it is left as it is, for the next run");
+    ConsoleWriteDiagnostic(ProgramMessage(text));
+  }
   EndRun(0);
 }
 
