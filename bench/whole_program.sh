@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# The whole-program benchmark: bulletix over generated news files of 1, 20 and
-# 200 MB, all four bulletins enabled, once without and once with maintenance,
-# against the I/O floor of the same run measured with cat and dd.
+# The whole-program benchmark. First the typical run: the bundled sample
+# board (four bulletins, maintenance on) run again and again, against
+# /bin/true started the same way, so that the figure says how much more than
+# starting a program a nightly run costs. Then bulletix over generated news
+# files of 1, 20 and 200 MB, all four bulletins enabled, once without and once
+# with maintenance, against the I/O floor of the same run measured with cat
+# and dd.
 #
 #   bench/whole_program.sh [BUILD_DIR]        (default: build)
 #
-# Environment: SIZES (MB, default "1 20 200"), RUNS (best of, default 5),
-# STYLE (layout style, default 2), TMPDIR (where the scratch board goes).
+# Environment: SIZES (MB, default "1 20 200"; empty for the typical run
+# alone), RUNS (best of, default 5), TYPICAL_RUNS (runs of each command in the
+# typical run, default 200), STYLE (layout style, default 2), TMPDIR (where
+# the scratch board goes).
+#
+# The typical run's target: a median wall time at most 5 times /bin/true's.
 #
 # For every size and mode it prints the best wall time of bulletix and of the
 # floor, the news-file read throughput (passes x size / bulletix's wall time),
 # their ratio, and the peak resident memory of bulletix (the largest of all the
 # runs). The floor is what the run's file traffic costs by itself: reading the
-# news file once per pass and writing, into the same bulletin files, the same
-# number of bytes bulletix wrote there; with maintenance also the extra read,
+# news file once per pass and writing the same number of bytes bulletix wrote
+# into each bulletin, under a temporary name renamed into place as bulletix
+# does; with maintenance also the extra read,
 # the archive and the copy, flushed to the disk and the copy renamed over the
 # news file at the points where bulletix does so. The targets:
 # at most 2x the floor at 20 MB and above, and under 8 MiB of memory at every
@@ -23,8 +32,9 @@ export LC_ALL=C
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build}" && pwd)"
-sizes=${SIZES:-"1 20 200"}
+sizes=${SIZES-"1 20 200"}
 runs=${RUNS:-5}
+typical_runs=${TYPICAL_RUNS:-200}
 style=${STYLE:-2}
 
 for tool in "$build/bulletix" "$build/xebcfg"; do
@@ -95,9 +105,11 @@ run_floor() {
       write_bytes news.old "$old_bytes" fsync
       write_bytes news.tmp "$tmp_bytes"
     fi
+    # Each bulletin is written under a temporary name and renamed into place.
     for ext in ans asc asl avt; do
       cat NEWS.TXT >/dev/null
-      write_bytes "news.$ext" "${bulletin_bytes[$ext]}"
+      write_bytes ".news.$ext.tmp" "${bulletin_bytes[$ext]}"
+      mv ".news.$ext.tmp" "news.$ext"
     done
     if [ "$maintenance" = YES ]; then
       # As the run ends: the copy to the disk, renamed over the news file, and
@@ -109,8 +121,44 @@ run_floor() {
   )
 }
 
-declare -A bulletin_bytes
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The typical run: the sample board after its first run (which archives its
+# expired items), so every run is the nightly one on unchanged news. Each
+# command is started from a subshell with exec, alternating, and timed whole.
+typical="$scratch/typical"
+mkdir "$typical"
+cp "$here/../examples/board/"* "$typical/"
+"$build/xebcfg" "$typical" >/dev/null
+(cd "$typical" && XEB="$typical" "$build/bulletix" >/dev/null 2>&1) ||
+  { echo "whole_program: bulletix failed on the sample board" >&2; exit 1; }
+: >"$scratch/typical.bulletix"
+: >"$scratch/typical.true"
+for ((i = 0; i < typical_runs; i++)); do
+  start=$(now)
+  (cd "$typical" && XEB="$typical" exec "$build/bulletix" >/dev/null 2>&1)
+  elapsed "$start" "$(now)" >>"$scratch/typical.bulletix"
+  echo >>"$scratch/typical.bulletix"
+  start=$(now)
+  (cd "$typical" && exec /bin/true >/dev/null 2>&1)
+  elapsed "$start" "$(now)" >>"$scratch/typical.true"
+  echo >>"$scratch/typical.true"
+done
+typical_bulletix=$(median <"$scratch/typical.bulletix")
+typical_true=$(median <"$scratch/typical.true")
+typical_ratio=$(awk -v a="$typical_bulletix" -v b="$typical_true" 'BEGIN { printf "%.2f", a / b }')
+printf 'typical run (sample board, 4 bulletins, maintenance on): median %.4f s, /bin/true %.4f s, ratio %s (%d runs each)\n' \
+  "$typical_bulletix" "$typical_true" "$typical_ratio" "$typical_runs"
 missed=0
+if awk -v r="$typical_ratio" 'BEGIN { exit !(r > 5) }'; then
+  echo "  missed: the typical run takes ${typical_ratio}x /bin/true (target 5x)" >&2
+  missed=1
+fi
+[ -n "$sizes" ] || exit "$missed"
+echo
+
+declare -A bulletin_bytes
 printf '%-7s %-5s %5s %10s %10s %8s %11s %9s\n' "size" "maint" "reads" "bulletix s" "floor s" "ratio" "read MB/s" "peak KiB"
 for size_mb in $sizes; do
   "$here/generate_news.sh" $((size_mb * 1000000)) "$scratch/news.src"

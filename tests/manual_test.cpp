@@ -108,10 +108,14 @@ TEST(ManPages, BulletixPageHoldsEveryConsoleMessageAndExitStatus) {
            "CONFIG.XEB not found",
            "CONSTANT.XEB not found",
            "Runtime error 002 at 0001:0010.",
+           "bulletix: cannot open the control file bulletix.ctl: no such file (error 2)",
+           "cannot undo this run's additions to the .OLD archive",
+           "changed while it was maintained",
        }) {
     EXPECT_NE(page.find(message), std::string::npos) << "bulletix.1 lacks \"" << message << '"';
   }
-  for (const char* status : {".B 0\n", ".B 1\n", ".B 255\n", "100"}) EXPECT_NE(page.find(status), std::string::npos);
+  for (const char* status : {".B 0\n", ".B 1\n", ".B 6\n", ".B 255\n", "100"})
+    EXPECT_NE(page.find(status), std::string::npos);
   for (const char* variable : {"XEB", "TASK", "BULLETIX_DRIVE_", "BULLETIX_NAME_CASE", "NO_COLOR"})
     EXPECT_NE(page.find(variable), std::string::npos) << variable;
 }
