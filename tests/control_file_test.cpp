@@ -166,12 +166,18 @@ TEST(ReadControlFile, ReadsEveryLineEndAndStopsAtCtrlZ) {
   EXPECT_EQ(read.settings.BBSNAME.view(), "Owl");
   EXPECT_EQ(read.settings.STYLE, 2);
 
-  // A lone LF is text, so this is one line; SYSOP is tested first and cuts
-  // the first five characters, STYLE, away.
+  // In a file with CR line ends a lone LF is text, so this is one line;
+  // SYSOP is tested first and cuts the first five characters, STYLE, away.
   dir.write("lf.ctl", "STYLE 4\nSYSOP Bob\r\n");
   read = ReadIn(dir, {"-CFGlf.ctl"});
   EXPECT_EQ(read.settings.STYLE, 0);
   EXPECT_EQ(read.settings.SYSOP.view(), "4\nSYSOP Bob");
+
+  // Saved by a Linux editor, with LF line ends only, it reads line by line.
+  dir.write("unix.ctl", "STYLE 4\nSYSOP Bob\n");
+  read = ReadIn(dir, {"-CFGunix.ctl"});
+  EXPECT_EQ(read.settings.STYLE, 4);
+  EXPECT_EQ(read.settings.SYSOP.view(), "Bob");
 }
 
 TEST(ReadControlFile, DefaultNameIsFoundWhateverItsCase) {

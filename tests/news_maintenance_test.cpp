@@ -156,6 +156,32 @@ TEST(NewsMaintenance, ItemCutOffByTheEndGoesWholeWhereItsDatePointsAndEmptyLines
   EXPECT_EQ(board.read("news.txt"), current);
 }
 
+// A board whose files a Linux editor saved (LF line ends only) makes the same
+// bulletins as its CR LF twin, and maintenance writes its files back with CR LF.
+TEST(NewsMaintenance, AUnixTextBoardReadsAsItsCrLfTwin) {
+  std::string expired = Item(DaysFromToday(-1), "Old", {"gone tonight"});
+  std::string current = Item(DaysFromToday(9), "New", {"still here, " + std::string(90, 'x')});
+  auto unix = [](std::string text) {
+    for (std::size_t cr; (cr = text.find('\r')) != std::string::npos;) text.erase(cr, 1);
+    return text;
+  };
+  Board dos;
+  MaintainedBoard(dos);
+  dos.write("news.txt", expired + current);
+  ASSERT_EQ(dos.run().status, 0);
+
+  Board linux;
+  MaintainedBoard(linux);
+  linux.write("bulletix.ctl", unix(linux.read("bulletix.ctl")));
+  linux.write("news.txt", unix(expired + current));
+  testing::ProgramResult run = linux.run();
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.err.find("1 News Item Deleted"), std::string::npos) << run.err;
+  EXPECT_EQ(linux.read("news.asc"), dos.read("news.asc"));
+  EXPECT_EQ(linux.read("news.txt"), current);
+  EXPECT_EQ(linux.read("news.old"), expired);
+}
+
 TEST(NewsMaintenance, TextAfterAStrayCtrlZIsKept) {
   Board board;
   MaintainedBoard(board);

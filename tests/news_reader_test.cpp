@@ -92,6 +92,37 @@ TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\nstill three"}));
 }
 
+// A file with no CR before its end (or its Ctrl-Z) but with an LF was saved by
+// a Linux editor: LF ends its lines. One CR anywhere keeps the DOS rules.
+TEST(NewsReader, AFileWithoutCrButWithLfEndsItsLinesAtLf) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  std::string longUnix = std::string(100000, 'x') + "\nlast\n";  // the CR test reads past the first buffer
+  const Case cases[] = {
+      {"one\ntwo\n\nthree", {"one", "two", "", "three"}},
+      {"one\ntwo\r\n", {"one\ntwo"}},          // a CR: a lone LF is text
+      {"one\ntwo\n\x1a\r\n", {"one", "two"}},  // the CR after the Ctrl-Z does not count
+      {longUnix, {std::string(80, 'x'), "last"}},
+      {longUnix + "\r", {std::string(80, 'x')}},  // one CR at the far end is a DOS file
+      {"no line end", {"no line end"}},
+  };
+  testing::ScratchDir dir;
+  for (const Case& c : cases) {
+    dir.write("news.txt", c.bytes);
+    NewsReader news("");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    std::vector<std::string> lines;
+    while (!news.atEnd()) {
+      BoundedText line;
+      news.readLine(line, 80);
+      lines.push_back(line.str());
+    }
+    EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+  }
+}
+
 TEST(NewsReader, CtrlZEndsTheFileAndReadsAtTheEndGiveEmptyLines) {
   testing::ScratchDir dir;
   dir.write("news.txt",
@@ -142,6 +173,8 @@ TEST(NewsReader, OnlyEmptyLinesRemainLooksAheadWithoutConsuming) {
       {"\r\n\r\n", true},
       {"\r\r\n\r", true},
       {"\r\n\n", false},  // a lone LF is a character
+      {"\n\n\n", true},   // but in a file without CR it ends an empty line
+      {"\n\nX\n", false},
       {"\r\nX\r\n", false},
       {" \r\n", false},
       {"\r\n\x1a"
@@ -160,7 +193,8 @@ TEST(NewsReader, OnlyEmptyLinesRemainLooksAheadWithoutConsuming) {
     EXPECT_EQ(news.onlyEmptyLinesRemain(), c.onlyEmpty) << c.bytes.size() << " bytes";
     BoundedText line;
     news.readLine(line, 80);  // nothing was consumed by the look-ahead
-    EXPECT_EQ(line.view(), c.bytes.substr(0, std::min<std::size_t>(c.bytes.find_first_of("\r\x1a"), 80)));
+    std::string_view ends = c.bytes.find('\r') == std::string::npos ? "\n\x1a" : "\r\x1a";
+    EXPECT_EQ(line.view(), c.bytes.substr(0, std::min<std::size_t>(c.bytes.find_first_of(ends), 80)));
   }
 }
 

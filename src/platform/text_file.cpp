@@ -313,11 +313,10 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
-  bool inPlace = false;
   if (how == Placing::kPlain) {
     if (os::Rename(file.hostPath, file.replaces) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
-    inPlace = true;
   } else {
+    bool inPlace = false;
     // A stop signal taken between the swap and the commit would undo the
     // archive's growth after the news file has lost those items: it waits.
     HeldStopSignals held = HoldStopSignals();
