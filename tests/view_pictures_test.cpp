@@ -119,7 +119,7 @@ TEST(ViewFont, BadFontsAreRefusedWithAReason) {
   PsfFont font;
   std::string error;
   EXPECT_FALSE(LoadPsfFont("/nonexistent/font.psf.gz", &font, &error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, "no such file");
 }
 
 // A PSF2 font 8 pixels wide: glyph i has every row `pattern` and is named by
@@ -394,7 +394,7 @@ TEST(ViewPng, TheFontOptionGivenTwiceDrawsWithAChain) {
   ProgramResult missing =
       View(dir.path(), {"--png", "out.png", "--font", "first.psf", "--font", "none.psf", "news.asc"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "bulletix-view: font none.psf: No such file or directory\n");
+  EXPECT_EQ(missing.err, "bulletix-view: font none.psf: no such file\n");
 }
 
 // The top of each row of the picture in its PNG, screen after screen.

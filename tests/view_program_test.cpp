@@ -60,8 +60,7 @@ TEST(ViewProgram, ErrorsAreClearAndEndWithStatus2) {
       {{"folder.ans"}, "bulletix-view: folder.ans: is a directory\n"},
       {{"news.txt"},
        "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
-      {{"--png", "out.png", "--font", "nofont.psf", "news.ans"},
-       "bulletix-view: font nofont.psf: No such file or directory\n"},
+      {{"--png", "out.png", "--font", "nofont.psf", "news.ans"}, "bulletix-view: font nofont.psf: no such file\n"},
       {{"--font=news.ans", "--png", "out.png", "news.ans"}, "bulletix-view: font news.ans: not a PSF font\n"},
       {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: no such directory\n"},
   };

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -5,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_error.h"
+#include "platform/open_file.h"
 #include "view/psf_font.h"
 
 namespace bulletix::view {
@@ -17,9 +21,17 @@ constexpr std::size_t kMaxFontBytes = 8 * 1024 * 1024;
 }  // namespace
 
 bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
+  // Opened as every file is (a FIFO or a device is refused, never waited on),
+  // then unpacked from its descriptor.
+  int fd = -1;
+  if (OpenHostFile(path, O_RDONLY, fd) != kDosOk) {
+    *error = CauseText(LatestFailureCause());
+    return false;
+  }
   errno = 0;
-  gzFile file = gzopen(path.c_str(), "rb");
+  gzFile file = gzdopen(fd, "rb");
   if (file == nullptr) {
+    ::close(fd);
     *error = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
