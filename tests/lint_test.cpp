@@ -582,13 +582,13 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   ScratchDir board;
   LintRun noControl = RunLint(board);
   EXPECT_EQ(noControl.status, 2);
-  EXPECT_EQ(noControl.errors, "bulletix-lint: error: bulletix.ctl: cannot read the control file: file not found\n");
+  EXPECT_EQ(noControl.errors, "bulletix-lint: error: bulletix.ctl: cannot read the control file: no such file\n");
 
   board.write("other.ctl", Joined({"NEWSPATH gone.txt", "RUNMAINT YES"}));
   LintRun noNews = RunLint(board, {"-cfgother.ctl"});
   EXPECT_EQ(noNews.status, 2);
   EXPECT_EQ(noNews.errors,
-            "bulletix-lint: error: GONE.TXT: cannot read the news file: file not found (with RUNMAINT "
+            "bulletix-lint: error: GONE.TXT: cannot read the news file: no such file (with RUNMAINT "
             "YES, bulletix erases the old bulletins and stops)\n");
 
   board.write("bulletix.ctl", Joined({"ASCEXT"}));
@@ -672,10 +672,11 @@ TEST(LintBinary, BulletinDirectoryThatCannotBeWritten) {
   }
   testing::ProgramResult run = testing::RunProgram(binary, {args, board.path(), {}});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(Warnings(run.out),
-            std::vector<std::string>{"bulletix.ctl:2: warning: ASCPATH \"BULLETINS\\NEWS\": this user cannot write in "
-                                     "bulletins (access denied): bulletix stops with \"Error, file BULLETINS\\NEWS.ASC "
-                                     "not found\""})
+  EXPECT_EQ(
+      Warnings(run.out),
+      std::vector<std::string>{"bulletix.ctl:2: warning: ASCPATH \"BULLETINS\\NEWS\": this user cannot write in "
+                               "bulletins (permission denied): bulletix stops with \"Error, file BULLETINS\\NEWS.ASC "
+                               "not found\""})
       << run.out;
 
   ::chmod(board.file("bulletins").c_str(), 0777);

@@ -474,7 +474,7 @@ class ControlLinter {
     } else if (error == kPathNotFound) {
       problem = "the directory of " + ShownText(name) + " does not exist";
     } else {
-      problem = ShownText(name) + " cannot be used (" + DosErrorText(error) + ")";
+      problem = ShownText(name) + " cannot be used (" + FailureWords(error) + ")";
     }
     findings_.warn(at, keyword + " " + Quoted(setting) + ": " + problem + ": " + consequence);
   }
@@ -537,7 +537,7 @@ class ControlLinter {
     if (os::Access(directory, W_OK) == 0) return;
     int error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
-                           ShownHostPath(DisplayPath(directory)) + " (" + DosErrorText(error) + "): " + consequence);
+                           ShownHostPath(DisplayPath(directory)) + " (" + FailureWords(error) + "): " + consequence);
   }
 
   FileFindings& findings_;
@@ -555,12 +555,12 @@ ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
   std::string_view fileName = name.empty() ? kDefaultControlFile : name;
   TextFile file;
   if (int error = TryOpenForReading(file, fileName); error != kDosOk) {
-    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
+    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + FailureWords(error));
     return result;
   }
   std::string bytes;
   if (int error = ReadWholeFile(file, bytes); error != kDosOk) {
-    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + DosErrorText(error));
+    WriteError(output, ShownText(fileName) + ": cannot read the control file: " + FailureWords(error));
     TryClose(file);
     return result;
   }

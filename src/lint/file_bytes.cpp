@@ -60,21 +60,4 @@ std::string DisplayPath(const std::string& hostPath) {
   return hostPath;
 }
 
-std::string DosErrorText(int error) {
-  switch (error) {
-    case kFileNotFound:
-      return "file not found";
-    case kPathNotFound:
-      return "path not found";
-    case kTooManyOpenFiles:
-      return "too many open files";
-    case kAccessDenied:
-      return "access denied";
-    case kDiskReadError:
-      return "disk read error";
-    default:
-      return "DOS error " + std::to_string(error);
-  }
-}
-
 }  // namespace bulletix::lint

@@ -44,7 +44,4 @@ PhysicalFile SplitPhysicalLines(std::string_view bytes);
 // it lies below it.
 std::string DisplayPath(const std::string& hostPath);
 
-// "file not found", "path not found", ... for a DOS error code.
-std::string DosErrorText(int error);
-
 }  // namespace bulletix::lint

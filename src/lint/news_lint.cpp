@@ -348,7 +348,7 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
     std::string hint = error == kFileNotFound && settings.RUNMAINT
                            ? " (with RUNMAINT YES, bulletix erases the old bulletins and stops)"
                            : "";
-    WriteError(output, name + ": cannot read the news file: " + DosErrorText(error) + hint);
+    WriteError(output, name + ": cannot read the news file: " + FailureWords(error) + hint);
     return false;
   }
   std::string bytes;
@@ -356,7 +356,7 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
   std::string hostPath = probe.hostPath;
   TryClose(probe);
   if (error != kDosOk) {
-    WriteError(output, name + ": cannot read the news file: " + DosErrorText(error));
+    WriteError(output, name + ": cannot read the news file: " + FailureWords(error));
     return false;
   }
 
