@@ -78,9 +78,8 @@ TEST(NewsReader, LinesAreCutAtTheirBoundAndTheRestSkipped) {
                                                              std::string(80, 'b') + "/next/"}));
 }
 
-TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
-  testing::ScratchDir dir;
-  dir.write("news.txt", "one\rtwo\r\r\nthree\nstill three\r\n");
+// Every line of the file as the reader gives them, each cut at 80.
+std::vector<std::string> LinesOf(const testing::ScratchDir& dir) {
   NewsReader news("");
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
   std::vector<std::string> lines;
@@ -89,7 +88,13 @@ TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
     news.readLine(line, 80);
     lines.push_back(line.str());
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\nstill three"}));
+  return lines;
+}
+
+TEST(NewsReader, LineEndsAreCrLfOrALoneCrAndALoneLfIsText) {
+  testing::ScratchDir dir;
+  dir.write("news.txt", "one\rtwo\r\r\nthree\nstill three\r\n");
+  EXPECT_EQ(LinesOf(dir), (std::vector<std::string>{"one", "two", "", "three\nstill three"}));
 }
 
 // A file with no CR before its end (or its Ctrl-Z) but with an LF was saved by
@@ -111,15 +116,7 @@ TEST(NewsReader, AFileWithoutCrButWithLfEndsItsLinesAtLf) {
   testing::ScratchDir dir;
   for (const Case& c : cases) {
     dir.write("news.txt", c.bytes);
-    NewsReader news("");
-    news.openPass(dir.file("news.txt"), kBulletinPassSites);
-    std::vector<std::string> lines;
-    while (!news.atEnd()) {
-      BoundedText line;
-      news.readLine(line, 80);
-      lines.push_back(line.str());
-    }
-    EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+    EXPECT_EQ(LinesOf(dir), c.lines) << c.bytes.substr(0, 20);
   }
 }
 

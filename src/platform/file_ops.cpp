@@ -37,6 +37,23 @@ int ResolveForWriting(std::string_view name, PathIntent intent, std::string& tar
   return FollowTrustedLinks(hostPath, target);
 }
 
+// The file an erase of the name reaches: 0 and its host path in `target`
+// (empty when it leads nowhere, a link to nothing), or the DOS error; a
+// directory is access denied, and so is anything else but a regular file when
+// `onlyRegular` is set.
+int FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
+  int error = ResolveForWriting(name, PathIntent::kExisting, target);
+  if (error != kDosOk) return error;
+  struct stat info {};
+  if (os::Lstat(target, &info) != 0) {
+    target.clear();
+    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
+  }
+  if (S_ISDIR(info.st_mode)) return FailWithCause(kAccessDenied, EISDIR);
+  if (onlyRegular && !S_ISREG(info.st_mode)) return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+  return kDosOk;
+}
+
 std::string SetAsideName(const std::string& target) {
   return ParentDirectory(target) + "/." + LastStep(target) + ".empty";
 }
@@ -115,13 +132,8 @@ bool AreSameFile(std::string_view nameA, std::string_view nameB) {
 
 int TryErase(std::string_view name) {
   std::string target;
-  int error = ResolveForWriting(name, PathIntent::kExisting, target);
-  if (error != kDosOk) return error;
-  struct stat info {};
-  if (os::Lstat(target, &info) != 0) {
-    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);  // a link to nothing
-  }
-  if (S_ISDIR(info.st_mode)) return FailWithCause(kAccessDenied, EISDIR);
+  int error = FileToErase(name, false, target);
+  if (error != kDosOk || target.empty()) return error;
   if (os::Unlink(target) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
   return kDosOk;
 }
@@ -132,15 +144,8 @@ void EraseFile(std::string_view name, IoSite site) {
 
 int TryEraseIfEmpty(std::string_view name) {
   std::string target;
-  int error = ResolveForWriting(name, PathIntent::kExisting, target);
-  if (error != kDosOk) return error;
-  struct stat info {};
-  if (os::Lstat(target, &info) != 0) {
-    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
-  }
+  int error = FileToErase(name, true, target);
+  if (error != kDosOk || target.empty()) return error;
   // Aside, the file is out of reach of an editor that saves it by its name
   // (a new file in its place), and what is looked at is what is removed.
   std::string aside = SetAsideName(target);
