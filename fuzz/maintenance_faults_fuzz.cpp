@@ -7,8 +7,10 @@
 // Whatever fails, the run ends with a status that says so (a failure report
 // that matches it, or the host start-up's own message), and the files are
 // either as they were (the news file untouched, the archive as it was) or
-// completely maintained; a run that the fault never reached must be the
-// complete one.
+// completely maintained (or, when not even the roll-back went through, the
+// run says so with its own status); a run that the fault never reached must be
+// the complete one, and the next run without a fault leaves every item once
+// where it belongs.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "news/date_key.h"
 #include "news_items.h"
 #include "platform/fault_injector.h"
+#include "platform/run_end.h"
 
 namespace bulletix {
 namespace {
@@ -60,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.status == 1 && run.report.empty()) {
     // The host start-up could not read its records: it says so itself.
     if (run.console.compare(0, 2, "\xFE ") != 0) fuzz::Violation("a host start-up failure without its message");
+  } else if (run.status == kRollbackFailedStatus) {
+    // Not even the archive's roll-back went through: the console says so, and
+    // the next run finishes the work.
+    if (run.console.find("cannot undo this run's additions") == std::string::npos)
+      fuzz::Violation("a failed roll-back without its message", run.console);
   } else if (run.status != 0 && !IsReportFor(run.report, run.status)) {
     fuzz::Violation("a failed run without a matching report", run.report);
   } else if (run.status == 0 && !run.report.empty()) {
@@ -77,7 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::ExpectedFiles expected = fuzz::Route(fuzz::SplitItems(input), DateTextToKey(fuzz::kToday, false));
   bool complete = newsExists && news == expected.news && archive == kArchiveBefore + expected.archive;
-  if (!untouched && !complete) fuzz::Violation("a fault left the news file or the archive half done");
+  if (!untouched && !complete && run.status != kRollbackFailedStatus)
+    fuzz::Violation("a fault left the news file or the archive half done");
   if (!reached && !(complete && run.status == 0)) fuzz::Violation("a run without a fault did not complete");
+
+  // The next run, without a fault, leaves every item once where it belongs.
+  fuzz::WholeRun next = fuzz::RunWholeRun(board);
+  if (next.status != 0) fuzz::Violation("the run after a fault failed", next.report);
+  if (fuzz::ReadBytes(board + "/news.txt") != expected.news ||
+      fuzz::ReadBytes(board + "/news.old") != kArchiveBefore + expected.archive)
+    fuzz::Violation("the run after a fault did not leave every item once where it belongs");
   return 0;
 }
