@@ -240,6 +240,51 @@ TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
             (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt", "news.txt"}));
 }
 
+// Another run that clears the same leftover temporary in the same moment: it
+// has looked at it (and holds a lock on it while it looks), and removes the
+// name once it finds no run writing it.
+struct OtherClearer {
+  std::string leftover;
+  int fd = -1;
+  bool removed = false;
+};
+OtherClearer otherClearer;
+
+void OtherClearerRemovesTheName() {
+  if (otherClearer.removed) return;
+  otherClearer.removed = true;
+  ::close(otherClearer.fd);
+  ::unlink(otherClearer.leftover.c_str());
+}
+
+TEST(BoardSafety, TwoRunsClearingOneLeftoverTemporaryLeaveTheNewOneAlone) {
+  Board board;
+  WriteControl(board, false);
+  const News news = MakeNews(6);
+  board.write("news.txt", news.original);
+  for (const std::string& bulletin : kBulletins) board.write(bulletin, kOldBulletin);
+  board.write(".news.asc.tmp", "left by a killed run");
+  otherClearer = OtherClearer{board.file(".news.asc.tmp"), ::open(board.file(".news.asc.tmp").c_str(), O_RDONLY)};
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(otherClearer.fd, F_OFD_SETLK, &lock), 0);
+  // The other run removes the name while this one waits for it; where this
+  // one did not wait, the other's removal comes later, when the first
+  // bulletin is put in place, and takes whatever has the name by then.
+  ReplaceWaitsForTesting([](int /*milliseconds*/) { OtherClearerRemovesTheName(); });
+  SetAfterRenameHook([](const char* /*to*/) { OtherClearerRemovesTheName(); });
+  testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+  SetAfterRenameHook(nullptr);
+  ReplaceWaitsForTesting({});
+  EXPECT_TRUE(otherClearer.removed);
+  EXPECT_EQ(run.status, 0) << run.report << run.console;
+  EXPECT_EQ(run.report, "");
+  EXPECT_EQ(ReadBulletins(board), BulletinsOf(news.original));
+  EXPECT_EQ(board.entries(),
+            (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt", "news.txt"}));
+}
+
 // --- A crash before any file operation -------------------------------------
 
 // Runs bulletix in a child process that is killed before its Nth file
