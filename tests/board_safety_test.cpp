@@ -718,6 +718,8 @@ enum class Moment {
   kEditorSavesANewOne,  // an editor saves a new file by the name (as vim does)
   kEditorDoesBoth,
   kEditorWritesAndTheRunIsKilled,
+  kAnotherRunCleansUp,  // the bulletix of another node, on the same board
+  kEditorWritesAndAnotherRunComes,
 };
 
 struct Race {
@@ -725,6 +727,7 @@ struct Race {
   const Board* board = nullptr;
   int editorFd = -1;
   bool happened = false;
+  int otherStatus = -1;
 };
 Race race;
 
@@ -735,12 +738,15 @@ void InTheMoment(const char* renamedTo) {
   if (race.happened || !std::string_view(renamedTo).ends_with("/.news.txt.empty")) return;
   race.happened = true;
   Moment m = race.moment;
-  if (m == Moment::kEditorWritesIntoIt || m == Moment::kEditorDoesBoth || m == Moment::kEditorWritesAndTheRunIsKilled) {
+  if (m == Moment::kEditorWritesIntoIt || m == Moment::kEditorDoesBoth || m == Moment::kEditorWritesAndTheRunIsKilled ||
+      m == Moment::kEditorWritesAndAnotherRunComes) {
     EXPECT_EQ(::write(race.editorFd, kWrittenIntoIt.data(), kWrittenIntoIt.size()),
               static_cast<ssize_t>(kWrittenIntoIt.size()));
   }
   if (m == Moment::kEditorSavesANewOne || m == Moment::kEditorDoesBoth) race.board->write("news.txt", kSavedAnew);
   if (m == Moment::kEditorWritesAndTheRunIsKilled) ::raise(SIGKILL);
+  if (m == Moment::kAnotherRunCleansUp || m == Moment::kEditorWritesAndAnotherRunComes)
+    race.otherStatus = race.board->run().status;
 }
 
 TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
@@ -755,12 +761,15 @@ TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
       {Moment::kEditorSavesANewOne, "saved anew", kSavedAnew, ""},
       {Moment::kEditorDoesBoth, "written into and saved anew", kSavedAnew, kWrittenIntoIt},
       {Moment::kEditorWritesAndTheRunIsKilled, "written into, the run killed", kWrittenIntoIt, ""},
+      {Moment::kAnotherRunCleansUp, "another run", "", ""},
+      // The other run puts it back, and maintains it.
+      {Moment::kEditorWritesAndAnotherRunComes, "written into, another run", kWrittenIntoIt, ""},
   };
   for (const Case& c : cases) {
     Board board;
     PrepareBoard(board, "");
     ::unlink(board.file("news.old").c_str());
-    race = Race{c.moment, &board, ::open(board.file("news.txt").c_str(), O_WRONLY), false};
+    race = Race{c.moment, &board, ::open(board.file("news.txt").c_str(), O_WRONLY), false, -1};
     SetAfterRenameHook(InTheMoment);
     int status = -1;
     if (c.moment == Moment::kEditorWritesAndTheRunIsKilled) {
@@ -785,6 +794,9 @@ TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
     SetAfterRenameHook(nullptr);
     ::close(race.editorFd);
     EXPECT_EQ(status, 0) << c.what;
+    if (c.moment == Moment::kAnotherRunCleansUp || c.moment == Moment::kEditorWritesAndAnotherRunComes) {
+      EXPECT_EQ(race.otherStatus, 0) << c.what;
+    }
     if (c.news.empty()) {
       EXPECT_FALSE(board.exists("news.txt")) << c.what;
     } else {
