@@ -302,19 +302,34 @@ bool KilledBeforeOperation(const Board& board, long operation) {
 }
 
 TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
+  struct Case {
+    const char* what;
+    std::string archiveEnd;
+    bool linkedNews;  // the news file a link to a file in another directory
+  };
+  const Case cases[] = {
+      {"", "", false},
+      // Its Ctrl-Z is cut off before the archive grows: the kill comes before or after.
+      {", the archive ending in a Ctrl-Z", "\x1a", false},
+      // The copy is made beside the file the link leads to.
+      {", the news file a link", "", true},
+  };
   const News news = MakeNews(9);
   const std::vector<std::string> ofOriginal = BulletinsOf(news.original);
   const std::vector<std::string> ofMaintained = BulletinsOf(news.maintained);
-  // The archive's Ctrl-Z is cut off before it grows, the kill comes before or after.
-  for (const std::string& archiveEnd : {std::string(), std::string("\x1a")}) {
+  for (const Case& c : cases) {
     bool completed = false;
     long operation = 1;
     for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
       Board board;
-      PrepareBoard(board, news.original, kArchived + archiveEnd);
+      ScratchDir elsewhere;
+      PrepareBoard(board, news.original, kArchived + c.archiveEnd);
+      if (c.linkedNews) {
+        ASSERT_EQ(::rename(board.file("news.txt").c_str(), elsewhere.file("news.txt").c_str()), 0);
+        ASSERT_EQ(::symlink(elsewhere.file("news.txt").c_str(), board.file("news.txt").c_str()), 0);
+      }
       completed = !KilledBeforeOperation(board, operation);
-      std::string what = "killed before operation " + std::to_string(operation) +
-                         (archiveEnd.empty() ? "" : ", the archive ending in a Ctrl-Z");
+      std::string what = "killed before operation " + std::to_string(operation) + c.what;
 
       // At no moment is the news file missing or half maintained, nor a
       // bulletin half written.
@@ -335,8 +350,12 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
       EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl",
                                                            "news.avt", "news.old", "news.txt"}))
           << what;
+      if (c.linkedNews) {
+        EXPECT_EQ(LinkTarget(board.file("news.txt")), elsewhere.file("news.txt")) << what;
+        EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"news.txt"}) << what;
+      }
     }
-    EXPECT_TRUE(completed) << "no run got to its end, the last killed before operation " << operation;
+    EXPECT_TRUE(completed) << "no run got to its end, the last killed before operation " << operation << c.what;
   }
 }
 
