@@ -6,6 +6,7 @@
 // trust. Whatever happens, every item is once in the news file or the archive,
 // no file outside the board is written, and the board is left tidy.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,6 +28,7 @@
 #include "news/maintenance_journal.h"
 #include "news/news_maintenance.h"
 #include "platform/fault_injector.h"
+#include "platform/open_file.h"
 #include "platform/wait.h"
 #include "support/board.h"
 #include "support/in_process.h"
@@ -117,12 +121,15 @@ std::vector<std::string> BulletinsOf(const std::string& news) {
 }
 
 // What a board holds between runs: no journal, maintained copy, temporary
-// bulletin or news file set aside is left.
-void ExpectTidy(const ScratchDir& board, const std::string& what) {
+// bulletin or news file set aside is left (but `planted`, what a test put
+// there, when the run could not remove it).
+void ExpectTidy(const ScratchDir& board, const std::string& what, const std::string& planted = "") {
   static const std::vector<std::string> kKept = {"bulletix.ctl", "news.ans", "news.asc", "news.asl",
                                                  "news.avt",     "news.old", "news.txt"};
-  for (const std::string& entry : board.entries())
+  for (const std::string& entry : board.entries()) {
+    if (entry == planted) continue;
     EXPECT_NE(std::find(kKept.begin(), kKept.end(), entry), kKept.end()) << what << ": " << entry << " is left";
+  }
 }
 
 std::string LinkTarget(const std::string& path) {
@@ -406,6 +413,7 @@ enum class Plant {
   kDeviceLink,  // the running user's link to /dev/zero
   kFifo,
   kOthersFile,  // another user's file
+  kDirectory,
 };
 
 TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
@@ -434,6 +442,9 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       {"news.avt", Plant::kOthersLink, true, 0, "", othersLink},
       {"news.asc", Plant::kFifo, true, 0, "", notRegular},
       {"news.avt", Plant::kDeviceLink, true, 0, "", notRegular},
+      // A directory is no leftover: it stays, and stops the run.
+      {".news.avt.tmp", Plant::kDirectory, true, 0, "", "is a directory (error 5)"},
+      {"news.tmp", Plant::kDirectory, true, 5, "Runtime error 005 at 0002:0029.\r\n", "is a directory (error 5)"},
       // Leftovers at the names of temporaries and of the journal.
       {"news.tmp", Plant::kOthersLink, true, 0, "", nullptr},
       {"news.tmp", Plant::kFifo, true, 0, "", nullptr},
@@ -468,6 +479,9 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
         board.write(c.name, "planted\r\n");
         ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherGroup), 0);
         break;
+      case Plant::kDirectory:
+        board.makeDirectory(c.name);
+        break;
     }
     const FileState planted = StateOf(at);
 
@@ -481,6 +495,7 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       if (c.status == 0) {
         // A bulletin that cannot be made is an orderly stop.
         std::string name = c.name;
+        if (name.ends_with(".tmp")) name = name.substr(1, name.size() - 5);  // its temporary's name
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
         EXPECT_NE(run.err.find("Error, file " + name + " not found\nbulletix: cannot create the " + name.substr(4) +
@@ -507,7 +522,7 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
       EXPECT_EQ(ReadBulletins(board), made) << what;
     }
-    ExpectTidy(board, what);
+    ExpectTidy(board, what, c.name);
   }
 }
 
@@ -727,6 +742,99 @@ TEST(BoardSafety, ReplacedFilesKeepTheirModeOwnerAndGroupAndNewOnesFollowTheUmas
   EXPECT_EQ(OwnerOf(board, "news.asc"), std::make_pair(::geteuid(), ::getegid()));
   // New files: 0666 less the umask.
   for (const char* made : {"news.asl", "news.avt", "news.old"}) EXPECT_EQ(ModeOf(board, made), 0640u) << made;
+}
+
+// As a user who is not root, for whom a file's mode is a bar (root may write
+// any file): the board is that user's. A read-only bulletin is an orderly
+// stop; another user's leftover temporary, which this one may not write, is
+// still only looked at and removed.
+TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverGoes) {
+  struct Case {
+    const char* what;
+    bool readOnlyBulletin;
+    const char* console;  // the orderly stop, or nullptr when the run is whole
+  };
+  const Case cases[] = {
+      {"a read-only bulletin", true,
+       "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin NEWS.ASC: permission denied (error "
+       "5)\n"},
+      {"another user's leftover temporary", false, nullptr},
+  };
+  // The program is run from a copy that the user may reach, wherever the build is.
+  ScratchDir tools;
+  std::filesystem::copy_file(testing::BulletixBinary(), tools.file("bulletix"));
+  const News news = MakeNews(6);
+  const std::vector<std::string> made = BulletinsOf(news.original);
+  for (const Case& c : cases) {
+    Board board;
+    PrepareBoard(board, news.original);
+    if (c.readOnlyBulletin) {
+      ASSERT_EQ(::chmod(board.file("news.asc").c_str(), 0444), 0);
+    }
+    for (const std::string& entry : board.entries()) {
+      ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
+    if (!c.readOnlyBulletin) {
+      board.write(".news.asc.tmp", "left by another user's run\r\n");
+      ASSERT_EQ(::chown(board.file(".news.asc.tmp").c_str(), kOtherUser + 1, kOtherGroup + 1), 0);
+    }
+    testing::ProgramResult run =
+        RunScript(board, "exec setpriv --reuid=" + std::to_string(kOtherUser) +
+                             " --regid=" + std::to_string(kOtherGroup) + " --clear-groups " + tools.file("bulletix"));
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
+    EXPECT_EQ(run.out, "") << c.what;
+    if (c.console != nullptr) {
+      EXPECT_EQ(testing::AfterReport(run.err), c.console) << c.what;
+      EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
+      EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
+      EXPECT_EQ(board.read("news.old"), kArchived) << c.what;
+    } else {
+      EXPECT_EQ(ReadBulletins(board), made) << c.what;
+      EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
+      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << c.what;
+    }
+    ExpectTidy(board, c.what);
+  }
+}
+
+// The same user's run, in-process with its waits replaced, while another
+// user's run writes the same bulletin (it holds the write lock of its
+// temporary): the temporary is waited for, then left alone.
+TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
+  Board board;
+  PrepareBoard(board, MakeNews(6).original);
+  for (const std::string& entry : board.entries()) {
+    ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
+  const std::string writing = "being written by another user's run\r\n";
+  board.write(".news.asc.tmp", writing);
+  ASSERT_EQ(::chown(board.file(".news.asc.tmp").c_str(), kOtherUser + 1, kOtherGroup + 1), 0);
+  int held = ::open(board.file(".news.asc.tmp").c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
+    long waited = 0;
+    ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    bool stopped = run.status == 0 && testing::AfterReport(run.console) ==
+                                          "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin "
+                                          "NEWS.ASC: another run is writing it (error 5)\n";
+    if (!stopped) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
+    ::_exit(stopped && waited >= kTemporaryWaitMilliseconds ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(held);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(board.read(".news.asc.tmp"), writing);
+  EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
 }
 
 // --- Editor races on the empty-news clean-up ------------------------------
