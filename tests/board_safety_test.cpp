@@ -172,21 +172,27 @@ testing::ProgramResult RunScript(const Board& board, const std::string& script) 
           {"-c", script}, board.path(), {{"XEB", testing::SharedHostXeb()}, {"BULLETIX", testing::BulletixBinary()}}});
 }
 
-// Runs the real binary `count` times at once on the board; the statuses.
-std::vector<int> RunAtOnce(const Board& board, int count) {
-  std::vector<int> statuses(static_cast<std::size_t>(count), -1);
+// Runs the real binary `count` times at once on the board; what each run
+// that did not end with status 0 said.
+std::string RunAtOnce(const Board& board, int count) {
+  std::vector<testing::ProgramResult> results(static_cast<std::size_t>(count));
   std::atomic<int> ready{0};
   std::vector<std::thread> runs;
   for (int i = 0; i < count; ++i) {
-    runs.emplace_back([&board, &statuses, &ready, count, i] {
+    runs.emplace_back([&board, &results, &ready, count, i] {
       // They start together, as the nodes' nightly events do.
       ready.fetch_add(1);
       while (ready.load() < count) std::this_thread::yield();
-      statuses[static_cast<std::size_t>(i)] = board.run().status;
+      results[static_cast<std::size_t>(i)] = board.run();
     });
   }
   for (std::thread& run : runs) run.join();
-  return statuses;
+  std::string failures;
+  for (const testing::ProgramResult& result : results) {
+    if (result.status != 0)
+      failures += "status " + std::to_string(result.status) + ": " + result.out + testing::AfterReport(result.err);
+  }
+  return failures;
 }
 
 // --- Runs at once ---------------------------------------------------------
@@ -204,8 +210,7 @@ TEST(BoardSafety, RunsAtOnceWithMaintenanceArchiveEveryItemOnce) {
       news += added.maintained;
       archive += added.expired;
       std::string what = std::to_string(count) + " runs at once, round " + std::to_string(round);
-      std::vector<int> statuses = RunAtOnce(board, count);
-      EXPECT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(count), 0)) << what;
+      EXPECT_EQ(RunAtOnce(board, count), "") << what;
       EXPECT_EQ(board.read("news.txt"), news) << what;
       EXPECT_EQ(board.read("news.old"), archive) << what;
       // The last run made them, of the news file the first one maintained.
@@ -236,7 +241,7 @@ TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
     }
   });
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(RunAtOnce(board, 8), std::vector<int>(8, 0)) << "round " << round;
+    EXPECT_EQ(RunAtOnce(board, 8), "") << "round " << round;
   }
   done = true;
   caller.join();
