@@ -107,6 +107,7 @@ void PrepareBoard(const Board& board, const std::string& news, const std::string
 
 std::vector<std::string> ReadBulletins(const ScratchDir& board) {
   std::vector<std::string> bulletins;
+  bulletins.reserve(kBulletins.size());
   for (const std::string& name : kBulletins) bulletins.push_back(board.exists(name) ? board.read(name) : "(none)");
   return bulletins;
 }
@@ -178,6 +179,7 @@ std::string RunAtOnce(const Board& board, int count) {
   std::vector<testing::ProgramResult> results(static_cast<std::size_t>(count));
   std::atomic<int> ready{0};
   std::vector<std::thread> runs;
+  runs.reserve(results.size());
   for (int i = 0; i < count; ++i) {
     runs.emplace_back([&board, &results, &ready, count, i] {
       // They start together, as the nodes' nightly events do.
