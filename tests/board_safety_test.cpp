@@ -44,6 +44,7 @@ using testing::ScratchDir;
 // account of the machine has them.
 constexpr uid_t kOtherUser = 4242;
 constexpr gid_t kOtherGroup = 4243;
+constexpr const char* kNeedsRoot = "giving files to another user (uid 4242) needs root; CI runs the tests as root";
 
 const std::vector<std::string> kBulletins = {"news.ans", "news.asc", "news.asl", "news.avt"};
 const std::string kOldBulletin = "yesterday's bulletin\r\n";
@@ -404,6 +405,7 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {
 class Planted : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
     outside_.write("private", kPrivate);
     private_ = StateOf(outside_.file("private"));
   }
@@ -726,6 +728,7 @@ std::pair<uid_t, gid_t> OwnerOf(const ScratchDir& board, const std::string& name
 }
 
 TEST(BoardSafety, ReplacedFilesKeepTheirModeOwnerAndGroupAndNewOnesFollowTheUmask) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   const News news = MakeNews(6);
   Board board;
   PrepareBoard(board, news.original);
@@ -756,6 +759,7 @@ TEST(BoardSafety, ReplacedFilesKeepTheirModeOwnerAndGroupAndNewOnesFollowTheUmas
 // stop; another user's leftover temporary, which this one may not write, is
 // still only looked at and removed.
 TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverGoes) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   struct Case {
     const char* what;
     bool readOnlyBulletin;
@@ -809,6 +813,7 @@ TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverG
 // user's run writes the same bulletin (it holds the write lock of its
 // temporary): the temporary is waited for, then left alone.
 TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   Board board;
   PrepareBoard(board, MakeNews(6).original);
   for (const std::string& entry : board.entries()) {
