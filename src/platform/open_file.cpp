@@ -40,9 +40,8 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
   constexpr int kLookOnly = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   int fd = os::Open(hostPath, O_RDWR | kLookOnly);
   const bool writable = fd >= 0;
-  // A file this user may not write (another user's, say) is only looked at.
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY))
-    fd = os::Open(hostPath, O_RDONLY | kLookOnly);
+  // What cannot be opened for writing (another user's file, say) is only looked at.
+  if (fd < 0 && errno != ENOENT) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
   if (fd < 0) {
     if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
     // A link (never followed), or a file this user may not even read: not a
