@@ -696,13 +696,11 @@ TEST(BoardSafety, ClosedStandardStreamsNeverLeadIntoAFile) {
       testing::ProgramResult run = RunScript(board, std::string(limit) + "exec \"$BULLETIX\" " + closed);
       bool whole = *limit == 0;
       EXPECT_EQ(run.status, whole ? 0 : 101) << what;
+      // The report, the words line and the console's own lines are in no file.
       for (const std::string& entry : board.entries()) {
         std::string bytes = board.read(entry);
-        for (const char* console : {"Runtime error", "bulletix:", "News Maintenance", "Creating NEWS", "Owl"}) {
-          if (entry != "bulletix.ctl" && (std::string_view(console) != "Owl" || entry == "news.txt")) {
-            EXPECT_EQ(bytes.find(console), std::string::npos) << what << ": " << entry << " holds " << console;
-          }
-        }
+        for (const char* console : {"Runtime error", "bulletix:", "News Maintenance", "Creating NEWS"})
+          EXPECT_EQ(bytes.find(console), std::string::npos) << what << ": " << entry << " holds " << console;
       }
       EXPECT_EQ(board.read("news.txt"), whole ? news.maintained : news.original) << what;
       EXPECT_EQ(board.read("news.old"), whole ? kArchived + news.expired : kArchived) << what;
