@@ -86,7 +86,10 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   // NEWS.TMP) would be written over: the run stops before anything is written.
   if (AreSameFile(names.archive, newsPath))
     FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kArchiveOpen, names.archive);
-  if (AreSameFile(names.copy, newsPath))
+  // The news file is looked at before the copy: another run's copy that is
+  // renamed over the news file in between would otherwise be found under
+  // both names.
+  if (AreSameFile(newsPath, names.copy))
     FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kCopyCreate, names.copy);
   if (AreSameFile(names.journal, newsPath))
     FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kJournalWrite, names.journal);

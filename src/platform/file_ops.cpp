@@ -154,6 +154,9 @@ int TryEraseIfEmpty(std::string_view name) {
   }
   int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
+    // Another run's start-up found it aside in that moment and did what this
+    // run does with it: removed it empty, or put it back.
+    if (errno == ENOENT) return kDosOk;
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     os::RenameNoReplace(aside, target);
     return error;

@@ -37,7 +37,11 @@ int RemoveName(const std::string& hostPath) {
 // Clears what stands at a temporary's name, unless another run is writing it.
 Leftover ClearLeftover(const std::string& hostPath, int& error) {
   error = kDosOk;
-  int fd = os::Open(hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  constexpr int kLookOnly = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = os::Open(hostPath, O_RDWR | kLookOnly);
+  const bool writable = fd >= 0;
+  // What cannot be opened for writing (another user's file, say) is only looked at.
+  if (fd < 0 && errno != ENOENT) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
   if (fd < 0) {
     if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
     // A link (never followed), or a file this user may not even read: not a
@@ -52,8 +56,12 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
     os::Discard(fd);
     return Leftover::kFailed;
   }
-  // A run that writes its temporary holds a write lock on it until it is in place.
-  if (S_ISREG(info.st_mode) && os::TryShareLockOpenFile(fd) != 0 && (errno == EAGAIN || errno == EACCES)) {
+  // A run that writes its temporary holds a write lock on it until it is in
+  // place. A run that clears a leftover holds it too, from the look to the
+  // removal: were two to clear one leftover at once, the later one's removal
+  // would take the name from the temporary a third run has made meanwhile.
+  if (S_ISREG(info.st_mode) && (writable ? os::TryLockOpenFile(fd) : os::TryShareLockOpenFile(fd)) != 0 &&
+      (errno == EAGAIN || errno == EACCES)) {
     os::Discard(fd);
     return Leftover::kInUse;
   }

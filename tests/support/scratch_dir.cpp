@@ -34,11 +34,14 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  // Read-only entries left by a test must not stop the clean-up.
+  // Read-only entries left by a test must not stop the clean-up. A link is
+  // not followed: what it leads to is no part of the directory.
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_symlink(ignored)) continue;
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 
