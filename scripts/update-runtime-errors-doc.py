@@ -22,6 +22,7 @@ REMEDIES = [
     ("rename over the news file", "The news file's directory must allow the rename (5). The news file is untouched and the archive is as it was."),
     (".TMP maintained copy", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101). The news file is untouched and the archive is as it was."),
     (".OLD archive", "`NEWS.OLD` beside the news file: it must be writable (5), and the disk must have room (101). The news file is untouched and the archive is cut back to what it held."),
+    ("prepare to replace the news file", "`NEWSPATH` is a symbolic link that belongs to another user (5), or leads to something that is no regular file: a link is followed only when it belongs to you or to the owner of its directory. Nothing was changed."),
     ("erase", "A file of that name could not be erased: a directory of that name, or no write permission on its directory (5)."),
     ("open for maintenance", "`NEWSPATH` names the news file: check that it is a file that can be read (5). Nothing was changed."),
     ("measure, before maintenance", "`NEWSPATH` names something that is no file (a directory, 5). Nothing was changed."),

@@ -442,7 +442,7 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       {"news.txt", Plant::kFifo, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kDeviceLink, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0020.\r\n", notRegular},
-      {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0029.\r\n", othersLink},
+      {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0032.\r\n", othersLink},
       {"news.old", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0025.\r\n", othersLink},
       {"news.old", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0025.\r\n", notRegular},
       {"news.ans", Plant::kOthersLink, true, 0, "", othersLink},
@@ -604,7 +604,7 @@ TEST_F(Planted, DanglingNewsLinkIsMissingNewsAndStays) {
     testing::ProgramResult run = board.run();
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "Runtime error 005 at 0002:0030.\r\n");
-    EXPECT_NE(run.err.find("bulletix: cannot erase an old bulletin when there is no news NEWS.asc: " +
+    EXPECT_NE(run.err.find("bulletix: cannot erase, as there is no news, an old bulletin NEWS.asc: " +
                            std::string("a symbolic link owned by another user (error 5)")),
               std::string::npos)
         << run.err;
@@ -710,6 +710,34 @@ TEST(BoardSafety, ClosedStandardStreamsNeverLeadIntoAFile) {
       ExpectTidy(board, what);
     }
   }
+}
+
+// In a sandbox whose /dev/null cannot be opened for writing (here a mount
+// namespace where it is a device no one may open), the closed streams are
+// still held by a descriptor that refuses writes, not by the archive.
+TEST(BoardSafety, ClosedStandardStreamsWhereDevNullCannotBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace of its own needs root; CI runs the tests as root";
+  if (testing::RunProgram("/usr/bin/unshare", testing::ProgramRun{{"-m", "/bin/true"}, "", {}}).status != 0)
+    GTEST_SKIP() << "this machine gives no mount namespace (unshare -m, util-linux)";
+  const News news = MakeNews(20);
+  Board board;
+  PrepareBoard(board, news.original);
+  testing::ProgramResult run = testing::RunProgram(
+      "/usr/bin/unshare",
+      testing::ProgramRun{{"-m", "/bin/bash", "-c",
+                           "mount --bind /dev/null /dev/null && mount -o remount,bind,nodev /dev/null && "
+                           "! : 2>/dev/null >/dev/null && exec \"$BULLETIX\" 0<&- 1>&- 2>&-"},
+                          board.path(),
+                          {{"XEB", testing::SharedHostXeb()}, {"BULLETIX", testing::BulletixBinary()}}});
+  ASSERT_EQ(run.status, 0) << "the sandbox could not be made: " << run.err;
+  for (const std::string& entry : board.entries()) {
+    std::string bytes = board.read(entry);
+    for (const char* console : {"bulletix:", "News Maintenance", "Creating NEWS"})
+      EXPECT_EQ(bytes.find(console), std::string::npos) << entry << " holds " << console;
+  }
+  EXPECT_EQ(board.read("news.txt"), news.maintained);
+  EXPECT_EQ(board.read("news.old"), kArchived + news.expired);
+  ExpectTidy(board, "/dev/null refused");
 }
 
 // --- Modes ---------------------------------------------------------------
@@ -1022,7 +1050,7 @@ TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedN
     }
     EXPECT_EQ(run.status, 5) << what;
     EXPECT_EQ(run.report, "Runtime error 005 at 0002:002B.\r\n") << what;
-    EXPECT_NE(run.console.find("bulletix: cannot take the lock of the .OLD archive that keeps maintenance runs apart "
+    EXPECT_NE(run.console.find("bulletix: cannot take the lock that keeps maintenance runs apart on the .OLD archive "
                                "NEWS.OLD: another run is maintaining this news file (error 5)\n"),
               std::string::npos)
         << run.console;
@@ -1122,9 +1150,9 @@ TEST_F(Planted, JournalTheRunCannotTrustIsRefusedOrDiscarded) {
     if (c.words != nullptr) {
       EXPECT_EQ(run.status, 5) << c.what << ": " << run.out << run.err;
       EXPECT_EQ(run.out, "Runtime error 005 at 0002:002D.\r\n") << c.what;
-      EXPECT_NE(run.err.find("bulletix: cannot read the journal an earlier maintenance run left NEWS.JNL: " +
-                             std::string(c.words)),
-                std::string::npos)
+      EXPECT_NE(
+          run.err.find("bulletix: cannot read an earlier run's maintenance journal NEWS.JNL: " + std::string(c.words)),
+          std::string::npos)
           << c.what << ": " << run.err;
       // Nothing changed, not even the archive's Ctrl-Z.
       EXPECT_TRUE(board.exists("news.jnl")) << c.what;

@@ -82,17 +82,11 @@ bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
 std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy) {
   const BoundedText& newsPath = settings.NEWSPATH;
   MaintenanceNames names = MaintenanceFileNames(newsPath);
-  // A news file named like its own archive, copy or journal (NEWS.OLD,
-  // NEWS.TMP) would be written over: the run stops before anything is written.
+  // A news file named like its own archive (NEWS.OLD, or a second name of
+  // it) would get the expired items appended to itself: the run stops before
+  // the archive is touched.
   if (AreSameFile(names.archive, newsPath))
     FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kArchiveOpen, names.archive);
-  // The news file is looked at before the copy: another run's copy that is
-  // renamed over the news file in between would otherwise be found under
-  // both names.
-  if (AreSameFile(newsPath, names.copy))
-    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kCopyCreate, names.copy);
-  if (AreSameFile(names.journal, newsPath))
-    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kJournalWrite, names.journal);
 
   // The lock first, then what an earlier run left: its journal, and a news
   // file an erase had set aside.
@@ -101,18 +95,31 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   if (locked) RecoverEarlierRun(names.journal, archive);
   RestoreFileSetAside(newsPath);
   if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(settings);
+  // The copy goes over the file a write to the news file reaches: a trusted
+  // link stays a link, and its target is replaced in its own directory; a
+  // link of another user's stops the run before an archive is made for it.
+  ReplacementPlan plan;
+  auto planReplacement = [&] {
+    if (int error = PlanReplacementVia(newsPath, names.copy, plan); error != kDosOk)
+      FailIo(error, io_site::kNewsReplacePlan, newsPath);
+  };
+  planReplacement();
   if (!locked) {
     OpenLockedArchive(archive, names.archive, true);
     RecoverEarlierRun(names.journal, archive);
+    planReplacement();  // another run may have replaced the news file while this one waited
   }
+  // With the lock taken no other run is putting its copy in place (which
+  // for a moment leaves the old news file under the copy's name), so two
+  // names that lead to one file now are one: a news file named like its own
+  // copy or journal would be written over.
+  if (AreSameFile(newsPath, names.copy))
+    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kCopyCreate, names.copy);
+  if (AreSameFile(names.journal, newsPath))
+    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kJournalWrite, names.journal);
 
   NewsReader news(settings.SEPARATOR);
   news.openPass(newsPath, kMaintenanceSites);
-  // The copy goes over the file a write to the news file reaches: a trusted
-  // link stays a link, and its target is replaced in its own directory.
-  ReplacementPlan plan;
-  if (int error = PlanReplacementVia(newsPath, names.copy, plan); error != kDosOk)
-    FailIo(error, io_site::kCopyCreate, names.copy);
   if (int error = TryCutAtFinalCtrlZ(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, names.archive);
   // The archive keeps this run's items only if the news file is replaced.
   ArmGrowthRollback(archive.lengthAtOpen);

@@ -58,6 +58,7 @@ struct IoSite {
   X(kJournalRead,       0x0002, 0x002D, "read an earlier run's maintenance journal") \
   X(kJournalUndo,       0x0002, 0x002E, "undo an earlier, stopped run's additions to the .OLD archive") \
   X(kJournalRemove,     0x0002, 0x002F, "remove an earlier run's maintenance journal") \
+  X(kNewsReplacePlan,   0x0002, 0x0032, "prepare to replace the news file") \
   X(kCleanupErase,      0x0002, 0x0030, "erase, as there is no news, an old bulletin")          \
   X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \

@@ -262,8 +262,12 @@ uid_t EffectiveUser() { return ::geteuid(); }
 void OpenNullOnClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is taken, which is this one.
+    // The lowest free descriptor is taken, which is this one. Where /dev/null
+    // cannot be written (a sandbox), a descriptor that refuses every write
+    // holds the place just as well.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0) opened = ::open("/dev/null", O_RDONLY);
+    if (opened < 0) opened = ::open("/", O_RDONLY | O_DIRECTORY);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
 }
