@@ -914,6 +914,24 @@ void InTheMoment(const char* renamedTo) {
     race.otherStatus = race.board->run().status;
 }
 
+// An editor that has the empty news file open when the clean-up comes (it
+// truncated it to save, and writes next) keeps it: the file is not erased,
+// and what the editor writes after the run is the news file.
+TEST(BoardSafety, CleanUpLeavesAnEmptyNewsFileThatAnEditorHasOpen) {
+  Board board;
+  PrepareBoard(board, "");
+  ::unlink(board.file("news.old").c_str());
+  int editor = ::open(board.file("news.txt").c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(editor, 0);
+  testing::ProgramResult run = board.run();
+  const std::string saved = "01-12-2026\r\n31-12-2099\r\nSaved after the run\r\n*****\r\n";
+  EXPECT_EQ(::write(editor, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+  ::close(editor);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(board.read("news.txt"), saved);
+  ExpectTidy(board, "an editor had the news file open");
+}
+
 TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
   struct Case {
     Moment moment;

@@ -161,15 +161,27 @@ int TryEraseIfEmpty(std::string_view name) {
     os::RenameNoReplace(aside, target);
     return error;
   }
-  if (SizeOf(fd) == 0) {
+  // A write lease is given only while no other program has the file open:
+  // one that has (an editor about to write into it) gets it back as it is.
+  // Where leases cannot be had (another user's file), the look alone decides.
+  bool alone = os::TakeWriteLease(fd) == 0;
+  bool inUse = !alone && (errno == EAGAIN || errno == EBUSY);
+  if (!inUse && SizeOf(fd) == 0) {
     if (os::Unlink(aside) != 0) error = DosErrorFromErrno(errno, HostCallKind::kOther);
     // An editor that wrote into the file itself in the moment before the
     // unlink: its text is saved under the name again.
     if (error == kDosOk && SizeOf(fd) > 0) SaveContent(fd, target);
+    if (alone) os::ReleaseLease(fd);
   } else if (os::RenameNoReplace(aside, target) != 0) {
-    // The name is taken by a newer save: both stay, the older one aside for
-    // the next run (RestoreFileSetAside) or the sysop.
-    if (errno != EEXIST) error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (errno != EEXIST) {
+      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    } else if (SizeOf(fd) == 0) {
+      // The name is taken by a newer save, so the empty file aside is no
+      // longer the news file for anyone: it goes.
+      os::Unlink(aside);
+    }
+    // Otherwise both stay, the older one aside for the next run
+    // (RestoreFileSetAside) or the sysop.
   }
   os::Discard(fd);
   return error;

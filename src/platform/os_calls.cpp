@@ -247,6 +247,13 @@ int TryLockOpenFile(int fd) { return LockOpenFile(fd, F_WRLCK); }
 
 int TryShareLockOpenFile(int fd) { return LockOpenFile(fd, F_RDLCK); }
 
+int TakeWriteLease(int fd) {
+  if (!MayProceed()) return -1;
+  return ::fcntl(fd, F_SETLEASE, F_WRLCK);
+}
+
+void ReleaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
+
 int Duplicate(int fd) {
   if (!MayProceed()) return -1;
   return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

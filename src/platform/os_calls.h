@@ -60,6 +60,11 @@ int TryLock(int fd, struct flock* lock);
 int TryLockOpenFile(int fd);
 // Takes a read lock of the same kind: it fails while another holds a write lock.
 int TryShareLockOpenFile(int fd);
+// Takes a write lease on the open file: it succeeds only while no other
+// descriptor anywhere has the file open (EAGAIN otherwise). Released by
+// ReleaseLease or the close.
+int TakeWriteLease(int fd);
+void ReleaseLease(int fd);
 // A second descriptor of the same open file (close-on-exec).
 int Duplicate(int fd);
 
