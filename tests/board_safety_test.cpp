@@ -914,6 +914,50 @@ void InTheMoment(const char* renamedTo) {
     race.otherStatus = race.board->run().status;
 }
 
+// An editor that saves the news file while a run maintains it (written in
+// place, or a new file under its name, once the first bulletin is made): what
+// was saved stays, the archive's growth is undone, and the console says why.
+const Board* savingBoard = nullptr;
+bool savedAnew = false;
+void SaveTheNewsFileAfterTheFirstBulletin(const char* renamedTo) {
+  if (savingBoard == nullptr || !std::string_view(renamedTo).ends_with("/news.ans")) return;
+  const Board& board = *savingBoard;
+  savingBoard = nullptr;
+  std::string saved = board.read("news.txt") + kSavedAnew;
+  if (savedAnew) {
+    board.write("news.swp", saved);
+    ::rename(board.file("news.swp").c_str(), board.file("news.txt").c_str());
+  } else {
+    board.write("news.txt", saved);
+  }
+}
+
+TEST(BoardSafety, EditorSavingWhileTheNewsFileIsMaintainedLosesNothing) {
+  const News news = MakeNews(9);
+  for (bool anew : {false, true}) {
+    Board board;
+    PrepareBoard(board, news.original);
+    savingBoard = &board;
+    savedAnew = anew;
+    SetAfterRenameHook(SaveTheNewsFileAfterTheFirstBulletin);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    SetAfterRenameHook(nullptr);
+    const char* what = anew ? "saved anew" : "written in place";
+    EXPECT_EQ(run.status, 0) << what << ": " << run.report;
+    EXPECT_NE(run.console.find("bulletix: the news file NEWS.TXT changed while it was maintained: it is left as it "
+                               "is, for the next run\n"),
+              std::string::npos)
+        << what << ": " << run.console;
+    EXPECT_EQ(board.read("news.txt"), news.original + kSavedAnew) << what;
+    EXPECT_EQ(board.read("news.old"), kArchived) << what;
+    ExpectTidy(board, what);
+    // The next run maintains what was saved.
+    EXPECT_EQ(testing::RunBulletixInProcess(board.path()).status, 0) << what;
+    EXPECT_EQ(board.read("news.txt"), news.maintained + kSavedAnew) << what;
+    EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
+  }
+}
+
 // An editor that has the empty news file open when the clean-up comes (it
 // truncated it to save, and writes next) keeps it: the file is not erased,
 // and what the editor writes after the run is the news file.
