@@ -37,6 +37,7 @@ namespace bulletix {
 namespace {
 
 using testing::Board;
+using testing::DaysFromToday;
 using testing::DosLines;
 using testing::ScratchDir;
 
@@ -49,19 +50,6 @@ constexpr const char* kNeedsRoot = "giving files to another user (uid 4242) need
 const std::vector<std::string> kBulletins = {"news.ans", "news.asc", "news.asl", "news.avt"};
 const std::string kOldBulletin = "yesterday's bulletin\r\n";
 const std::string kPrivate = "the sysop's private notes\r\n";
-
-// Today plus `days`, as DD-MM-YYYY.
-std::string DaysFromToday(int days) {
-  std::time_t now = std::time(nullptr);
-  std::tm date{};
-  ::localtime_r(&now, &date);
-  date.tm_mday += days;
-  date.tm_hour = 12;
-  std::mktime(&date);
-  char text[16];
-  std::strftime(text, sizeof text, "%d-%m-%Y", &date);
-  return text;
-}
 
 std::string Item(const std::string& expiry, const std::string& heading) {
   return DosLines({"01-12-2026", expiry, heading, "A line of the item's body, as a sysop writes it.",

@@ -25,20 +25,8 @@ namespace bulletix {
 namespace {
 
 using testing::Board;
+using testing::DaysFromToday;
 using testing::DosLines;
-
-// Today plus `days`, as DD-MM-YYYY.
-std::string DaysFromToday(int days) {
-  std::time_t now = std::time(nullptr);
-  std::tm date{};
-  ::localtime_r(&now, &date);
-  date.tm_mday += days;
-  date.tm_hour = 12;
-  std::mktime(&date);
-  char text[16];
-  std::strftime(text, sizeof text, "%d-%m-%Y", &date);
-  return text;
-}
 
 std::string Item(const std::string& expiry, const std::string& heading,
                  std::initializer_list<std::string_view> body = {}) {

@@ -1,6 +1,7 @@
 #include "support/board.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace bulletix::testing {
 
@@ -29,6 +30,18 @@ std::string AfterReport(const std::string& console) {
   if (creating == std::string::npos) return console;
   std::size_t end = console.find("\n\n", creating + 1);
   return end == std::string::npos ? console : console.substr(end + 2);
+}
+
+std::string DaysFromToday(int days) {
+  std::time_t now = std::time(nullptr);
+  std::tm date{};
+  ::localtime_r(&now, &date);
+  date.tm_mday += days;
+  date.tm_hour = 12;
+  std::mktime(&date);
+  char text[16];
+  std::strftime(text, sizeof text, "%d-%m-%Y", &date);
+  return text;
 }
 
 }  // namespace bulletix::testing

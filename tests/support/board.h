@@ -37,6 +37,10 @@ class Board : public ScratchDir {
 
 namespace bulletix::testing {
 
+// Today plus `days` by the local clock, as DD-MM-YYYY: an expiry date
+// relative to the day the test runs.
+std::string DaysFromToday(int days);
+
 // What the console shows after the report, which ends with the "Creating"
 // line of the bulletins and an empty line: the run's own lines.
 std::string AfterReport(const std::string& console);
