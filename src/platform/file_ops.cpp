@@ -211,8 +211,7 @@ int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
     if (!S_ISREG(info.st_mode)) {
       return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
     }
-    plan.old = {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
-                static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    plan.old = VersionOf(info);
     plan.mode = info.st_mode;
     plan.owner = info.st_uid;
     plan.group = info.st_gid;

@@ -259,12 +259,12 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
   return kDosOk;
 }
 
-namespace {
-
 FileVersion VersionOf(const struct stat& info) {
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
+
+namespace {
 
 // True when the whole new file is still in its buffer and the old file, as
 // planned, holds exactly those bytes. A bulletin kept so gets the time of a

@@ -43,8 +43,10 @@ struct FileVersion {
   std::int64_t modified = 0;  // nanoseconds
   friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
-// The version of what stands at a host path (no link followed).
+// The version of what stands at a host path (no link followed), and of a
+// file whose status is at hand.
 FileVersion VersionAt(const std::string& hostPath);
+FileVersion VersionOf(const struct stat& info);
 
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 
