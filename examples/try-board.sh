@@ -35,4 +35,4 @@ echo "== news.ans, the ANSI bulletin, as a caller's terminal shows it:"
 iconv -f CP437 -t UTF-8 news.ans
 printf '\033[0m'
 echo "== news.asc, the plain CP437 bulletin, starts:"
-iconv -f CP437 -t UTF-8 news.asc | head -8
+iconv -f CP437 -t UTF-8 news.asc | sed -n 1,8p  # sed reads it all: head could end iconv with SIGPIPE
