@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/rollback.h"
 #include "platform/run_end.h"
 #include "platform/whole_file.h"
@@ -111,7 +112,7 @@ void RecoverEarlierRun(std::string_view journalName, TextFile& archive) {
   bool ours = false;
   int err = ReadOwnFile(hostPath, text, kJournalLimit, ours);
   if (err == ENOENT) return;
-  if (err == ELOOP || err == EINVAL) {
+  if (err == ELOOP || err == kCauseNotRegularFile) {
     // A link or something else that is no file of this program's: removed,
     // never followed.
     if (int error = TryRemoveHostFile(hostPath); error != kDosOk) FailIo(error, io_site::kJournalRemove, journalName);

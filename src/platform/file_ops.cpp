@@ -77,18 +77,6 @@ void SaveContent(int fd, const std::string& hostPath) {
   os::Close(out);
 }
 
-void SyncDirectoryOf(const std::string& hostPath, IoSite site, std::string_view name) {
-  int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
-  if (directory < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kOpen), site, name);
-  // Some file systems cannot sync a directory (EINVAL); the rename stands.
-  if (os::Fsync(directory) != 0 && errno != EINVAL) {
-    int err = errno;
-    os::Discard(directory);
-    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), site, name);
-  }
-  os::Close(directory);
-}
-
 }  // namespace
 
 FileLength TryFileLength(std::string_view name) {
@@ -218,7 +206,7 @@ int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
   } else if (errno != ENOENT) {
     return DosErrorFromErrno(errno, HostCallKind::kOpen);
   }
-  plan.temporary = ParentDirectory(plan.target) + "/." + LastStep(plan.target) + ".tmp";
+  plan.temporary = TemporaryBeside(plan.target);
   return kDosOk;
 }
 
@@ -237,11 +225,6 @@ int PlanReplacementVia(std::string_view name, std::string_view temporaryName, Re
   bool beside = IdentityOfHostPath(ParentDirectory(temporary)) == IdentityOfHostPath(directory);
   plan.temporary = beside ? temporary : directory + "/" + LastStep(temporary);
   return kDosOk;
-}
-
-int TryRemoveHostFile(const std::string& hostPath) {
-  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
-  return DosErrorFromErrno(errno, HostCallKind::kOther);
 }
 
 int TryCutBack(TextFile& file, off_t length) {
@@ -263,10 +246,7 @@ int LockForMaintenance(TextFile& file, int waitMilliseconds) {
   }
 }
 
-bool StillNamedBy(const TextFile& file) {
-  FileIdentity open = IdentityOfOpenFile(file);
-  return open.exists && open == IdentityOfHostPath(file.hostPath);
-}
+bool StillNamedBy(const TextFile& file) { return NamesOpenFile(file.hostPath, file.fd) == 1; }
 
 Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
   std::string target = copy.replaces;
@@ -274,7 +254,9 @@ Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
   Placed placed = Placed::kReplaced;
   if (int error = TryPutInPlace(copy, Placing::kCommits, placed); error != kDosOk)
     FailIo(error, placed == Placed::kReplaced ? sites.syncCopy : sites.rename, name);
-  if (placed == Placed::kReplaced) SyncDirectoryOf(target, sites.syncDirectory, name);
+  if (placed != Placed::kReplaced) return placed;
+  if (int err = SyncDirectoryOf(target); err != 0)
+    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), sites.syncDirectory, name);
   return placed;
 }
 

@@ -70,10 +70,6 @@ int PlanReplacementVia(std::string_view name, std::string_view temporaryName, Re
 // bulletins. (A read-only news file is maintained like any other.)
 int CheckTargetWritable(const ReplacementPlan& plan);
 
-// Removes the directory entry at a host path (a link itself, never what it
-// leads to); one that is not there is done.
-int TryRemoveHostFile(const std::string& hostPath);
-
 // Cuts `file` (open for writing) back to `length` when it is longer, and
 // writes the cut to the disk.
 int TryCutBack(TextFile& file, off_t length);

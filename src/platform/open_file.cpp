@@ -29,11 +29,6 @@ constexpr int kTemporaryAttempts = 4 * kTemporaryWaitMilliseconds / kTemporaryPo
 
 enum class Leftover { kRemoved, kInUse, kFailed };
 
-int RemoveName(const std::string& hostPath) {
-  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
-  return DosErrorFromErrno(errno, HostCallKind::kOther);
-}
-
 // Clears what stands at a temporary's name, unless another run is writing it.
 Leftover ClearLeftover(const std::string& hostPath, int& error) {
   error = kDosOk;
@@ -46,7 +41,7 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
     if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
     // A link (never followed), or a file this user may not even read: not a
     // temporary of this program's runs.
-    error = RemoveName(hostPath);
+    error = TryRemoveHostFile(hostPath);
     return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
   }
   struct stat info {};
@@ -65,18 +60,46 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
     os::Discard(fd);
     return Leftover::kInUse;
   }
-  if (StillNames(hostPath, fd)) error = RemoveName(hostPath);
+  if (NamesOpenFile(hostPath, fd) == 1) error = TryRemoveHostFile(hostPath);
   os::Discard(fd);
   return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
 }
 
 }  // namespace
 
-bool StillNames(const std::string& hostPath, int fd) {
+int NamesOpenFile(const std::string& hostPath, int fd) {
   struct stat named {};
   struct stat open {};
-  return os::Lstat(hostPath, &named) == 0 && os::Fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  if (os::Lstat(hostPath, &named) != 0) return errno == ENOENT ? 0 : -1;
+  if (os::Fstat(fd, &open) != 0) return -1;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? 1 : 0;
+}
+
+int TryRemoveHostFile(const std::string& hostPath) {
+  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
+  return DosErrorFromErrno(errno, HostCallKind::kOther);
+}
+
+std::string TemporaryBeside(const std::string& target) {
+  return ParentDirectory(target) + "/." + LastStep(target) + ".tmp";
+}
+
+int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
+  struct stat info {};
+  bool known = os::Fstat(fd, &info) == 0;
+  bool sameOwner = known && info.st_uid == owner && info.st_gid == group;
+  if (!sameOwner && os::Fchown(fd, owner, group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), group);
+  // A chown takes away set-id bits, so the mode is set after it.
+  if (sameOwner && (info.st_mode & 07777) == (mode & 07777)) return 0;
+  return os::Fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+}
+
+int SyncDirectoryOf(const std::string& hostPath) {
+  int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
+  if (directory < 0) return errno;
+  int error = os::Fsync(directory) != 0 && errno != EINVAL ? errno : 0;  // some file systems cannot
+  os::Discard(directory);
+  return error;
 }
 
 int CreateTemporaryFile(const std::string& hostPath, int& fd) {
@@ -94,20 +117,14 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd) {
           os::Discard(created);
           return DosErrorFromErrno(err, HostCallKind::kOpen);
         }
-      } else {
-        struct stat named {};
-        struct stat open {};
-        if (os::Lstat(hostPath, &named) != 0 || os::Fstat(created, &open) != 0) {
-          int err = errno;
-          if (err != ENOENT) {
-            os::RawUnlink(hostPath.c_str());
-            os::Discard(created);
-            return DosErrorFromErrno(err, HostCallKind::kOpen);
-          }
-        } else if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
-          fd = created;
-          return kDosOk;
-        }
+      } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
+        fd = created;
+        return kDosOk;
+      } else if (named < 0) {
+        int err = errno;
+        os::RawUnlink(hostPath.c_str());
+        os::Discard(created);
+        return DosErrorFromErrno(err, HostCallKind::kOpen);
       }
       os::Discard(created);
       continue;

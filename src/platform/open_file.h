@@ -5,6 +5,8 @@
 // directory the link is in.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace bulletix {
@@ -36,8 +38,26 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // kTemporaryWaitMilliseconds, before the answer is 5.
 int CreateTemporaryFile(const std::string& hostPath, int& fd);
 
-// True when `hostPath` names the open file `fd` (no link followed).
-bool StillNames(const std::string& hostPath, int fd);
+// Whether `hostPath` names the open file `fd` (no link followed): 1 when it
+// does, 0 when it names another file or none, -1 with errno set when either
+// cannot be looked at.
+int NamesOpenFile(const std::string& hostPath, int fd);
+
+// Removes the directory entry at a host path (a link itself, never what it
+// leads to); one that is not there is done. 0 or the DOS error.
+int TryRemoveHostFile(const std::string& hostPath);
+
+// The temporary a file is written under before it takes the place of
+// `target`: beside it, named like it with a "." in front and ".tmp" after.
+std::string TemporaryBeside(const std::string& target);
+
+// Gives the new file `fd` the owner and group of the file it replaces where
+// this user may (no error when not), then its mode; 0 or the errno of the mode.
+int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
+
+// Writes the directory of `hostPath` to the disk: 0, or the errno of a
+// failure (a file system that cannot sync a directory is none).
+int SyncDirectoryOf(const std::string& hostPath);
 
 // The directory part of a host path ("." for a bare name) and its last step.
 std::string ParentDirectory(const std::string& hostPath);

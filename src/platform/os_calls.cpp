@@ -116,11 +116,7 @@ int Access(const std::string& path, int mode) {
 
 int Truncate(int fd, off_t length) {
   if (!MayProceed()) return -1;
-  int rc;
-  do {
-    rc = ::ftruncate(fd, length);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RawTruncate(fd, length);
 }
 
 off_t SeekEnd(int fd) {
@@ -144,11 +140,7 @@ int Rename(const std::string& from, const std::string& to) {
 
 int Fsync(int fd) {
   if (!MayProceed()) return -1;
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RawFsync(fd);
 }
 
 int Fchmod(int fd, mode_t mode) {

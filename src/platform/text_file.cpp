@@ -232,19 +232,11 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
     os::Discard(fd);
     return FailWithCause(kTooManyOpenFiles, EMFILE);
   }
+  // The new file keeps the old one's owner and group where this user may set
+  // them, and its mode.
   if (plan.old.exists) {
-    // The new file keeps the old one's owner and group where this user may
-    // set them (no error when not), and its mode.
-    struct stat info {};
-    bool known = os::Fstat(fd, &info) == 0;
-    if (!known || info.st_uid != plan.owner || info.st_gid != plan.group) {
-      if (os::Fchown(fd, plan.owner, plan.group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), plan.group);
-    }
-    // A chown takes away set-id bits, so the mode is set after it.
-    bool sameMode = known && (info.st_mode & 07777) == (plan.mode & 07777) && info.st_uid == plan.owner &&
-                    info.st_gid == plan.group;
-    if (!sameMode && os::Fchmod(fd, plan.mode & 07777) != 0) {
-      error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (int err = TakeOwnerAndMode(fd, plan.owner, plan.group, plan.mode); err != 0) {
+      error = DosErrorFromErrno(err, HostCallKind::kOpen);
       ForgetTemporary(slot);
       os::RawUnlink(plan.temporary.c_str());
       os::Discard(fd);

@@ -30,10 +30,14 @@ int ReadToEnd(int fd, ReadFrom from, std::string& bytes, std::size_t limit) {
 
 }  // namespace
 
-int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info, std::size_t limit) {
-  int fd = os::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);  // a FIFO must not hold the open up
+namespace {
+
+// Opens `path` with `flags` and reads it to its end if it is a regular file:
+// 0 or the cause (EISDIR, kCauseNotRegularFile, an errno). `status` gets the
+// file's status.
+int ReadRegularFile(const std::string& path, int flags, std::string& bytes, std::size_t limit, struct stat& status) {
+  int fd = os::Open(path, flags | O_RDONLY | O_NONBLOCK | O_NOCTTY);  // a FIFO must not hold the open up
   if (fd < 0) return errno;
-  struct stat status {};
   int error = 0;
   if (os::Fstat(fd, &status) != 0) {
     error = errno;
@@ -49,36 +53,26 @@ int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info,
     return error;
   }
   os::Close(fd);
-  if (info != nullptr) *info = status;
   return 0;
 }
 
-int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser) {
-  int fd = os::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno;
+}  // namespace
+
+int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info, std::size_t limit) {
   struct stat status {};
-  int error = 0;
-  if (os::Fstat(fd, &status) != 0) {
-    error = errno;
-  } else if (!S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-  } else {
-    ownedByUser = status.st_uid == os::EffectiveUser();
-    error = ReadToEnd(fd, ReadFrom::kPosition, bytes, limit);
-  }
-  os::Discard(fd);
+  int error = ReadRegularFile(path, 0, bytes, limit, status);
+  if (error == 0 && info != nullptr) *info = status;
+  return error;
+}
+
+int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser) {
+  struct stat status {};
+  int error = ReadRegularFile(path, O_NOFOLLOW, bytes, limit, status);
+  if (error == 0) ownedByUser = status.st_uid == os::EffectiveUser();
   return error;
 }
 
 namespace {
-
-int SyncDirectoryOf(const std::string& path) {
-  int directory = os::Open(ParentDirectory(path), O_RDONLY | O_DIRECTORY);
-  if (directory < 0) return errno;
-  int error = os::Fsync(directory) != 0 && errno != EINVAL ? errno : 0;  // some file systems cannot
-  os::Discard(directory);
-  return error;
-}
 
 int WriteAndSync(int fd, std::string_view bytes) {
   if (!os::WriteAll(fd, bytes.data(), bytes.size()) || os::Fsync(fd) != 0) return errno != 0 ? errno : EIO;
@@ -94,17 +88,14 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes) {
   bool exists = os::Lstat(target, &old) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : kCauseNotRegularFile;
-  std::string temporary = ParentDirectory(target) + "/." + LastStep(target) + ".tmp";
+  std::string temporary = TemporaryBeside(target);
   int fd = -1;
   if (CreateTemporaryFile(temporary, fd) != kDosOk) {
     int cause = LatestFailureCause();
     return cause == ENOENT ? ENOTDIR : cause;  // no directory to make it in
   }
-  if (exists) {
-    // Another owner or group only where this user may give them; the mode always.
-    if (os::Fchown(fd, old.st_uid, old.st_gid) != 0) os::Fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
-  int error = exists && os::Fchmod(fd, old.st_mode & 07777) != 0 ? errno : WriteAndSync(fd, bytes);
+  int error = exists ? TakeOwnerAndMode(fd, old.st_uid, old.st_gid, old.st_mode) : 0;
+  if (error == 0) error = WriteAndSync(fd, bytes);
   if (os::Close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && os::Rename(temporary, target) != 0) error = errno;
   if (error != 0) {

@@ -23,8 +23,8 @@ int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info 
 
 // Reads a small file of the program's own (the maintenance journal) without
 // following a link: 0 and its bytes, or the errno of what failed (ELOOP for a
-// link, EFBIG past `limit`, EISDIR or EINVAL for anything but a regular file).
-// `ownedByUser` tells whether the running user owns it.
+// link, EFBIG past `limit`, EISDIR or kCauseNotRegularFile for anything but a
+// regular file). `ownedByUser` tells whether the running user owns it.
 int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
 
 // The companions' way of writing a file whole: `bytes` go into a temporary
