@@ -53,13 +53,6 @@ class JournalReader {
   std::string_view rest_;
 };
 
-std::string HostPathOf(std::string_view journalName, IoSite site) {
-  std::string hostPath;
-  int error = ResolveHostPath(BoundedText(journalName, kMaxFileNameLength), PathIntent::kCreate, hostPath);
-  if (error != kDosOk) FailIo(error, site, journalName);
-  return hostPath;
-}
-
 }  // namespace
 
 std::string FormatJournal(const JournalRecord& record) {
@@ -92,22 +85,29 @@ bool ParseJournal(std::string_view text, JournalRecord& record) {
   return whole && length <= static_cast<std::uint64_t>(INT64_MAX);
 }
 
-bool JournalExists(std::string_view journalName) {
-  std::string hostPath;
-  return ResolveHostPath(BoundedText(journalName, kMaxFileNameLength), PathIntent::kExisting, hostPath) == kDosOk;
+JournalName LocateJournal(std::string_view name) {
+  JournalName journal;
+  journal.name.assign(name, kMaxFileNameLength);
+  // The entry of the name whatever its case, else the name a new one gets.
+  journal.error = ResolveHostPath(journal.name.view(), PathIntent::kCreate, journal.hostPath);
+  return journal;
 }
 
-void WriteJournal(std::string_view journalName, const JournalRecord& record) {
-  std::string hostPath = HostPathOf(journalName, io_site::kJournalWrite);
+bool JournalExists(const JournalName& journal) { return journal.error == kDosOk && VersionAt(journal.hostPath).exists; }
+
+void WriteJournal(const JournalName& journal, const JournalRecord& record) {
+  if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalWrite, journal.name);
   // Set first, so that an ending in the middle of the writing removes it too.
-  SetGrowthJournal(hostPath);
-  if (int err = CreateNewHostFile(hostPath, FormatJournal(record)); err != 0)
-    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalWrite, journalName);
+  SetGrowthJournal(journal.hostPath);
+  if (int err = CreateNewHostFile(journal.hostPath, FormatJournal(record)); err != 0)
+    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalWrite, journal.name);
   StartGrowth();
 }
 
-void RecoverEarlierRun(std::string_view journalName, TextFile& archive) {
-  std::string hostPath = HostPathOf(journalName, io_site::kJournalRead);
+void RecoverEarlierRun(const JournalName& journal, TextFile& archive) {
+  if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalRead, journal.name);
+  const std::string& hostPath = journal.hostPath;
+  const BoundedText& journalName = journal.name;
   std::string text;
   bool ours = false;
   int err = ReadOwnFile(hostPath, text, kJournalLimit, ours);

@@ -30,16 +30,25 @@ std::string FormatJournal(const JournalRecord& record);
 // before it reached the disk, which no growth of the archive follows).
 bool ParseJournal(std::string_view text, JournalRecord& record);
 
-// Writes the journal `journalName` to the disk, to be removed by whatever ends
-// the run; a failure ends the run.
-void WriteJournal(std::string_view journalName, const JournalRecord& record);
-
-// Finishes the work of an earlier run that left the journal `journalName`,
-// with `archive` open and locked. A journal that another user owns ends the
-// run (5): it cannot be trusted, and nothing is changed.
-void RecoverEarlierRun(std::string_view journalName, TextFile& archive);
+// The journal's DOS name and the host file it stands for, found once for the
+// run; `error` is the DOS code when the name leads nowhere a file can be.
+struct JournalName {
+  BoundedText name;
+  std::string hostPath;
+  int error = 0;
+};
+JournalName LocateJournal(std::string_view name);
 
 // True when something stands at the journal's name.
-bool JournalExists(std::string_view journalName);
+bool JournalExists(const JournalName& journal);
+
+// Writes the journal to the disk, to be removed by whatever ends the run; a
+// failure ends the run.
+void WriteJournal(const JournalName& journal, const JournalRecord& record);
+
+// Finishes the work of an earlier run that left the journal, with `archive`
+// open and locked. A journal that another user owns ends the run (5): it
+// cannot be trusted, and nothing is changed.
+void RecoverEarlierRun(const JournalName& journal, TextFile& archive);
 
 }  // namespace bulletix

@@ -91,8 +91,9 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   // The lock first, then what an earlier run left: its journal, and a news
   // file an erase had set aside.
   TextFile archive;
-  bool locked = OpenLockedArchive(archive, names.archive, JournalExists(names.journal));
-  if (locked) RecoverEarlierRun(names.journal, archive);
+  JournalName journal = LocateJournal(names.journal);
+  bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
+  if (locked) RecoverEarlierRun(journal, archive);
   RestoreFileSetAside(newsPath);
   if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(settings);
   // The copy goes over the file a write to the news file reaches: a trusted
@@ -106,7 +107,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   planReplacement();
   if (!locked) {
     OpenLockedArchive(archive, names.archive, true);
-    RecoverEarlierRun(names.journal, archive);
+    RecoverEarlierRun(journal, archive);
     planReplacement();  // another run may have replaced the news file while this one waited
   }
   // With the lock taken no other run is putting its copy in place (which
@@ -147,8 +148,8 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
     bool current = IsCurrentItem(expiryDate, today, settings.USEUSDATE);
     if (!current && !journalWritten) {
       // Before the archive's first new byte, what undoes it is on the disk.
-      WriteJournal(names.journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
-                                                IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary});
+      WriteJournal(journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
+                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary});
       journalWritten = true;
     }
     TextFile& destination = current ? maintainedCopy : archive;
