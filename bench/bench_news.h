@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix::bench {
 

@@ -15,8 +15,8 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
-#include "run/control_file.h"
-#include "run/run_settings.h"
+#include "settings/control_file.h"
+#include "settings/run_settings.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

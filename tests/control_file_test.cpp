@@ -1,4 +1,4 @@
-#include "run/control_file.h"
+#include "settings/control_file.h"
 
 #include <gtest/gtest.h>
 

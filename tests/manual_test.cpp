@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/control_file.h"
+#include "settings/control_file.h"
 #include "support/run_program.h"
 
 namespace bulletix {

@@ -1,8 +1,7 @@
 #include "host/host_settings.h"
 
 #include "platform/dos_path.h"
-#include "run/number_text.h"
-#include "run/string_helpers.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix {
 

@@ -11,7 +11,7 @@
 #include "platform/free_space.h"
 #include "platform/program_path.h"
 #include "platform/run_end.h"
-#include "run/string_helpers.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix {
 

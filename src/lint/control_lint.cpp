@@ -21,9 +21,8 @@
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
 #include "platform/text_file.h"
-#include "run/control_file.h"
-#include "run/number_text.h"
-#include "run/string_helpers.h"
+#include "settings/control_file.h"
+#include "settings/text_helpers.h"
 #include "writers/bulletin_layout.h"
 #include "writers/terminal_codes.h"
 

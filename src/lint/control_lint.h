@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "lint/lint_report.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix::lint {
 

@@ -9,9 +9,9 @@
 #include "lint/shown_text.h"
 #include "platform/command_line.h"
 #include "platform/run_end.h"
-#include "run/command_texts.h"
-#include "run/control_file.h"
-#include "run/string_helpers.h"
+#include "settings/command_texts.h"
+#include "settings/control_file.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix::lint {
 

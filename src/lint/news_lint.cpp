@@ -14,7 +14,7 @@
 #include "news/news_reader.h"
 #include "platform/dos_error.h"
 #include "platform/text_file.h"
-#include "run/string_helpers.h"
+#include "settings/text_helpers.h"
 #include "writers/bulletin_layout.h"
 
 namespace bulletix::lint {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lint/lint_report.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix::lint {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "run/number_text.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix {
 

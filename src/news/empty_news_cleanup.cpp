@@ -5,7 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/run_end.h"
-#include "run/bulletin_format.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

@@ -3,7 +3,7 @@
 // the empty news file, and ends the run.
 #pragma once
 
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

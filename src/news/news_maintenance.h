@@ -10,7 +10,7 @@
 #include "news/date_key.h"
 #include "platform/bounded_text.h"
 #include "platform/text_file.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

@@ -9,12 +9,11 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace bulletix {
 
 namespace {
-
-constexpr char kAnsiColourDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 struct ConsoleState {
   bool colour = false;
@@ -74,10 +73,10 @@ std::string ConsoleSgr(std::uint8_t attribute) {
   int background = (attribute >> 4) & 7;
   std::string sgr = "\x1b[0;";
   sgr += (attribute & 8) != 0 ? '9' : '3';
-  sgr += kAnsiColourDigit[foreground];
+  sgr += AnsiColourDigit(foreground);
   if (background != 0) {
     sgr += ";4";
-    sgr += kAnsiColourDigit[background];
+    sgr += AnsiColourDigit(background);
   }
   if ((attribute & 128) != 0) sgr += ";5";
   sgr += 'm';

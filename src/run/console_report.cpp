@@ -4,8 +4,8 @@
 
 #include "news/news_maintenance.h"
 #include "platform/console.h"
-#include "run/string_helpers.h"
-#include "run/version.h"
+#include "settings/text_helpers.h"
+#include "settings/version.h"
 
 namespace bulletix {
 

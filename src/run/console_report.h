@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/text_file.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

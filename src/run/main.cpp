@@ -4,8 +4,8 @@
 
 #include "platform/command_line.h"
 #include "platform/signals.h"
-#include "run/command_texts.h"
 #include "run/run_sequence.h"
+#include "settings/command_texts.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered before anything else: no start-up, no

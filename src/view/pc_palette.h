@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_colours.h"
+
 namespace bulletix::view {
 
 struct Rgb {
@@ -19,12 +21,6 @@ inline constexpr Rgb kPcPalette[16] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
-
-// ANSI numbers the eight colours in another order (black, red, green, yellow,
-// blue, magenta, cyan, white): blue and red, cyan and brown change places.
-// The exchange is its own inverse, so the one table turns a PC colour into its
-// ANSI number and an ANSI number into its PC colour.
-inline constexpr std::uint8_t kPcAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The band between two screens of a picture, in the PNG and the HTML page alike.
 inline constexpr std::uint8_t kScreenGapColour = 8;

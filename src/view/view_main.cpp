@@ -17,7 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/signals.h"
 #include "platform/whole_file.h"
-#include "run/command_texts.h"
+#include "settings/command_texts.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/png_picture.h"

@@ -3,16 +3,13 @@
 #include <string_view>
 
 #include "platform/io_sites.h"
+#include "platform/pc_colours.h"
 
 namespace bulletix {
 
 namespace {
 
 AnsiColourState gState;
-
-// ANSI colour digits in the PC order black, blue, green, cyan, red, magenta,
-// brown, light grey.
-constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 // What a foreground sequence sends in front of the colour: the attributes
 // switched on, after an "all off" when one has to go.
@@ -33,7 +30,7 @@ bool RestoresBackground(std::uint8_t shape) { return shape == 1 || shape == 3 ||
 
 void AppendColourNumber(TerminalCode& code, char tens, std::uint8_t colour) {
   code.append(tens);
-  code.append(kAnsiDigit[colour & 7]);
+  code.append(AnsiColourDigit(colour));
 }
 
 }  // namespace

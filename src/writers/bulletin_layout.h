@@ -10,7 +10,7 @@
 
 #include "news/news_reader.h"
 #include "platform/bounded_text.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

@@ -5,7 +5,7 @@
 
 #include "news/news_reader.h"
 #include "platform/text_file.h"
-#include "run/run_settings.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

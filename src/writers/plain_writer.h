@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/io_sites.h"
-#include "run/bulletin_format.h"
+#include "settings/run_settings.h"
 #include "writers/bulletin_layout.h"
 #include "writers/item_context.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/text_file.h"
-#include "run/bulletin_format.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

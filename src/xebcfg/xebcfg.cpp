@@ -32,7 +32,7 @@
 #include "platform/host_path.h"
 #include "platform/signals.h"
 #include "platform/whole_file.h"
-#include "run/command_texts.h"
+#include "settings/command_texts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/control_file.h"
+#include "settings/control_file.h"
 
 #include <iterator>
 #include <string>
@@ -6,8 +6,7 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
-#include "run/number_text.h"
-#include "run/string_helpers.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix {
 

@@ -1,9 +1,10 @@
 // The text operations shared by the control file, the console report, the
-// bulletin writers and the host start-up. A blank is the character 32 only;
+// bulletin writers and the host start-up, and the reading of numbers. A blank is the character 32 only;
 // a TAB is not a blank for any of them.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/bounded_text.h"
@@ -27,5 +28,16 @@ BoundedText FindOption(std::string_view prefix);
 // by `replacement`, left to right, never looking into text already put in;
 // the result is cut at `maxLength`.
 void ReplaceAll(std::string_view pattern, std::string_view replacement, BoundedText& target, std::size_t maxLength);
+
+// Numbers given as text (control-file values, TASK, -N): leading blanks
+// skipped, an optional "+" or "-", then decimal digits or "$" and hexadecimal
+// digits; the value must fit a signed 32-bit number. Anything else, trailing
+// blanks included, and an empty text make the parse fail, and the result is 0.
+struct ParsedNumber {
+  std::int32_t value = 0;
+  bool ok = false;
+};
+
+ParsedNumber ParseNumber(std::string_view text);
 
 }  // namespace bulletix

@@ -1,4 +1,4 @@
-#include "run/bulletin_format.h"
+#include "settings/run_settings.h"
 
 namespace bulletix {
 

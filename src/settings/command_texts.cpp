@@ -1,6 +1,6 @@
-#include "run/command_texts.h"
+#include "settings/command_texts.h"
 
-#include "run/version.h"
+#include "settings/version.h"
 
 namespace bulletix {
 
