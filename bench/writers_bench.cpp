@@ -1,7 +1,8 @@
 // Each writer per news item: the run reads the item's header and the writer
-// draws it and reads its body, into a bulletin on /dev/null, so the figure is
-// the program's own work per item. The news file is read over and over; it is
-// opened again whenever a pass ends.
+// draws it and reads its body into the bulletin's write buffer, which is
+// emptied in place before it fills, so the figure is the program's own work
+// per item with no write to the disk. The news file is read over and over; it
+// is opened again whenever a pass ends.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +35,7 @@ void WriteItems(benchmark::State& state, ItemWriter writer) {
   auto style = static_cast<BulletinStyle>(state.range(0));
   const std::string& path = ItemsFile();
   TextFile bulletin;
-  CreateFile(bulletin, "/dev/null", io_site::kAnsRowWrite);
+  CreateFile(bulletin, FileWith("bulletin.out", ""), io_site::kAnsRowWrite);
   ResetAnsiColourState();
   NewsReader news(settings.SEPARATOR);
   news.openPass(path, kBulletinPassSites);
@@ -42,6 +43,8 @@ void WriteItems(benchmark::State& state, ItemWriter writer) {
   ItemContext context{settings, item, news, bulletin};
   for (auto _ : state) {
     if (news.onlyEmptyLinesRemain()) news.openPass(path, kBulletinPassSites);
+    // No item writes half a buffer: what was written is dropped unwritten.
+    if (bulletin.end > kTextFileBufferSize / 2) bulletin.end = 0;
     news.readHeader(item);
     writer(context, style);
   }
