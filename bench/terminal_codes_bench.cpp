@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "writers/ansi_colour.h"
 #include "writers/terminal_codes.h"
 
 namespace bulletix::bench {
@@ -16,10 +15,10 @@ namespace {
 constexpr std::uint8_t kForegrounds[] = {7, 15, 9, 135, 128 + 15, 7, 14, 7, 2, 128 + 4, 3, 8 + 6};
 
 void BM_AnsiForeground(benchmark::State& state) {
-  ResetAnsiColourState();
+  AnsiColourState colours;
   std::size_t i = 0;
   for (auto _ : state) {
-    TerminalCode code = AnsiForeground(kForegrounds[i]);
+    TerminalCode code = AnsiForeground(colours, kForegrounds[i]);
     benchmark::DoNotOptimize(code);
     i = i + 1 == std::size(kForegrounds) ? 0 : i + 1;
   }
@@ -29,9 +28,9 @@ BENCHMARK(BM_AnsiForeground);
 
 // The same colour again and again, as on the body rows of a folder-tab item.
 void BM_AnsiForeground_Steady(benchmark::State& state) {
-  ResetAnsiColourState();
+  AnsiColourState colours;
   for (auto _ : state) {
-    TerminalCode code = AnsiForeground(7);
+    TerminalCode code = AnsiForeground(colours, 7);
     benchmark::DoNotOptimize(code);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -39,10 +38,10 @@ void BM_AnsiForeground_Steady(benchmark::State& state) {
 BENCHMARK(BM_AnsiForeground_Steady);
 
 void BM_AnsiBackground(benchmark::State& state) {
-  ResetAnsiColourState();
+  AnsiColourState colours;
   std::uint8_t colour = 0;
   for (auto _ : state) {
-    TerminalCode code = AnsiBackground(colour);
+    TerminalCode code = AnsiBackground(colours, colour);
     benchmark::DoNotOptimize(code);
     colour = static_cast<std::uint8_t>((colour + 1) & 7);
   }

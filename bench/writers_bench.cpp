@@ -11,17 +11,10 @@
 #include "news/news_reader.h"
 #include "platform/io_sites.h"
 #include "platform/text_file.h"
-#include "writers/ansi_colour.h"
-#include "writers/ansi_writer.h"
-#include "writers/ascii_writer.h"
-#include "writers/asl_writer.h"
-#include "writers/avatar_writer.h"
-#include "writers/item_context.h"
+#include "writers/bulletin_writer.h"
 
 namespace bulletix::bench {
 namespace {
-
-using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
 
 constexpr std::size_t kItems = 4000;
 
@@ -30,23 +23,22 @@ const std::string& ItemsFile() {
   return path;
 }
 
-void WriteItems(benchmark::State& state, ItemWriter writer) {
+void WriteItems(benchmark::State& state, BulletinFormat format) {
   RunSettings settings = BenchSettings();
-  auto style = static_cast<BulletinStyle>(state.range(0));
+  settings.STYLE = static_cast<std::uint8_t>(state.range(0));
   const std::string& path = ItemsFile();
   TextFile bulletin;
   CreateFile(bulletin, FileWith("bulletin.out", ""), io_site::kAnsRowWrite);
-  ResetAnsiColourState();
+  BulletinWriter writer = StartBulletinWriter(settings, format, bulletin);
   NewsReader news(settings.SEPARATOR);
   news.openPass(path, kBulletinPassSites);
   NewsItem item;
-  ItemContext context{settings, item, news, bulletin};
   for (auto _ : state) {
     if (news.onlyEmptyLinesRemain()) news.openPass(path, kBulletinPassSites);
     // No item writes half a buffer: what was written is dropped unwritten.
     if (bulletin.end > kTextFileBufferSize / 2) bulletin.end = 0;
     news.readHeader(item);
-    writer(context, style);
+    WriteBulletinItem(writer, item, news);
   }
   news.close(io_site::kNewsCloseAtEnd);
   CloseFile(bulletin, io_site::kAnsRowWrite);
@@ -55,10 +47,10 @@ void WriteItems(benchmark::State& state, ItemWriter writer) {
   state.SetBytesProcessed(Times(state.iterations(), FileSize(path) / kItems));
 }
 
-void BM_WriteAnsiItem(benchmark::State& state) { WriteItems(state, WriteAnsiItem); }
-void BM_WriteAsciiItem(benchmark::State& state) { WriteItems(state, WriteAsciiItem); }
-void BM_WriteAslItem(benchmark::State& state) { WriteItems(state, WriteAslItem); }
-void BM_WriteAvatarItem(benchmark::State& state) { WriteItems(state, WriteAvatarItem); }
+void BM_WriteAnsiItem(benchmark::State& state) { WriteItems(state, BulletinFormat::ANS); }
+void BM_WriteAsciiItem(benchmark::State& state) { WriteItems(state, BulletinFormat::ASC); }
+void BM_WriteAslItem(benchmark::State& state) { WriteItems(state, BulletinFormat::ASL); }
+void BM_WriteAvatarItem(benchmark::State& state) { WriteItems(state, BulletinFormat::AVT); }
 
 // Style 1 (tractor feed) and the folder tabs 2 (single lines) and 5 (double).
 BENCHMARK(BM_WriteAnsiItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);

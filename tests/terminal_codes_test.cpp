@@ -1,28 +1,31 @@
 // The control codes of the colour bulletins: the ANSI colour builder with its
-// remembered state, the ANSI reset, the clear-screen codes and the AVATAR
-// codes, byte for byte.
+// remembered state, the ANSI pen's reset, every pen's clear-screen code and
+// the AVATAR codes, byte for byte.
 #include "writers/terminal_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "support/scratch_dir.h"
-#include "writers/ansi_colour.h"
+#include "writers/bulletin_writer.h"
 
 namespace bulletix {
 namespace {
 
 const std::string kEsc = "\x1b";
 
-std::string Fg(std::uint8_t value) { return std::string(AnsiForeground(value)); }
-std::string Bg(std::uint8_t colour) { return std::string(AnsiBackground(colour)); }
-
 class AnsiColour : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAnsiColourState(); }
+  AnsiColourState state;
+
+  std::string Fg(std::uint8_t value) { return std::string(AnsiForeground(state, value)); }
+  std::string Bg(std::uint8_t colour) { return std::string(AnsiBackground(state, colour)); }
+  void ResetAnsiColourState() { state = AnsiColourState{}; }
+  const AnsiColourState& CurrentAnsiColourState() const { return state; }
 };
 
 // Every entry of the transition table, from a remembered state (bright,
@@ -98,20 +101,25 @@ TEST_F(AnsiColour, BackgroundAboveSevenGivesNothingAndChangesNothing) {
   EXPECT_EQ(CurrentAnsiColourState().blink, 1);
 }
 
-TEST_F(AnsiColour, ResetIsWrittenWithNoLineEndAndForgetsEverything) {
+// The reset the ANSI pen ends every style 1 item with.
+TEST(AnsiPenReset, IsWrittenWithNoLineEndAndForgetsEverything) {
   testing::ScratchDir dir;
   testing::ScopedCurrentDirectory inDir(dir.path());
   TextFile file;
   CreateFile(file, "reset.ans", io_site::kAnsRowWrite);
-  Fg(143);
-  Bg(6);
-  AnsiReset(file);
+  RunSettings settings;
+  settings.LINE1BGCOLOUR = 6;
+  BulletinWriter writer = StartBulletinWriter(settings, BulletinFormat::ANS, file);
+  auto& pen = std::get<AnsiPen>(writer.pen);
+  pen.ink(143);
+  pen.paper(Paper::kPlainRow);
+  pen.resetColours();
+  pen.ink(7);   // no reset shape: bright and blink are off
+  pen.ink(15);  //
+  pen.ink(7);   // and the background brought back is black
   CloseFile(file, io_site::kBulletinCloseAns);
-  EXPECT_EQ(dir.read("reset.ans"), kEsc + "[0m");
-  EXPECT_EQ(CurrentAnsiColourState().bright, 0);
-  EXPECT_EQ(CurrentAnsiColourState().blink, 0);
-  EXPECT_EQ(CurrentAnsiColourState().background, 0);
-  EXPECT_EQ(Fg(7), kEsc + "[37m");  // no reset shape: nothing is on
+  EXPECT_EQ(dir.read("reset.ans"),
+            kEsc + "[1;5;37m" + kEsc + "[43m" + kEsc + "[0m" + kEsc + "[37m" + kEsc + "[1;37m" + kEsc + "[0;40;37m");
 }
 
 TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
@@ -126,7 +134,9 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
     testing::ScopedCurrentDirectory inDir(dir.path());
     TextFile file;
     CreateFile(file, "clear.txt", io_site::kAnsRowWrite);
-    ClearScreen(file, c.format);
+    RunSettings settings;
+    BulletinWriter writer = StartBulletinWriter(settings, c.format, file);
+    std::visit([](auto& pen) { pen.clearScreen(); }, writer.pen);
     CloseFile(file, io_site::kBulletinCloseAns);
     EXPECT_EQ(dir.read("clear.txt"), c.expected) << FormatExtension(c.format);
   }

@@ -13,45 +13,11 @@
 #include "run/console_report.h"
 #include "settings/control_file.h"
 #include "settings/run_settings.h"
-#include "writers/ansi_colour.h"
-#include "writers/ansi_writer.h"
-#include "writers/ascii_writer.h"
-#include "writers/asl_writer.h"
-#include "writers/avatar_writer.h"
-#include "writers/bulletin_layout.h"
-#include "writers/item_context.h"
+#include "writers/bulletin_writer.h"
 
 namespace bulletix {
 
 namespace {
-
-using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
-
-// The RIP format, which is never enabled, has no writer: a pass over it would
-// read each item's body and write nothing.
-void ReadBodyOnly(const ItemContext& context, BulletinStyle style) {
-  if (!IsTractorFeedStyle(style) && !IsFolderTabStyle(style)) return;
-  BodyReading body(context.news);
-  BodyLine line;
-  while (body.next(line)) {
-  }
-}
-
-ItemWriter WriterOf(BulletinFormat format) {
-  switch (format) {
-    case BulletinFormat::ANS:
-      return WriteAnsiItem;
-    case BulletinFormat::ASC:
-      return WriteAsciiItem;
-    case BulletinFormat::ASL:
-      return WriteAslItem;
-    case BulletinFormat::AVT:
-      return WriteAvatarItem;
-    case BulletinFormat::RIP:
-      break;
-  }
-  return ReadBodyOnly;
-}
 
 BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
   BoundedText name = settings.slot(format).path;
@@ -104,12 +70,11 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
   ConsoleWrite(creating);
 
   NewsItem item;
-  ItemContext context{settings, item, news, bulletin};
-  ItemWriter writer = WriterOf(format);
+  BulletinWriter writer = StartBulletinWriter(settings, format, bulletin);
   // Empty lines after the last item are no item.
   while (!news.onlyEmptyLinesRemain()) {
     news.readHeader(item);
-    writer(context, settings.STYLE);
+    WriteBulletinItem(writer, item, news);
   }
 
   ConsoleSetAttribute(kLightRed);
@@ -123,8 +88,6 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
 void RunBulletix() {
   ConsoleStart();
-  // One colour state for the whole run, carried across the items of the ANS bulletin.
-  ResetAnsiColourState();
   StartHostEnvironment();
   ConsoleClearScreen();
 

@@ -37,14 +37,6 @@ CentredField CentreInField(std::string_view text) {
   return field;
 }
 
-BoundedText CentredFieldText(const CentredField& field) {
-  BoundedText text;
-  text.append(' ', field.leading);
-  text.append(field.text);
-  text.append(' ', field.trailing);
-  return text;
-}
-
 }  // namespace
 
 CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item) {
@@ -55,12 +47,6 @@ CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item
 }
 
 CentredField TractorHeadingField(const NewsItem& item) { return CentreInField(item.heading); }
-
-BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item) {
-  return CentredFieldText(TractorTitleField(settings, item));
-}
-
-BoundedText TractorHeadingText(const NewsItem& item) { return CentredFieldText(TractorHeadingField(item)); }
 
 std::size_t PauseIndent(const RunSettings& settings) { return (kRowWidth - settings.PAUSESTR.size()) / 2; }
 

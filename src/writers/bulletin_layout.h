@@ -61,7 +61,8 @@ inline const Margins& BottomRuleEnds(std::size_t sprocketCounter) {
 
 // A rule drawn as four characters each side around one run of 71 dashes
 // ("---|", 71 dashes, "|---"): the same 79 columns as the five-character ends
-// around 69 dashes, for a writer that sends the run as one repeat code.
+// around 69 dashes, with every dash in one run, which the .AVT bulletin sends
+// as one repeat code.
 inline constexpr std::size_t kRuleDashRun = kContentWidth + 2;
 inline constexpr Margins ShortRuleEnds(const Margins& ruleEnds) {
   return {ruleEnds.left.substr(0, 4), ruleEnds.right.substr(1)};
@@ -78,10 +79,6 @@ struct CentredField {
 // TITLESTR, a blank and the date line.
 CentredField TractorTitleField(const RunSettings& settings, const NewsItem& item);
 CentredField TractorHeadingField(const NewsItem& item);
-// Style 1's title text and heading as one text of 69 columns, blanks
-// included.
-BoundedText TractorTitleText(const RunSettings& settings, const NewsItem& item);
-BoundedText TractorHeadingText(const NewsItem& item);
 // The blanks in front of PAUSESTR on the pause row.
 std::size_t PauseIndent(const RunSettings& settings);
 
