@@ -18,7 +18,7 @@ void BM_AnsiForeground(benchmark::State& state) {
   AnsiColourState colours;
   std::size_t i = 0;
   for (auto _ : state) {
-    TerminalCode code = AnsiForeground(colours, kForegrounds[i]);
+    RowPiece code = AnsiForeground(colours, kForegrounds[i]);
     benchmark::DoNotOptimize(code);
     i = i + 1 == std::size(kForegrounds) ? 0 : i + 1;
   }
@@ -30,7 +30,7 @@ BENCHMARK(BM_AnsiForeground);
 void BM_AnsiForeground_Steady(benchmark::State& state) {
   AnsiColourState colours;
   for (auto _ : state) {
-    TerminalCode code = AnsiForeground(colours, 7);
+    RowPiece code = AnsiForeground(colours, 7);
     benchmark::DoNotOptimize(code);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -41,7 +41,7 @@ void BM_AnsiBackground(benchmark::State& state) {
   AnsiColourState colours;
   std::uint8_t colour = 0;
   for (auto _ : state) {
-    TerminalCode code = AnsiBackground(colours, colour);
+    RowPiece code = AnsiBackground(colours, colour);
     benchmark::DoNotOptimize(code);
     colour = static_cast<std::uint8_t>((colour + 1) & 7);
   }
@@ -52,7 +52,7 @@ BENCHMARK(BM_AnsiBackground);
 void BM_AvatarAttribute(benchmark::State& state) {
   std::uint8_t attribute = 0;
   for (auto _ : state) {
-    TerminalCode code = AvatarAttribute(attribute);
+    RowPiece code = AvatarAttribute(attribute);
     benchmark::DoNotOptimize(code);
     ++attribute;
   }
@@ -63,7 +63,7 @@ BENCHMARK(BM_AvatarAttribute);
 void BM_AvatarRepeat(benchmark::State& state) {
   std::uint8_t count = 0;
   for (auto _ : state) {
-    TerminalCode code = AvatarRepeat('-', count);
+    RowPiece code = AvatarRepeat('-', count);
     benchmark::DoNotOptimize(code);
     ++count;
   }

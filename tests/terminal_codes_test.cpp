@@ -108,15 +108,18 @@ TEST(AnsiPenReset, IsWrittenWithNoLineEndAndForgetsEverything) {
   TextFile file;
   CreateFile(file, "reset.ans", io_site::kAnsRowWrite);
   RunSettings settings;
+  settings.BOXCOLOUR = 143;
+  settings.HEADERCOLOUR = 7;
+  settings.TITLECOLOUR = 15;
   settings.LINE1BGCOLOUR = 6;
   BulletinWriter writer = StartBulletinWriter(settings, BulletinFormat::ANS, file);
   auto& pen = std::get<AnsiPen>(writer.pen);
-  pen.ink(143);
+  pen.ink(Ink::kBox);
   pen.paper(Paper::kPlainRow);
   pen.resetColours();
-  pen.ink(7);   // no reset shape: bright and blink are off
-  pen.ink(15);  //
-  pen.ink(7);   // and the background brought back is black
+  pen.ink(Ink::kHeader);  // no reset shape: bright and blink are off
+  pen.ink(Ink::kTitle);
+  pen.ink(Ink::kHeader);  // and the background brought back is black
   CloseFile(file, io_site::kBulletinCloseAns);
   EXPECT_EQ(dir.read("reset.ans"),
             kEsc + "[1;5;37m" + kEsc + "[43m" + kEsc + "[0m" + kEsc + "[37m" + kEsc + "[1;37m" + kEsc + "[0;40;37m");
@@ -144,7 +147,7 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
 
 TEST(AvatarCodes, AttributeDropsTheTopBitAndRepeatTakesAnyCountButACtrlZ) {
   struct Case {
-    TerminalCode code;
+    RowPiece code;
     std::string expected;
   };
   using S = std::string;

@@ -4,6 +4,7 @@
 // sets. Full rows are 79 columns wide; no row is ever wider.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,15 +40,47 @@ const BoxSet& BoxSetOfStyle(BulletinStyle style);
 // Style 6's set: "+", "-" and "|" only.
 const BoxSet& PlainBoxSet();
 
+// A few bytes of a row, kept in a record of sixteen: a margin, the end of a
+// rule or of a row, a control code (never more than twelve bytes). The pens
+// copy the record as one block. The room for sixteen also makes it larger
+// than two registers, so that a builder hands it back through memory: put
+// together byte by byte in registers, it stalled the processor on every code.
+struct RowPiece {
+  static constexpr std::size_t kCapacity = 16;
+  std::array<char, kCapacity> bytes{};
+  std::uint8_t size = 0;
+
+  constexpr RowPiece() = default;
+  constexpr explicit RowPiece(std::string_view text) { append(text); }
+  // What does not fit the capacity is dropped.
+  constexpr void append(std::string_view text) {
+    for (char c : text) append(c);
+  }
+  constexpr void append(char c) {
+    if (size < kCapacity) bytes[size++] = c;
+  }
+  constexpr std::string_view view() const { return {bytes.data(), size}; }
+  // NOLINTNEXTLINE(google-explicit-constructor): handed straight to the row writers.
+  constexpr operator std::string_view() const { return view(); }
+};
+
+// Every row ends with CR LF.
+inline constexpr RowPiece kRowEnd{"\r\n"};
+
 // Style 1's margins, five characters each side.
 struct Margins {
-  std::string_view left;
-  std::string_view right;
+  RowPiece left;
+  RowPiece right;
 };
-inline constexpr Margins kPlainMargins{"   | ", " |   "};
-inline constexpr Margins kPunchedMargins{" o | ", " | o "};
-inline constexpr Margins kPlainRuleEnds{"---|-", "-|---"};
-inline constexpr Margins kPunchedRuleEnds{"-o-|-", "-|-o-"};
+inline constexpr Margins kPlainMargins{RowPiece("   | "), RowPiece(" |   ")};
+inline constexpr Margins kPunchedMargins{RowPiece(" o | "), RowPiece(" | o ")};
+
+// A rule: "---|", a run of 71 dashes and "|---", the margins' columns around
+// the field's; punched, "-o-|" and "|-o-". Every dash is in the one run, which
+// the .AVT bulletin sends as one repeat code.
+inline constexpr std::size_t kRuleDashRun = kContentWidth + 2;
+inline constexpr Margins kPlainRuleEnds{RowPiece("---|"), RowPiece("|---")};
+inline constexpr Margins kPunchedRuleEnds{RowPiece("-o-|"), RowPiece("|-o-")};
 
 // Odd values of the sprocket counter are punched rows.
 inline bool IsPunchedRow(std::size_t sprocketCounter) { return sprocketCounter % 2 == 1; }
@@ -57,15 +90,6 @@ inline const Margins& BodyMargins(std::size_t sprocketCounter) {
 // The bottom rule after the body: the counter then stands at the body rows + 1.
 inline const Margins& BottomRuleEnds(std::size_t sprocketCounter) {
   return IsPunchedRow(sprocketCounter) ? kPunchedRuleEnds : kPlainRuleEnds;
-}
-
-// A rule drawn as four characters each side around one run of 71 dashes
-// ("---|", 71 dashes, "|---"): the same 79 columns as the five-character ends
-// around 69 dashes, with every dash in one run, which the .AVT bulletin sends
-// as one repeat code.
-inline constexpr std::size_t kRuleDashRun = kContentWidth + 2;
-inline constexpr Margins ShortRuleEnds(const Margins& ruleEnds) {
-  return {ruleEnds.left.substr(0, 4), ruleEnds.right.substr(1)};
 }
 
 // A style 1 text centred in the 69-column field: the text itself, cut to 69

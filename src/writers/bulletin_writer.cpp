@@ -11,11 +11,10 @@ namespace {
 // part of the bulletins: each .ANS sequence depends on the ones before it.
 
 template <typename Pen>
-void DrawRule(Pen& pen, const Margins& ruleEnds) {
-  Margins ends = ShortRuleEnds(ruleEnds);
-  pen.text(ends.left);
+void DrawRule(Pen& pen, const Margins& ends) {
+  pen.piece(ends.left);
   pen.run('-', kRuleDashRun);
-  pen.text(ends.right);
+  pen.piece(ends.right);
   pen.endRow();
 }
 
@@ -42,26 +41,26 @@ Paper PaperOfRow(std::size_t sprocketCounter) {
 
 template <typename Pen>
 void DrawTractorFeedItem(Pen& pen, const RunSettings& s, const NewsItem& item, NewsReader& news) {
-  pen.ink(s.BOXCOLOUR);
+  pen.ink(Ink::kBox);
   pen.paper(Paper::kPlainRow);
   DrawRule(pen, kPlainRuleEnds);
 
   // The title row's left margin keeps the ink of the top rule.
   pen.paper(Paper::kPunchedRow);
-  pen.text(kPunchedMargins.left);
-  pen.ink(s.HEADERCOLOUR);
+  pen.piece(kPunchedMargins.left);
+  pen.ink(Ink::kHeader);
   DrawCentred(pen, TractorTitleField(s, item));
-  pen.ink(s.BOXCOLOUR);
-  pen.text(kPunchedMargins.right);
+  pen.ink(Ink::kBox);
+  pen.piece(kPunchedMargins.right);
   pen.endRow();
 
   pen.paper(Paper::kPlainRow);
-  pen.ink(s.BOXCOLOUR);
-  pen.text(kPlainMargins.left);
-  pen.ink(s.TITLECOLOUR);
+  pen.ink(Ink::kBox);
+  pen.piece(kPlainMargins.left);
+  pen.ink(Ink::kTitle);
   DrawCentred(pen, TractorHeadingField(item));
-  pen.ink(s.BOXCOLOUR);
-  pen.text(kPlainMargins.right);
+  pen.ink(Ink::kBox);
+  pen.piece(kPlainMargins.right);
   pen.endRow();
 
   std::size_t sprocketCounter = 1;
@@ -69,21 +68,21 @@ void DrawTractorFeedItem(Pen& pen, const RunSettings& s, const NewsItem& item, N
   BodyLine line;
   while (body.next(line)) {
     const Margins& margins = BodyMargins(sprocketCounter);
-    pen.ink(s.BOXCOLOUR);
+    pen.ink(Ink::kBox);
     pen.paper(PaperOfRow(sprocketCounter));
-    pen.text(margins.left);
-    pen.ink(s.MAINTEXTCOLOUR);
+    pen.piece(margins.left);
+    pen.ink(Ink::kMainText);
     pen.field(line.text);
-    pen.ink(s.BOXCOLOUR);
-    pen.text(margins.right);
+    pen.ink(Ink::kBox);
+    pen.piece(margins.right);
     pen.endRow();
     ++sprocketCounter;
   }
-  pen.ink(s.BOXCOLOUR);
+  pen.ink(Ink::kBox);
   pen.paper(PaperOfRow(sprocketCounter));
   DrawRule(pen, BottomRuleEnds(sprocketCounter));
 
-  pen.ink(s.PAUSEFGCOLOUR);
+  pen.ink(Ink::kPause);
   pen.paper(Paper::kBlack);
   DrawPauseRow(pen, s);
   // Every item starts from plain colours.
@@ -95,20 +94,20 @@ void DrawFolderTabItem(Pen& pen, const RunSettings& s, const NewsItem& item, New
   const BoxSet& box = pen.box;
   TabTexts tab = FitTabTexts(s, item);
 
-  pen.ink(s.BOXCOLOUR);
+  pen.ink(Ink::kBox);
   pen.text({&box.topLeft, 1});
   pen.run(box.horizontal, tab.heading.size());
   pen.text({&box.topRight, 1});
   pen.run(' ', tab.titleGap);
-  pen.ink(s.TITLECOLOUR);
+  pen.ink(Ink::kTitle);
   pen.text(tab.title);
   pen.endRow();
 
-  pen.ink(s.BOXCOLOUR);
+  pen.ink(Ink::kBox);
   pen.text({&box.vertical, 1});
-  pen.ink(s.HEADERCOLOUR);
+  pen.ink(Ink::kHeader);
   pen.text(tab.heading);
-  pen.ink(s.BOXCOLOUR);
+  pen.ink(Ink::kBox);
   pen.text({&box.junction, 1});
   pen.run(box.horizontal, tab.lineRun);
   pen.endRow();
@@ -118,19 +117,19 @@ void DrawFolderTabItem(Pen& pen, const RunSettings& s, const NewsItem& item, New
   pen.run(box.horizontal, tab.heading.size());
   pen.text({&box.bottomRight, 1});
   pen.run(' ', tab.dateGap);
-  pen.ink(s.HEADERCOLOUR);
+  pen.ink(Ink::kHeader);
   pen.text(tab.date);
   pen.endRow();
 
   BodyReading body(news);
   BodyLine line;
   while (body.next(line)) {
-    pen.ink(s.MAINTEXTCOLOUR);
+    pen.ink(Ink::kMainText);
     pen.field(line.text);
     pen.endRow();
   }
   pen.endRow();  // the blank row
-  pen.ink(s.PAUSEFGCOLOUR);
+  pen.ink(Ink::kPause);
   DrawPauseRow(pen, s);
 }
 
@@ -144,20 +143,47 @@ void DrawItem(Pen& pen, const RunSettings& s, const NewsItem& item, NewsReader& 
   }
 }
 
+AnsiPen StartAnsiPen(const PenStart& start, const RunSettings& settings) {
+  AnsiPen pen{start};
+  std::array<std::uint8_t, kInkCount> inks = InkColours(settings);
+  for (std::size_t ink = 0; ink < kInkCount; ++ink) {
+    for (std::uint8_t state = 0; state < AnsiPen::kStateCount; ++state) {
+      AnsiColourState from{static_cast<std::uint8_t>(state & 1U), static_cast<std::uint8_t>((state >> 1) & 1U),
+                           static_cast<std::uint8_t>(state >> 2)};
+      pen.foregrounds[ink][state] = AnsiForeground(from, inks[ink]);
+      pen.inkAttributes[ink] = static_cast<std::uint8_t>(from.bright + 2 * from.blink);
+    }
+  }
+  // Punched rows lie on LINE2BGCOLOUR, plain rows on LINE1BGCOLOUR.
+  const std::uint8_t papers[kPaperCount] = {settings.LINE2BGCOLOUR, settings.LINE1BGCOLOUR, 0};
+  for (std::size_t paper = 0; paper < kPaperCount; ++paper) {
+    AnsiColourState after;
+    pen.backgrounds[paper] = AnsiBackground(after, papers[paper]);
+    pen.paperStates[paper] = papers[paper] > 7 ? 255 : static_cast<std::uint8_t>(4 * after.background);
+  }
+  return pen;
+}
+
+AvatarPen StartAvatarPen(const PenStart& start, const RunSettings& settings) {
+  AvatarPen pen{start};
+  std::array<std::uint8_t, kInkCount> inks = InkColours(settings);
+  // Punched rows lie on LINE1BGCOLOUR, plain rows on LINE2BGCOLOUR.
+  const std::uint8_t papers[kPaperCount] = {settings.LINE1BGCOLOUR, settings.LINE2BGCOLOUR, 0};
+  for (std::size_t paper = 0; paper < kPaperCount; ++paper)
+    for (std::size_t ink = 0; ink < kInkCount; ++ink)
+      pen.attributes[paper][ink] = AvatarAttribute(static_cast<std::uint8_t>(papers[paper] * 16 + inks[ink]));
+  return pen;
+}
+
 }  // namespace
 
 BulletinWriter StartBulletinWriter(const RunSettings& settings, BulletinFormat format, TextFile& bulletin) {
   const BoxSet& box = BoxSetOfStyle(settings.STYLE);
   switch (format) {
     case BulletinFormat::ANS:
-      return {settings, AnsiPen{{{bulletin, io_site::kAnsRowWrite}, format, box},
-                                AnsiColourState{},
-                                settings.LINE2BGCOLOUR,
-                                settings.LINE1BGCOLOUR}};
+      return {settings, StartAnsiPen({{bulletin, io_site::kAnsRowWrite}, format, box}, settings)};
     case BulletinFormat::AVT:
-      return {
-          settings,
-          AvatarPen{{{bulletin, io_site::kAvtRowWrite}, format, box}, settings.LINE1BGCOLOUR, settings.LINE2BGCOLOUR}};
+      return {settings, StartAvatarPen({{bulletin, io_site::kAvtRowWrite}, format, box}, settings)};
     case BulletinFormat::ASL:
       return {settings, PlainPen{{{bulletin, io_site::kAslRowWrite}, format, PlainBoxSet()}}};
     case BulletinFormat::ASC:

@@ -10,8 +10,10 @@
 // items; what a pen carries from item to item (the .ANS colours) is its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <variant>
 
@@ -23,9 +25,20 @@
 
 namespace bulletix {
 
+// What a text is drawn in: the colour setting of each part of an item.
+enum class Ink : std::uint8_t { kBox, kHeader, kTitle, kMainText, kPause };
+inline constexpr std::size_t kInkCount = 5;
+inline std::array<std::uint8_t, kInkCount> InkColours(const RunSettings& s) {
+  return {s.BOXCOLOUR, s.HEADERCOLOUR, s.TITLECOLOUR, s.MAINTEXTCOLOUR, s.PAUSEFGCOLOUR};
+}
+
 // The background of a style 1 row. Which line background setting a row kind
 // lies on is each colour format's own (docs/bulletins.md).
 enum class Paper : std::uint8_t { kPunchedRow, kPlainRow, kBlack };
+inline constexpr std::size_t kPaperCount = 3;
+
+inline std::size_t IndexOf(Ink ink) { return static_cast<std::size_t>(ink); }
+inline std::size_t IndexOf(Paper paper) { return static_cast<std::size_t>(paper); }
 
 // The bytes of one bulletin: every write goes to its file and, when it fails,
 // reports the format's own row operation.
@@ -34,6 +47,16 @@ struct BulletinOut {
   IoSite site;
 
   void text(std::string_view text) const { WriteText(file, text, site); }
+  // Where the buffer has the room, a piece is copied as its whole record, in
+  // one block of known size, and only its own bytes are kept.
+  void piece(const RowPiece& piece) const {
+    if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= RowPiece::kCapacity) {
+      std::memcpy(file.buffer.get() + file.end, piece.bytes.data(), RowPiece::kCapacity);
+      file.end += piece.size;
+      return;
+    }
+    WriteText(file, piece.view(), site);
+  }
   void repeat(char c, std::size_t count) const { WriteRepeated(file, c, count, site); }
   // A body line on its row: cut to the field, or filled up to it with blanks.
   // Written as it stands, with no padded copy made first.
@@ -42,8 +65,7 @@ struct BulletinOut {
     WriteText(file, text, site);
     WriteRepeated(file, ' ', kContentWidth - text.size(), site);
   }
-  // Every row ends with CR LF.
-  void endRow() const { WriteText(file, "\r\n", site); }
+  void endRow() const { piece(kRowEnd); }
 };
 
 // What every pen does alike: the clear-screen code in front of an item.
@@ -58,35 +80,46 @@ struct PenStart {
 // .ASC and .ASL: plain text. They differ only in the box set: the .ASL
 // bulletin draws every folder tab with the plain set, in 7-bit characters.
 struct PlainPen : PenStart {
-  void ink(std::uint8_t /*colour*/) const {}
+  void ink(Ink /*ink*/) const {}
   void paper(Paper /*paper*/) const {}
   void text(std::string_view text) const { out.text(text); }
+  void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
   void field(std::string_view line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   void resetColours() const {}
 };
 
-// .ANS: a colour sequence for each ink and paper, built from what the
-// sequences before it in the bulletin have left switched on.
+// .ANS: a colour sequence for each ink and paper, which depends on what the
+// sequences before it in the bulletin have left switched on. That state is
+// the pen's own, as one number: bright + 2 x blink + 4 x background. Every
+// sequence the pen can send is built when its bulletin starts.
 struct AnsiPen : PenStart {
-  AnsiColourState colours;
-  std::uint8_t punchedPaper;  // LINE2BGCOLOUR
-  std::uint8_t plainPaper;    // LINE1BGCOLOUR
+  static constexpr std::size_t kStateCount = 32;
+  std::array<std::array<RowPiece, kStateCount>, kInkCount> foregrounds{};
+  std::array<std::uint8_t, kInkCount> inkAttributes{};  // bright + 2 x blink of each ink
+  std::array<RowPiece, kPaperCount> backgrounds{};      // empty for a colour above 7
+  std::array<std::uint8_t, kPaperCount> paperStates{};  // 4 x background, or 255: no change
+  std::uint8_t state = 0;
 
-  void ink(std::uint8_t colour) { out.text(AnsiForeground(colours, colour)); }
+  void ink(Ink ink) {
+    out.piece(foregrounds[IndexOf(ink)][state]);
+    state = static_cast<std::uint8_t>((state & ~3U) | inkAttributes[IndexOf(ink)]);
+  }
   void paper(Paper paper) {
-    std::uint8_t colour = paper == Paper::kPunchedRow ? punchedPaper : paper == Paper::kPlainRow ? plainPaper : 0;
-    out.text(AnsiBackground(colours, colour));
+    out.piece(backgrounds[IndexOf(paper)]);
+    std::uint8_t background = paperStates[IndexOf(paper)];
+    if (background != 255) state = static_cast<std::uint8_t>((state & 3U) | background);
   }
   void text(std::string_view text) const { out.text(text); }
+  void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
   void field(std::string_view line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   // ESC "[0m", written as the colour reset, after which nothing is on.
   void resetColours() {
     WriteText(out.file, kAnsiReset, io_site::kAnsResetWrite);
-    colours = AnsiColourState{};
+    state = 0;
   }
 };
 
@@ -95,29 +128,32 @@ struct AnsiPen : PenStart {
 // character is a repeat code. The terminal keeps the attribute across a line
 // end, so nothing else is remembered.
 struct AvatarPen : PenStart {
-  std::uint8_t punchedPaper;  // LINE1BGCOLOUR
-  std::uint8_t plainPaper;    // LINE2BGCOLOUR
-  std::uint8_t inkColour = 0;
-  std::uint8_t paperColour = 0;  // the folder-tab styles never set one
+  std::array<std::array<RowPiece, kInkCount>, kPaperCount> attributes{};
+  Ink inkNow = Ink::kBox;
+  Paper paperNow = Paper::kBlack;  // the folder-tab styles never set one
   bool attributeDue = false;
 
-  void ink(std::uint8_t colour) {
-    inkColour = colour;
+  void ink(Ink ink) {
+    inkNow = ink;
     attributeDue = true;
   }
   void paper(Paper paper) {
-    paperColour = paper == Paper::kPunchedRow ? punchedPaper : paper == Paper::kPlainRow ? plainPaper : 0;
+    paperNow = paper;
     attributeDue = true;
   }
   void text(std::string_view text) {
     sendAttribute();
     out.text(text);
   }
+  void piece(const RowPiece& piece) {
+    sendAttribute();
+    out.piece(piece);
+  }
   // Every run the layout draws fits a repeat count: the texts are cut so
   // that no row passes column 79.
   void run(char c, std::size_t count) {
     sendAttribute();
-    out.text(AvatarRepeat(c, static_cast<std::uint8_t>(count)));
+    out.piece(AvatarRepeat(c, static_cast<std::uint8_t>(count)));
   }
   // Body texts are written as they stand, their filling blanks too.
   void field(std::string_view line) {
@@ -130,7 +166,7 @@ struct AvatarPen : PenStart {
  private:
   void sendAttribute() {
     if (!attributeDue) return;
-    out.text(AvatarAttribute(static_cast<std::uint8_t>(paperColour * 16 + inkColour)));
+    out.piece(attributes[IndexOf(paperNow)][IndexOf(inkNow)]);
     attributeDue = false;
   }
 };

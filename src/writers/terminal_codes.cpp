@@ -30,19 +30,19 @@ constexpr std::uint8_t kShapeOfTransition[16] = {0, 1, 2, 0, 1, 1, 3, 3, 4, 5, 6
 
 bool RestoresBackground(std::uint8_t shape) { return shape == 1 || shape == 3 || shape == 5; }
 
-void AppendColourNumber(TerminalCode& code, char tens, std::uint8_t colour) {
+void AppendColourNumber(RowPiece& code, char tens, std::uint8_t colour) {
   code.append(tens);
   code.append(AnsiColourDigit(colour));
 }
 
 }  // namespace
 
-TerminalCode AnsiForeground(AnsiColourState& state, std::uint8_t value) {
+RowPiece AnsiForeground(AnsiColourState& state, std::uint8_t value) {
   std::uint8_t newBright = (value >> 3) & 1;
   std::uint8_t newBlink = (value >> 7) & 1;
   std::uint8_t shape = kShapeOfTransition[state.bright + 2 * newBright + 4 * state.blink + 8 * newBlink];
 
-  TerminalCode code;
+  RowPiece code;
   code.append("\x1b[");
   code.append(kShapePrefix[shape]);
   if (RestoresBackground(shape)) {
@@ -57,8 +57,8 @@ TerminalCode AnsiForeground(AnsiColourState& state, std::uint8_t value) {
   return code;
 }
 
-TerminalCode AnsiBackground(AnsiColourState& state, std::uint8_t colour) {
-  TerminalCode code;
+RowPiece AnsiBackground(AnsiColourState& state, std::uint8_t colour) {
+  RowPiece code;
   if (colour > 7) return code;
   state.background = colour;
   code.append("\x1b[");

@@ -3,37 +3,15 @@
 // codes, set attribute and repeat a character.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/text_file.h"
 #include "settings/run_settings.h"
+#include "writers/bulletin_layout.h"
 
 namespace bulletix {
-
-// A control sequence built for a row: a few bytes, never more than twelve.
-// The room for sixteen makes the record larger than two registers, so that a
-// builder hands it back through memory: put together byte by byte in
-// registers, it stalled the processor on every code.
-struct TerminalCode {
-  static constexpr std::size_t kCapacity = 16;
-  std::array<char, kCapacity> bytes{};
-  std::uint8_t size = 0;
-
-  // Codes are built for every row, so these stay inline; what does not fit
-  // the capacity is dropped.
-  void append(std::string_view text) {
-    for (char c : text) append(c);
-  }
-  void append(char c) {
-    if (size < kCapacity) bytes[size++] = c;
-  }
-  std::string_view view() const { return {bytes.data(), size}; }
-  // NOLINTNEXTLINE(google-explicit-constructor): handed straight to the row writers.
-  operator std::string_view() const { return view(); }
-};
 
 // The format's clear-screen code, which goes in front of every item with
 // USECLEAR YES: the form feed 12, and for ANS the form feed followed by
@@ -59,16 +37,16 @@ struct AnsiColourState {
 // An attribute that has to go off can only be switched off with "0" (all
 // off), after which the background and what is still wanted are sent again;
 // an attribute that has to come on is added; one that stays is not sent.
-TerminalCode AnsiForeground(AnsiColourState& state, std::uint8_t value);
+RowPiece AnsiForeground(AnsiColourState& state, std::uint8_t value);
 // ESC "[4Xm" for a background colour 0 to 7; nothing, and no change, above 7.
-TerminalCode AnsiBackground(AnsiColourState& state, std::uint8_t colour);
+RowPiece AnsiBackground(AnsiColourState& state, std::uint8_t colour);
 // ESC "[0m", after which nothing is on: the state is then AnsiColourState{}.
 inline constexpr std::string_view kAnsiReset = "\x1b[0m";
 
 // The AVATAR set-attribute code 22, 1, attribute; the top bit of the
 // attribute is always cleared, so no blink is ever sent.
-inline TerminalCode AvatarAttribute(std::uint8_t attribute) {
-  TerminalCode code;
+inline RowPiece AvatarAttribute(std::uint8_t attribute) {
+  RowPiece code;
   code.append('\x16');
   code.append('\x01');
   code.append(static_cast<char>(attribute & 0x7F));
@@ -79,8 +57,8 @@ inline TerminalCode AvatarAttribute(std::uint8_t attribute) {
 // would be a Ctrl-Z, where a board that stops a display file at its first
 // Ctrl-Z cuts the bulletin; that run is a repeat of 25 and the character
 // itself (25, character, 25, character), the same screen without byte 26.
-inline TerminalCode AvatarRepeat(char character, std::uint8_t count) {
-  TerminalCode code;
+inline RowPiece AvatarRepeat(char character, std::uint8_t count) {
+  RowPiece code;
   code.append('\x19');
   code.append(character);
   if (count == static_cast<std::uint8_t>(kCtrlZ)) {
