@@ -101,6 +101,48 @@ TEST_F(AnsiColour, BackgroundAboveSevenGivesNothingAndChangesNothing) {
   EXPECT_EQ(CurrentAnsiColourState().blink, 1);
 }
 
+// The ANSI pen sends the sequences it built when its bulletin started, picked
+// by the state it keeps: over a long mixed run of inks and papers (bright and
+// blink coming and going, line backgrounds above 7 that change nothing) its
+// bytes are those of the builders called one after another.
+TEST(AnsiPenState, SendsWhatTheBuildersWouldInTheSameOrder) {
+  testing::ScratchDir dir;
+  testing::ScopedCurrentDirectory inDir(dir.path());
+  for (std::uint8_t line1 : {std::uint8_t{1}, std::uint8_t{9}}) {
+    RunSettings settings;
+    settings.BOXCOLOUR = 9;
+    settings.HEADERCOLOUR = 143;
+    settings.TITLECOLOUR = 134;
+    settings.MAINTEXTCOLOUR = 7;
+    settings.PAUSEFGCOLOUR = 120;  // bits 4 to 6 and bright
+    settings.LINE1BGCOLOUR = line1;
+    settings.LINE2BGCOLOUR = 6;
+    const std::uint8_t inks[] = {9, 143, 134, 7, 120};
+    const std::uint8_t papers[] = {6, line1, 0};  // punched, plain, black
+
+    TextFile file;
+    CreateFile(file, "state.ans", io_site::kAnsRowWrite);
+    BulletinWriter writer = StartBulletinWriter(settings, BulletinFormat::ANS, file);
+    auto& pen = std::get<AnsiPen>(writer.pen);
+    AnsiColourState reference;
+    std::string expected;
+    unsigned step = 7;
+    for (int i = 0; i < 3000; ++i) {
+      step = step * 1103515245U + 12345U;
+      unsigned pick = (step >> 16) % 8;
+      if (pick < 5) {
+        pen.ink(static_cast<Ink>(pick));
+        expected += std::string(AnsiForeground(reference, inks[pick]));
+      } else {
+        pen.paper(static_cast<Paper>(pick - 5));
+        expected += std::string(AnsiBackground(reference, papers[pick - 5]));
+      }
+    }
+    CloseFile(file, io_site::kBulletinCloseAns);
+    EXPECT_EQ(dir.read("state.ans"), expected) << "LINE1BGCOLOUR " << int(line1);
+  }
+}
+
 // The reset the ANSI pen ends every style 1 item with.
 TEST(AnsiPenReset, IsWrittenWithNoLineEndAndForgetsEverything) {
   testing::ScratchDir dir;
