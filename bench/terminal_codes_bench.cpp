@@ -1,6 +1,7 @@
-// The colour codes built for every row: the ANSI foreground builder through
-// every kind of transition of bright and blink, the background, and the two
-// AVATAR codes.
+// The control code builders: the ANSI foreground builder through every kind
+// of transition of bright and blink and the background (which the ANSI pen
+// runs when its bulletin starts, for every sequence it can send), and the two
+// AVATAR codes (the repeat code is built for every run drawn).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ void BM_AnsiForeground(benchmark::State& state) {
 }
 BENCHMARK(BM_AnsiForeground);
 
-// The same colour again and again, as on the body rows of a folder-tab item.
+// The same colour again and again.
 void BM_AnsiForeground_Steady(benchmark::State& state) {
   AnsiColourState colours;
   for (auto _ : state) {

@@ -24,8 +24,7 @@ class AnsiColour : public ::testing::Test {
 
   std::string Fg(std::uint8_t value) { return std::string(AnsiForeground(state, value)); }
   std::string Bg(std::uint8_t colour) { return std::string(AnsiBackground(state, colour)); }
-  void ResetAnsiColourState() { state = AnsiColourState{}; }
-  const AnsiColourState& CurrentAnsiColourState() const { return state; }
+  void Restart() { state = AnsiColourState{}; }
 };
 
 // Every entry of the transition table, from a remembered state (bright,
@@ -42,15 +41,15 @@ TEST_F(AnsiColour, EveryTransitionSendsOnlyWhatChanges) {
       {0, 0, 1, 1, "[36m"},      {1, 0, 1, 1, "[0;5;42;36m"}, {0, 1, 1, 1, "[1;36m"},      {1, 1, 1, 1, "[36m"},
   };
   for (const Case& c : cases) {
-    ResetAnsiColourState();
+    Restart();
     Bg(2);
     Fg(static_cast<std::uint8_t>(c.oldBright * 8 + c.oldBlink * 128 + 1));
     std::uint8_t value = static_cast<std::uint8_t>(c.newBright * 8 + c.newBlink * 128 + 3);
     EXPECT_EQ(Fg(value), kEsc + c.expected)
         << "bright " << c.oldBright << "->" << c.newBright << ", blink " << c.oldBlink << "->" << c.newBlink;
-    EXPECT_EQ(CurrentAnsiColourState().bright, c.newBright);
-    EXPECT_EQ(CurrentAnsiColourState().blink, c.newBlink);
-    EXPECT_EQ(CurrentAnsiColourState().background, 2);
+    EXPECT_EQ(state.bright, c.newBright);
+    EXPECT_EQ(state.blink, c.newBlink);
+    EXPECT_EQ(state.background, 2);
   }
 }
 
@@ -76,11 +75,11 @@ TEST_F(AnsiColour, ColourNumbersFollowThePcOrder) {
 TEST_F(AnsiColour, StartAndEdgeCases) {
   EXPECT_EQ(Fg(7), kEsc + "[37m");
   EXPECT_EQ(Fg(0), kEsc + "[30m");
-  ResetAnsiColourState();
+  Restart();
   EXPECT_EQ(Fg(8), kEsc + "[1;30m");  // bright black
 
   // A plain colour after a bright one brings the remembered background back.
-  ResetAnsiColourState();
+  Restart();
   Bg(2);
   EXPECT_EQ(Fg(15), kEsc + "[1;37m");
   EXPECT_EQ(Fg(7), kEsc + "[0;42;37m");
@@ -90,15 +89,15 @@ TEST_F(AnsiColour, BackgroundAboveSevenGivesNothingAndChangesNothing) {
   Bg(3);
   for (int colour : {8, 9, 15, 128, 255}) {
     EXPECT_EQ(Bg(static_cast<std::uint8_t>(colour)), "") << colour;
-    EXPECT_EQ(CurrentAnsiColourState().background, 3);
+    EXPECT_EQ(state.background, 3);
   }
   Fg(9);
   EXPECT_EQ(Fg(1), kEsc + "[0;46;34m");  // still background 3
   // The background leaves bright and blink alone.
   Fg(136);
   Bg(5);
-  EXPECT_EQ(CurrentAnsiColourState().bright, 1);
-  EXPECT_EQ(CurrentAnsiColourState().blink, 1);
+  EXPECT_EQ(state.bright, 1);
+  EXPECT_EQ(state.blink, 1);
 }
 
 // The ANSI pen sends the sequences it built when its bulletin started, picked
