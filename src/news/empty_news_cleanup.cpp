@@ -14,16 +14,17 @@ namespace {
 // DOS finds names without regard to case, so the lower-case extensions reach
 // the bulletins the run creates with upper-case ones.
 std::string_view CleanupExtension(BulletinFormat format) {
-  constexpr std::string_view kExtensions[kFormatCount] = {".ans", ".asc", ".asl", ".avt", ".rip"};
+  constexpr std::string_view kExtensions[kBulletinFormatCount] = {".ans", ".asc", ".asl", ".avt"};
   return kExtensions[FormatIndex(format)];
 }
 
 }  // namespace
 
 void EmptyNewsCleanup(const RunSettings& settings) {
+  ConsoleSetAttribute(kWhite);
   ConsoleWriteLine("\xFE There are no NEW news items to process!");
   ConsoleWriteLine("\xFE Finished processing News Items!");
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     const FormatSlot& slot = settings.slot(format);
     if (!slot.enabled || slot.path.empty()) continue;  // an empty path setting names no file
     BoundedText bulletin = slot.path;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "news/news_maintenance.h"
 #include "platform/console.h"
 #include "settings/text_helpers.h"
 #include "settings/version.h"
@@ -18,23 +17,9 @@ void WriteRule() {
   ConsoleWrite(PadRight("", '\xC4', kConsoleColumns));
 }
 
-void WriteMaintenanceLines(const RunSettings& settings, TextFile& maintainedCopy) {
-  ConsoleSetAttribute(kWhite);
-  if (!settings.RUNMAINT) {
-    ConsoleWriteLine("News Maintenance is OFF");
-    return;
-  }
-  std::uint16_t deleted = RunNewsMaintenance(settings, maintainedCopy);
-  ConsoleWriteLine("News Maintenance is ON");
-  ConsoleWriteLine("File Maintenance Started");
-  std::string finished = "File Maintenance Finished, " + std::to_string(deleted);
-  finished += deleted == 1 ? " News Item Deleted" : " News Items Deleted";
-  ConsoleWriteLine(finished);
-}
-
 }  // namespace
 
-void ShowRunReport(const RunSettings& settings, TextFile& maintainedCopy) {
+void ShowRunHeading(const RunSettings& settings) {
   BoundedText banner("Bulletix - News Bulletin Generator, v");
   banner.append(kVersionText);
   ConsoleSetAttribute(kLightCyan);
@@ -49,9 +34,23 @@ void ShowRunReport(const RunSettings& settings, TextFile& maintainedCopy) {
   ConsoleWriteLine(CentreText(activated, kConsoleColumns));
 
   WriteRule();
-  WriteMaintenanceLines(settings, maintainedCopy);
-  WriteRule();
+}
 
+void ShowMaintenanceLines(bool maintained, std::uint16_t itemsArchived) {
+  ConsoleSetAttribute(kWhite);
+  if (!maintained) {
+    ConsoleWriteLine("News Maintenance is OFF");
+  } else {
+    ConsoleWriteLine("News Maintenance is ON");
+    ConsoleWriteLine("File Maintenance Started");
+    std::string finished = "File Maintenance Finished, " + std::to_string(itemsArchived);
+    finished += itemsArchived == 1 ? " News Item Deleted" : " News Items Deleted";
+    ConsoleWriteLine(finished);
+  }
+  WriteRule();
+}
+
+void ShowBulletinLines(const RunSettings& settings) {
   ConsoleSetAttribute(kWhite);
   BoundedText reading("Reading in ");
   reading.append(settings.NEWSPATH);
@@ -61,7 +60,7 @@ void ShowRunReport(const RunSettings& settings, TextFile& maintainedCopy) {
   // One path and the extensions of every enabled format.
   BoundedText creating("Creating ");
   creating.append(settings.slot(BulletinFormat::ANS).path);
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     creating.append("[");
     creating.append(FormatExtension(format));

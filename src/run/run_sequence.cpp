@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host_environment.h"
+#include "news/news_maintenance.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -27,31 +28,9 @@ namespace {
 
 using ItemWriter = void (*)(const ItemContext& context, BulletinStyle style);
 
-// The RIP format, which is never enabled, has no writer: a pass over it would
-// read each item's body and write nothing.
-void ReadBodyOnly(const ItemContext& context, BulletinStyle style) {
-  if (!IsTractorFeedStyle(style) && !IsFolderTabStyle(style)) return;
-  BodyReading body(context.news);
-  BodyLine line;
-  while (body.next(line)) {
-  }
-}
-
-ItemWriter WriterOf(BulletinFormat format) {
-  switch (format) {
-    case BulletinFormat::ANS:
-      return WriteAnsiItem;
-    case BulletinFormat::ASC:
-      return WriteAsciiItem;
-    case BulletinFormat::ASL:
-      return WriteAslItem;
-    case BulletinFormat::AVT:
-      return WriteAvatarItem;
-    case BulletinFormat::RIP:
-      break;
-  }
-  return ReadBodyOnly;
-}
+// The writer of each format a bulletin is made in, in the order of the formats.
+constexpr ItemWriter kItemWriters[kBulletinFormatCount] = {WriteAnsiItem, WriteAsciiItem, WriteAslItem,
+                                                           WriteAvatarItem};
 
 BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
   BoundedText name = settings.slot(format).path;
@@ -77,9 +56,9 @@ int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const B
 
 // Starts the bulletin of every enabled format. One that cannot be made ends
 // the run, as an orderly stop; the old bulletins stay as they are.
-void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
+void CreateBulletins(const RunSettings& settings, std::array<TextFile, kBulletinFormatCount>& bulletins) {
   FileIdentity news = IdentityOfName(settings.NEWSPATH);
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
     int error = TryStartBulletin(settings, format, name, news, bulletins[FormatIndex(format)]);
@@ -105,7 +84,7 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
   NewsItem item;
   ItemContext context{settings, item, news, bulletin};
-  ItemWriter writer = WriterOf(format);
+  ItemWriter writer = kItemWriters[FormatIndex(format)];
   // Empty lines after the last item are no item.
   while (!news.onlyEmptyLinesRemain()) {
     news.readHeader(item);
@@ -131,16 +110,21 @@ void RunBulletix() {
   RunSettings settings;
   ReadControlFile(settings);
 
+  ShowRunHeading(settings);
+  // Maintenance comes first: the bulletins show the news as it stands after it.
+  // Its copy of the news file replaces the news file once the bulletins are made.
   TextFile maintainedCopy;
-  ShowRunReport(settings, maintainedCopy);
+  std::uint16_t itemsArchived = settings.RUNMAINT ? RunNewsMaintenance(settings, maintainedCopy) : 0;
+  ShowMaintenanceLines(settings.RUNMAINT, itemsArchived);
+  ShowBulletinLines(settings);
 
-  std::array<TextFile, kFormatCount> bulletins;
+  std::array<TextFile, kBulletinFormatCount> bulletins;
   CreateBulletins(settings, bulletins);
 
   NewsReader news(settings.SEPARATOR);
   news.openPass(settings.NEWSPATH, kBulletinPassSites);
   bool firstPass = true;
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     if (!firstPass) news.openPass(settings.NEWSPATH, kBulletinPassSites);
     firstPass = false;
