@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/bounded_text.h"
+#include "platform/run_state.h"
 
 namespace bulletix {
 
@@ -26,18 +27,15 @@ struct HostEnvironment {
 };
 
 // Prepares the console, checks the free space, finds the system directory and
-// the node, and reads both records. Returns with the console cleared in
-// attribute 7, or ends the run: status 1 with a message when the host is not
-// there, the I/O failure report when a record cannot be read.
-void StartHostEnvironment();
-
-// What the start-up found; filled once and unchanged for the rest of the run.
-const HostEnvironment& CurrentHostEnvironment();
+// the node, and reads both records. Returns what it found, with the console
+// cleared in attribute 7, or ends the run: status 1 with a message when the
+// host is not there, the I/O failure report when a record cannot be read.
+HostEnvironment StartHostEnvironment(RunState& run);
 
 // The configuration file to read for the base name ("CONFIG"): CONFIG.<node>
 // in the system directory when it exists, else CONFIG.XEB in the current
 // directory when it exists (the name is then relative), else the system
 // directory's CONFIG.XEB, not searched for.
-BoundedText HostConfigFileName(std::string_view baseName);
+BoundedText HostConfigFileName(const HostEnvironment& host, std::string_view baseName);
 
 }  // namespace bulletix

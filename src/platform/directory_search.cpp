@@ -39,8 +39,8 @@ int ResolveSearchDirectory(std::string_view directoryText, std::string& hostDire
 }
 
 int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
-  DIR* dir = os::OpenDirectory(hostDirectory);
-  if (dir == nullptr)
+  os::DirectoryStream dir = os::OpenDirectory(hostDirectory);
+  if (dir.dir == nullptr)
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
   bool found = false;
   while (const char* name = os::ReadDirectory(dir)) {

@@ -45,35 +45,7 @@ std::string DosStepsBelow(const std::string& root, const std::string& path) {
   return steps;
 }
 
-// Every BULLETIX_DRIVE_ entry of the environment, in one pass over it.
-std::string DriveSettings() {
-  constexpr std::string_view kPrefix = "BULLETIX_DRIVE_";
-  std::string settings;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::string_view(*entry).substr(0, kPrefix.size()) != kPrefix) continue;
-    settings += *entry;
-    settings.push_back('\0');
-  }
-  return settings;
-}
-
 }  // namespace
-
-const DriveTable& CurrentDriveTable() {
-  static DriveTable table;
-  static std::string settingsRead;
-  static bool read = false;
-  std::string settings = DriveSettings();
-  char cwd[PATH_MAX];
-  bool same =
-      read && settings == settingsRead && ::getcwd(cwd, sizeof cwd) != nullptr && table.hostCurrentDirectory == cwd;
-  if (!same) {
-    table = ReadDriveTable();
-    settingsRead = std::move(settings);
-    read = true;
-  }
-  return table;
-}
 
 DriveTable ReadDriveTable() {
   DriveTable table;

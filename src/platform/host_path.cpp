@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/drives.h"
 #include "platform/os_calls.h"
+#include "platform/run_state.h"
 
 namespace bulletix {
 
@@ -39,8 +40,8 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
-  DIR* dir = os::OpenDirectory(directory);
-  if (dir == nullptr) {
+  os::DirectoryStream dir = os::OpenDirectory(directory);
+  if (dir.dir == nullptr) {
     error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
@@ -91,7 +92,11 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (dosText.empty()) return kFileNotFound;
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
 
-  const DriveTable& drives = CurrentDriveTable();
+  // A run resolves every name against the drives it read as it began; a
+  // procedure used outside a run reads them as they are now.
+  DriveTable readNow;
+  if (!RunInProgress()) readNow = ReadDriveTable();
+  const DriveTable& drives = RunInProgress() ? ActiveRun().drives : readNow;
   DosPath path;
   if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
   const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];

@@ -163,31 +163,26 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rc;
 }
 
-namespace {
-// The fault injector sees the first read of each directory stream only: that
-// reaches every caller's handling of a failed read without counting one
-// operation per entry of a large directory.
-DIR* firstReadPending = nullptr;
-}  // namespace
-
-DIR* OpenDirectory(const std::string& path) {
-  if (!MayProceed()) return nullptr;
-  DIR* dir = ::opendir(path.c_str());
-  firstReadPending = dir;
-  return dir;
+DirectoryStream OpenDirectory(const std::string& path) {
+  DirectoryStream stream;
+  if (MayProceed()) stream.dir = ::opendir(path.c_str());
+  return stream;
 }
 
-const char* ReadDirectory(DIR* dir) {
-  if (dir == firstReadPending) {
-    firstReadPending = nullptr;
+const char* ReadDirectory(DirectoryStream& stream) {
+  if (!stream.read) {
+    stream.read = true;
     if (!MayProceed()) return nullptr;
   }
   errno = 0;
-  const dirent* entry = ::readdir(dir);
+  const dirent* entry = ::readdir(stream.dir);
   return entry != nullptr ? entry->d_name : nullptr;
 }
 
-void CloseDirectory(DIR* dir) { ::closedir(dir); }
+void CloseDirectory(DirectoryStream& stream) {
+  if (stream.dir != nullptr) ::closedir(stream.dir);
+  stream.dir = nullptr;
+}
 
 int Statvfs(const std::string& path, struct statvfs* info) {
   if (!MayProceed()) return -1;

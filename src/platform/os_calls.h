@@ -42,10 +42,18 @@ int ExchangeNames(const std::string& a, const std::string& b);
 // Sets the file's times of access and change to now.
 int TouchTimes(int fd);
 
-DIR* OpenDirectory(const std::string& path);
+// A directory being listed. The fault injector sees the first read of each
+// listing only: that reaches every caller's handling of a failed read without
+// counting one operation per entry of a large directory.
+struct DirectoryStream {
+  DIR* dir = nullptr;
+  bool read = false;  // the first entry has been asked for
+};
+// dir is nullptr when the directory cannot be opened (errno says why).
+DirectoryStream OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
-const char* ReadDirectory(DIR* dir);
-void CloseDirectory(DIR* dir);
+const char* ReadDirectory(DirectoryStream& stream);
+void CloseDirectory(DirectoryStream& stream);
 int Statvfs(const std::string& path, struct statvfs* info);
 // Like readlink(2): the length of the link's text, which is not terminated.
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);

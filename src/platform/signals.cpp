@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
+#include "platform/run_state.h"
 
 namespace bulletix {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void EndRunOnStopSignal(int /*signal*/) {
-  ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
+  ConsoleRestoreAfterSignal(ActiveRun().console);  // a terminal gets its own colours back
   RemoveTemporaries();
   EndGrowthAfterSignal();
   ::_exit(255);

@@ -12,50 +12,50 @@ namespace {
 
 // 80 times the box-drawing character 196, written without a line end: its
 // 80th character fills the row, so the rule takes exactly one row.
-void WriteRule() {
-  ConsoleSetAttribute(kYellow);
-  ConsoleWrite(PadRight("", '\xC4', kConsoleColumns));
+void WriteRule(Console& console) {
+  ConsoleSetAttribute(console, kYellow);
+  ConsoleWrite(console, PadRight("", '\xC4', kConsoleColumns));
 }
 
 }  // namespace
 
-void ShowRunHeading(const RunSettings& settings) {
+void ShowRunHeading(Console& console, const RunSettings& settings) {
   BoundedText banner("Bulletix - News Bulletin Generator, v");
   banner.append(kVersionText);
-  ConsoleSetAttribute(kLightCyan);
-  ConsoleWriteLine(CentreText(banner, kConsoleColumns));
-  ConsoleWriteLine();
+  ConsoleSetAttribute(console, kLightCyan);
+  ConsoleWriteLine(console, CentreText(banner, kConsoleColumns));
+  ConsoleWriteLine(console);
 
   BoundedText activated("Activated by ");
   activated.append(settings.SYSOP);
   activated.append(" on ");
   activated.append(settings.BBSNAME);
-  ConsoleSetAttribute(kWhite);
-  ConsoleWriteLine(CentreText(activated, kConsoleColumns));
+  ConsoleSetAttribute(console, kWhite);
+  ConsoleWriteLine(console, CentreText(activated, kConsoleColumns));
 
-  WriteRule();
+  WriteRule(console);
 }
 
-void ShowMaintenanceLines(bool maintained, std::uint16_t itemsArchived) {
-  ConsoleSetAttribute(kWhite);
+void ShowMaintenanceLines(Console& console, bool maintained, std::uint16_t itemsArchived) {
+  ConsoleSetAttribute(console, kWhite);
   if (!maintained) {
-    ConsoleWriteLine("News Maintenance is OFF");
+    ConsoleWriteLine(console, "News Maintenance is OFF");
   } else {
-    ConsoleWriteLine("News Maintenance is ON");
-    ConsoleWriteLine("File Maintenance Started");
+    ConsoleWriteLine(console, "News Maintenance is ON");
+    ConsoleWriteLine(console, "File Maintenance Started");
     std::string finished = "File Maintenance Finished, " + std::to_string(itemsArchived);
     finished += itemsArchived == 1 ? " News Item Deleted" : " News Items Deleted";
-    ConsoleWriteLine(finished);
+    ConsoleWriteLine(console, finished);
   }
-  WriteRule();
+  WriteRule(console);
 }
 
-void ShowBulletinLines(const RunSettings& settings) {
-  ConsoleSetAttribute(kWhite);
+void ShowBulletinLines(Console& console, const RunSettings& settings) {
+  ConsoleSetAttribute(console, kWhite);
   BoundedText reading("Reading in ");
   reading.append(settings.NEWSPATH);
-  ConsoleWriteLine(reading);
-  ConsoleWriteLine();
+  ConsoleWriteLine(console, reading);
+  ConsoleWriteLine(console);
 
   // One path and the extensions of every enabled format.
   BoundedText creating("Creating ");
@@ -66,8 +66,8 @@ void ShowBulletinLines(const RunSettings& settings) {
     creating.append(FormatExtension(format));
     creating.append("]");
   }
-  ConsoleWriteLine(creating);
-  ConsoleWriteLine();
+  ConsoleWriteLine(console, creating);
+  ConsoleWriteLine(console);
 }
 
 }  // namespace bulletix

@@ -5,16 +5,17 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {
 
 // The banner, who the run is for, and the rule under them.
-void ShowRunHeading(const RunSettings& settings);
+void ShowRunHeading(Console& console, const RunSettings& settings);
 // Whether maintenance ran and how many items it moved to the archive, and the
 // rule under them.
-void ShowMaintenanceLines(bool maintained, std::uint16_t itemsArchived);
+void ShowMaintenanceLines(Console& console, bool maintained, std::uint16_t itemsArchived);
 // The news file read and the bulletins made.
-void ShowBulletinLines(const RunSettings& settings);
+void ShowBulletinLines(Console& console, const RunSettings& settings);
 
 }  // namespace bulletix

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/run_state.h"
 #include "platform/signals.h"
 #include "run/run_sequence.h"
 #include "settings/command_texts.h"
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   bulletix::InstallSignalHandlers();
-  bulletix::SetCommandLine(argc, argv);
-  bulletix::RunBulletix();
+  bulletix::BulletixRun run;
+  run.state.arguments = bulletix::ArgumentsOf(argc, argv);
+  bulletix::RunBulletix(run);
 }
