@@ -88,15 +88,13 @@ std::string NewFileName(std::string_view step) {
   return name;
 }
 
-int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
-  if (dosText.empty()) return kFileNotFound;
-  if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
+namespace {
 
-  // A run resolves every name against the drives it read as it began; a
-  // procedure used outside a run reads them as they are now.
-  DriveTable readNow;
-  if (!RunInProgress()) readNow = ReadDriveTable();
-  const DriveTable& drives = RunInProgress() ? ActiveRun().drives : readNow;
+// Looks the name up on the disk; `existed` tells whether it named an entry
+// there (rather than a new file's name, or nothing).
+int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable& drives, std::string& hostPath,
+                   bool& existed) {
+  existed = false;
   DosPath path;
   if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
   const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];
@@ -120,6 +118,7 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
 
   if (path.steps.empty() || next == path.steps.size()) {
     hostPath = directory;  // the text names a directory itself
+    existed = true;
     return kDosOk;
   }
 
@@ -144,6 +143,7 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
     case Lookup::kFailed:
       return error;
     case Lookup::kFound:
+      existed = true;
       return kDosOk;
     case Lookup::kMissing:
       break;
@@ -151,6 +151,31 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (intent == PathIntent::kExisting) return kFileNotFound;
   hostPath = Join(directory, NewFileName(last));
   return kDosOk;
+}
+
+}  // namespace
+
+int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
+  if (dosText.empty()) return kFileNotFound;
+  if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
+  // A procedure used outside a run reads the drives as they are now and looks
+  // the name up afresh.
+  if (!RunInProgress()) {
+    bool existed = false;
+    return LookUpHostPath(dosText, intent, ReadDriveTable(), hostPath, existed);
+  }
+  // A run resolves every name against the drives it read as it began, and a
+  // name it has found once stands for the same entry for the rest of the run.
+  RunState& run = ActiveRun();
+  for (const ResolvedName& known : run.resolvedNames) {
+    if (known.dosText != dosText) continue;
+    hostPath = known.hostPath;
+    return kDosOk;
+  }
+  bool existed = false;
+  int error = LookUpHostPath(dosText, intent, run.drives, hostPath, existed);
+  if (error == kDosOk && existed) run.resolvedNames.push_back({std::string(dosText), hostPath});
+  return error;
 }
 
 }  // namespace bulletix

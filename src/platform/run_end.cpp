@@ -63,6 +63,7 @@ std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
 
 void BeginRun(RunState& run) {
   run.drives = ReadDriveTable();
+  run.resolvedNames.clear();
   run.firstOpenFile = nullptr;
   activeRun = &run;
 }

@@ -14,12 +14,21 @@ namespace bulletix {
 
 struct TextFile;
 
+// A DOS name the run has found on the disk, and the host path it names.
+struct ResolvedName {
+  std::string dosText;
+  std::string hostPath;
+};
+
 struct RunState {
   // Arguments 1..n, as the shell split them (the program's name is not among
   // them); an argument quoted with blanks in it stays one.
   std::vector<std::string> arguments;
   // Read once, when the run begins: every DOS name is resolved against it.
   DriveTable drives;
+  // Each DOS name is looked up once: the names found so far. A name that was
+  // missing is looked up again when next used, since the run may create it.
+  std::vector<ResolvedName> resolvedNames;
   Console console;
   // The text files open now, which the ending writes out and closes.
   TextFile* firstOpenFile = nullptr;
