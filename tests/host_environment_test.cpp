@@ -14,7 +14,7 @@
 
 #include "host/host_settings.h"
 #include "platform/fault_injector.h"
-#include "platform/free_space.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"

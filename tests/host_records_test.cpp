@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/host_environment.h"
-#include "platform/wait.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lint/lint_run.h"
-#include "platform/clock.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/file_exists.h"
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/rollback.h"

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/bounded_text.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
+#include "platform/text_file.h"
 
 namespace bulletix {
 
@@ -98,6 +100,13 @@ int SearchDirectory(std::string_view dosName) {
   if (error != kDosOk) return error;
   if (step.empty()) return kFileNotFound;  // a directory text names no entry to find
   return SearchWildcard(hostDirectory, step);
+}
+
+bool FileExists(std::string_view name, int* searchError) {
+  BoundedText cut(name, kMaxFileNameLength);
+  int error = SearchDirectory(cut.view());
+  if (searchError != nullptr) *searchError = error;
+  return error == kDosOk;
 }
 
 }  // namespace bulletix

@@ -94,6 +94,10 @@ BULLETIX_IO_SITES(BULLETIX_DECLARE_IO_SITE)
 #undef BULLETIX_DECLARE_IO_SITE
 }  // namespace io_site
 
-std::span<const IoSite> AllIoSites();
+#define BULLETIX_LIST_IO_SITE(name, area, operation, what) io_site::name,
+inline constexpr IoSite kAllIoSites[] = {BULLETIX_IO_SITES(BULLETIX_LIST_IO_SITE)};
+#undef BULLETIX_LIST_IO_SITE
+
+inline std::span<const IoSite> AllIoSites() { return kAllIoSites; }
 
 }  // namespace bulletix

@@ -1,15 +1,15 @@
+#include "host/host_environment.h"
+
 #include <cstdlib>
 #include <string>
 
-#include "host/file_exists.h"
-#include "host/host_environment.h"
-#include "host/host_records.h"
 #include "host/host_settings.h"
 #include "platform/console.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
-#include "platform/free_space.h"
-#include "platform/program_path.h"
+#include "platform/machine.h"
+#include "platform/record_file.h"
 #include "platform/run_end.h"
 #include "settings/text_helpers.h"
 
@@ -44,6 +44,20 @@ BoundedText Joined(std::string_view first, std::string_view second) {
 }
 
 }  // namespace
+
+void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const HostRecordSites& sites) {
+  RecordFile file;
+  for (int retries = 0;; ++retries) {
+    int error = TryOpenRecordFile(file, name);
+    if (error == kDosOk) break;
+    if (error != kAccessDenied || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
+    WaitMilliseconds(kDeniedRetryWaitMilliseconds);
+  }
+  int error = TryReadRecord(file, record.data(), record.size());
+  if (error != kDosOk) FailIo(error, sites.read, name);
+  error = TryCloseRecordFile(file);
+  if (error != kDosOk) FailIo(error, sites.close, name);
+}
 
 BoundedText HostConfigFileName(const HostEnvironment& host, std::string_view baseName) {
   BoundedText nodeFile = Joined(host.systemPath, baseName);
