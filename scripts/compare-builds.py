@@ -278,7 +278,9 @@ def corpus_cases():
 
 def generated_cases(scratch):
     news_file = Path(scratch) / "generated-news.txt"
-    subprocess.run(["bash", str(REPO / "bench" / "generate_news.sh"), "1000000", str(news_file)], check=True)
+    generator = REPO / "bench" / "generate_news.sh"
+    if subprocess.run(["bash", str(generator), "1000000", str(news_file)]).returncode != 0:
+        fail("%s could not write the news" % generator)
     news = news_file.read_bytes()
     news_file.unlink()
     control = (REPO / "examples" / "board" / "bulletix.ctl").read_bytes()
@@ -587,6 +589,11 @@ def show_case(case, runs, files):
         print("   %-24s %-9s %o %d bytes" % (rel, kind, mode, len(data)))
 
 
+def fail(message):
+    print("compare-builds: " + message, file=sys.stderr)
+    sys.exit(2)
+
+
 def find_binaries(directory):
     binaries = {}
     for program in PROGRAMS:
@@ -595,7 +602,7 @@ def find_binaries(directory):
                 binaries[program] = str(candidate.resolve())
                 break
         else:
-            sys.exit("compare-builds: no %s in %s" % (program, directory))
+            fail("no %s in %s" % (program, directory))
     return binaries
 
 
@@ -603,7 +610,7 @@ def make_host_records(binaries, directory):
     os.makedirs(os.path.join(directory, "host"))
     done = subprocess.run([binaries["xebcfg"], "host"], cwd=directory, env=BASE_ENV, capture_output=True)
     if done.returncode != 0:
-        sys.exit("compare-builds: %s could not make host records: %s" % (binaries["xebcfg"], done.stderr.decode()))
+        fail("%s could not make host records: %s" % (binaries["xebcfg"], done.stderr.decode(errors="replace")))
     return os.path.join(directory, "host")
 
 
@@ -639,7 +646,11 @@ def main():
                        for i, case in enumerate(cases)]
             differing = 0
             for case, future in zip(cases, futures):
-                found = future.result()
+                try:
+                    found = future.result()
+                except (OSError, subprocess.SubprocessError) as error:
+                    pool.shutdown(cancel_futures=True)
+                    fail("the case %r could not run: %s" % (case.name, error))
                 if found:
                     differing += 1
                     more = " (and %d more)" % (len(found) - 1) if len(found) > 1 else ""
