@@ -2,7 +2,7 @@
 """Runs two builds of bulletix and xebcfg on the same boards and compares
 everything a sysop sees, byte for byte.
 
-    scripts/compare-builds.py OLD_DIR NEW_DIR [--quick] [--jobs N] [--list]
+    scripts/compare-builds.py OLD_DIR NEW_DIR [--quick] [--jobs N] [--list] [--show TEXT]
 
 Each DIR holds the programs bulletix and xebcfg (a build directory, or a
 directory of installed binaries). Every case builds a scratch board, runs the
@@ -543,7 +543,7 @@ def differences(case, old, new):
         where = "run %d (%s)" % (number, case.runs[number - 1].program) if len(case.runs) > 1 else ""
         where = where + ": " if where else ""
         if o[0] != n[0]:
-            found.append("%sexit status %s, new %s" % (where, o[0], n[0]))
+            found.append("%sexit status old %s, new %s" % (where, o[0], n[0]))
         for stream, x, y in zip(streams, o[1:], n[1:]):
             if x != y:
                 at = first_difference(x, y)
