@@ -3,15 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/run_state.h"
+
 namespace bulletix {
 
 namespace {
-
-struct LatestFailure {
-  int code = kDosOk;
-  int cause = 0;
-};
-LatestFailure latest;
 
 int CodeOfErrno(int err, HostCallKind kind) {
   switch (err) {
@@ -144,16 +140,16 @@ const char* CodeWords(int code) {
 
 int DosErrorFromErrno(int err, HostCallKind kind) {
   int code = CodeOfErrno(err, kind);
-  latest = LatestFailure{code, err};
+  ActiveRun().latestFailure = LatestFailure{code, err};
   return code;
 }
 
 int FailWithCause(int code, int cause) {
-  latest = LatestFailure{code, cause};
+  ActiveRun().latestFailure = LatestFailure{code, cause};
   return code;
 }
 
-int LatestFailureCause() { return latest.cause; }
+int LatestFailureCause() { return ActiveRun().latestFailure.cause; }
 
 std::string CauseText(int cause) {
   if (const char* words = CauseWords(cause)) return words;
@@ -161,6 +157,7 @@ std::string CauseText(int cause) {
 }
 
 std::string FailureWords(int code) {
+  const LatestFailure& latest = ActiveRun().latestFailure;
   const char* words = latest.code == code ? CauseWords(latest.cause) : nullptr;
   if (words == nullptr) words = CodeWords(code);
   return words;

@@ -14,6 +14,13 @@ namespace bulletix {
 
 struct TextFile;
 
+// The code of the latest failure and what caused it (an errno value, or one
+// of the program's own causes): the words of a failure report say it.
+struct LatestFailure {
+  int code = 0;
+  int cause = 0;
+};
+
 // A DOS name the run has found on the disk, and the host path it names.
 struct ResolvedName {
   std::string dosText;
@@ -32,6 +39,7 @@ struct RunState {
   Console console;
   // The text files open now, which the ending writes out and closes.
   TextFile* firstOpenFile = nullptr;
+  LatestFailure latestFailure;
   // The first word of a failure's words ("bulletix", or a companion's name).
   std::string programName = "bulletix";
   // A companion with exit statuses of its own (bulletix-lint) ends every I/O
