@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string>
 
 #include "host/file_exists.h"
@@ -9,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/free_space.h"
+#include "platform/os_calls.h"
 #include "platform/program_path.h"
 #include "platform/run_end.h"
 #include "settings/text_helpers.h"
@@ -74,9 +74,9 @@ void StartHostEnvironment() {
   }
 
   host = HostEnvironment{};
-  const char* xeb = std::getenv("XEB");
+  const char* xeb = os::EnvironmentValue("XEB");
   host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", ReadDriveTable());
-  host.nodeNumber = NodeNumberFrom(std::getenv("TASK"), FindOption("-N"));
+  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), FindOption("-N"));
 
   BoundedText configFile = HostConfigFileName(kConfigBaseName);
   int searchError = kDosOk;

@@ -87,6 +87,12 @@ std::string NewFileName(std::string_view step) {
   return name;
 }
 
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found) {
+  int error = kDosOk;
+  Lookup lookup = FindEntry(directory, name, found, error);
+  return lookup == Lookup::kFound ? kDosOk : lookup == Lookup::kMissing ? kFileNotFound : error;
+}
+
 int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
   if (dosText.empty()) return kFileNotFound;
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;

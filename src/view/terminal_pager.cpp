@@ -1,7 +1,5 @@
 #include "view/terminal_pager.h"
 
-#include <cstring>
-
 #include "view/terminal_render.h"
 
 namespace bulletix::view {
@@ -13,25 +11,18 @@ constexpr const char* kPrompt = "-- Enter: more, q: quit --";
 // Waits for a line from the viewer; "q" quits. At the end of the input the
 // viewer is no longer asked.
 void WaitForEnter(Pager& pager) {
-  std::fputs(kPrompt, pager.out);
-  std::fflush(pager.out);
-  char answer[64];
-  bool answered = std::fgets(answer, sizeof answer, pager.in) != nullptr;
-  // A longer answer is still one answer: the rest of its line is read away,
-  // or the next prompt would take it.
-  if (answered && std::strchr(answer, '\n') == nullptr) {
-    int c = std::fgetc(pager.in);
-    while (c != EOF && c != '\n') c = std::fgetc(pager.in);
-  }
+  WriteStandardOutput(kPrompt);
+  std::string answer;
+  bool answered = ReadAnswerLine(pager.answers, answer);
   if (!answered) {
     pager.pause = false;
-  } else if (answer[0] == 'q' || answer[0] == 'Q') {
+  } else if (!answer.empty() && (answer[0] == 'q' || answer[0] == 'Q')) {
     pager.quit = true;
   }
   // On a terminal the prompt's row is taken away again (the echoed Enter has
   // moved the cursor below it); elsewhere the prompt keeps a line of its own.
   bool echoed = answered && pager.onTerminal && pager.inputEchoes;
-  std::fputs(echoed ? "\x1b[A\r\x1b[2K" : "\n", pager.out);
+  WriteStandardOutput(echoed ? "\x1b[A\r\x1b[2K" : "\n");
 }
 
 void PauseIfDue(Pager& pager) {
@@ -47,8 +38,7 @@ void ShowLine(Pager& pager, const std::string& line) {
   if (pager.quit) return;
   PauseIfDue(pager);
   if (pager.quit) return;
-  std::fputs(line.c_str(), pager.out);
-  std::fputs("\n", pager.out);
+  WriteStandardOutput(line + "\n");
   ++pager.rowsOnScreen;
   pager.started = true;
 }
@@ -57,7 +47,7 @@ void StartScreen(Pager& pager) {
   if (pager.quit || !pager.started) return;
   if (pager.pause) WaitForEnter(pager);
   if (pager.quit) return;
-  std::fputs(pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n", pager.out);
+  WriteStandardOutput(pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n");
   pager.rowsOnScreen = 0;
 }
 

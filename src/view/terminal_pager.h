@@ -3,18 +3,18 @@
 // after every 24 rows, the 25th row of a PC screen holding the prompt.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "platform/standard_streams.h"
 #include "view/screen_model.h"
 
 namespace bulletix::view {
 
 inline constexpr int kRowsBeforePause = 24;
 
+// Shows on standard output; the answers come from `answers`.
 struct Pager {
-  std::FILE* out = stdout;
-  std::FILE* in = stdin;
+  AnswerSource answers;
   bool pause = false;
   bool colour = false;
   bool onTerminal = false;   // standard output is a terminal: screens are cleared
