@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
@@ -91,9 +92,8 @@ bool EnvironmentSet(const char* name) {
 std::string DefaultFontsHint() {
   std::string names;
   for (std::size_t i = 0; i < std::size(kDefaultFontPaths); ++i) {
-    std::string_view path = kDefaultFontPaths[i];
     names += i == 0 ? "" : i + 1 == std::size(kDefaultFontPaths) ? " and " : ", ";
-    names += path.substr(path.rfind('/') + 1);
+    names += LastStep(kDefaultFontPaths[i]);
   }
   return " (Debian's console-setup-linux package installs the default fonts, " + names + "; --font chooses others)";
 }
