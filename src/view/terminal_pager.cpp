@@ -7,11 +7,19 @@ namespace bulletix::view {
 namespace {
 
 constexpr const char* kPrompt = "-- Enter: more, q: quit --";
+// A long picture goes out in pieces of about this size.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+void Show(Pager& pager, std::string_view text) {
+  pager.pending += text;
+  if (pager.pending.size() >= kFlushBytes) FlushPager(pager);
+}
 
 // Waits for a line from the viewer; "q" quits. At the end of the input the
 // viewer is no longer asked.
 void WaitForEnter(Pager& pager) {
-  WriteStandardOutput(kPrompt);
+  Show(pager, kPrompt);
+  FlushPager(pager);
   std::string answer;
   bool answered = ReadAnswerLine(pager.answers, answer);
   if (!answered) {
@@ -22,7 +30,7 @@ void WaitForEnter(Pager& pager) {
   // On a terminal the prompt's row is taken away again (the echoed Enter has
   // moved the cursor below it); elsewhere the prompt keeps a line of its own.
   bool echoed = answered && pager.onTerminal && pager.inputEchoes;
-  WriteStandardOutput(echoed ? "\x1b[A\r\x1b[2K" : "\n");
+  Show(pager, echoed ? "\x1b[A\r\x1b[2K" : "\n");
 }
 
 void PauseIfDue(Pager& pager) {
@@ -38,7 +46,8 @@ void ShowLine(Pager& pager, const std::string& line) {
   if (pager.quit) return;
   PauseIfDue(pager);
   if (pager.quit) return;
-  WriteStandardOutput(line + "\n");
+  Show(pager, line);
+  Show(pager, "\n");
   ++pager.rowsOnScreen;
   pager.started = true;
 }
@@ -47,7 +56,7 @@ void StartScreen(Pager& pager) {
   if (pager.quit || !pager.started) return;
   if (pager.pause) WaitForEnter(pager);
   if (pager.quit) return;
-  WriteStandardOutput(pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n");
+  Show(pager, pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n");
   pager.rowsOnScreen = 0;
 }
 
@@ -57,6 +66,11 @@ void ShowScreen(Pager& pager, const Screen& screen) {
     ShowLine(pager, TerminalRow(row, pager.colour));
   }
   pager.started = true;
+}
+
+void FlushPager(Pager& pager) {
+  WriteStandardOutput(pager.pending);
+  pager.pending.clear();
 }
 
 }  // namespace bulletix::view

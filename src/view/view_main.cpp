@@ -184,6 +184,7 @@ int ViewMain(const std::vector<std::string>& args) {
         if (s > 0) StartScreen(pager);
         ShowScreen(pager, decoded.picture.screens[s]);
       }
+      FlushPager(pager);
     }
   }
   CloseAnswerSource(pager.answers);
