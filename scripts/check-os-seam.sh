@@ -74,16 +74,20 @@ if ((${#objects[@]} == 0)); then
   exit 2
 fi
 
+# One nm for all objects: "OBJECT: SYMBOL U" per undefined symbol.
+listing="$(cd "$build" && nm --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
+  echo "check-os-seam: nm cannot read the objects of $build" >&2
+  exit 2
+}
 found=0
-for object in "${objects[@]}"; do
-  while read -r symbol; do
-    symbol="${symbol%%@*}"  # a version (getenv@GLIBC_2.2.5) is no part of the name
-    if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]]; then
-      echo "$object: $symbol"
-      found=1
-    fi
-  done < <(nm --undefined-only --format=posix "$build/$object" | awk '{print $1}')
-done
+while read -r object symbol _; do
+  object="${object%:}"
+  symbol="${symbol%%@*}"  # a version (getenv@GLIBC_2.2.5) is no part of the name
+  if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]]; then
+    echo "$object: $symbol"
+    found=1
+  fi
+done <<<"$listing"
 
 if ((found)); then
   echo "check-os-seam: the objects above call the operating system outside src/platform/" >&2
