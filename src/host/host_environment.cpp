@@ -1,6 +1,5 @@
 #include "host/host_environment.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "host/host_settings.h"
@@ -9,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/machine.h"
+#include "platform/os_calls.h"
 #include "platform/record_file.h"
 #include "platform/run_end.h"
 #include "settings/text_helpers.h"
@@ -84,9 +84,9 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   }
 
   HostEnvironment host;
-  const char* xeb = std::getenv("XEB");
+  const char* xeb = os::EnvironmentValue("XEB");
   host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
-  host.nodeNumber = NodeNumberFrom(std::getenv("TASK"), FindOption(run.arguments, "-N"));
+  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), FindOption(run.arguments, "-N"));
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
   int searchError = kDosOk;

@@ -9,6 +9,7 @@
 #include "lint/shown_text.h"
 #include "platform/run_end.h"
 #include "platform/run_state.h"
+#include "platform/standard_streams.h"
 #include "settings/command_texts.h"
 #include "settings/control_file.h"
 #include "settings/text_helpers.h"
@@ -52,7 +53,7 @@ void Print(LintOutput& output, std::string_view text) {
   if (output.report != nullptr) {
     output.report->append(text);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteStandardOutput(text);
   }
 }
 

@@ -68,6 +68,8 @@ const char* CauseWords(int cause) {
       return "another run is writing it";
     case kCauseEmptyPathSetting:
       return "its path setting is empty";
+    case kCauseTooLargeToRead:
+      return "larger than 64 MiB";
     case ENOENT:
       return "no such file";
     case ENOTDIR:

@@ -88,6 +88,12 @@ std::string NewFileName(std::string_view step) {
   return name;
 }
 
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found) {
+  int error = kDosOk;
+  Lookup lookup = FindEntry(directory, name, found, error);
+  return lookup == Lookup::kFound ? kDosOk : lookup == Lookup::kMissing ? kFileNotFound : error;
+}
+
 namespace {
 
 // Looks the name up on the disk; `existed` tells whether it named an entry

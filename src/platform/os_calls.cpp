@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/fault_injector.h"
@@ -52,21 +54,7 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool WriteAll(int fd, const void* buffer, std::size_t size) {
   if (!MayProceed()) return false;
-  const char* p = static_cast<const char*>(buffer);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {  // a write that makes no progress is a full disk
-      errno = ENOSPC;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return RawWriteAll(fd, buffer, size);
 }
 
 int Close(int fd) {
@@ -292,4 +280,35 @@ void Sleep(int milliseconds) {
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
+}  // namespace bulletix::os
+
+namespace bulletix::os {
+const char* EnvironmentValue(const char* name) { return std::getenv(name); }
+
+std::string CurrentDirectory() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+int AccessError(const std::string& path, int mode) { return Access(path, mode) == 0 ? 0 : errno; }
+
+bool RawWriteAll(int fd, const void* buffer, std::size_t size) {
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {  // a write that makes no progress is a full disk
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 }  // namespace bulletix::os

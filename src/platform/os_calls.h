@@ -98,3 +98,20 @@ void RawClose(int fd);
 // file operation, so the fault injector does not count it.
 void Sleep(int milliseconds);
 }  // namespace bulletix::os
+
+// What the layers above ask of the process itself: its environment, its
+// current directory, a directory's access for this user, and the write loop
+// that the standard streams share with WriteAll.
+namespace bulletix::os {
+// The value of the environment variable `name`, or nullptr when it is unset.
+const char* EnvironmentValue(const char* name);
+// The host path of the current directory; empty when it cannot be told.
+std::string CurrentDirectory();
+// Access (above) with the errno of a refusal as its answer: 0 when allowed.
+int AccessError(const std::string& path, int mode);
+// Writes all of `size` bytes to `fd`, as WriteAll does, without asking the
+// fault injector: for the standard streams, which are no file operation.
+bool RawWriteAll(int fd, const void* buffer, std::size_t size);
+// True when `fd` is a terminal.
+bool IsTerminal(int fd);
+}  // namespace bulletix::os

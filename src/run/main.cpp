@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/run_state.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "run/run_sequence.h"
 #include "settings/command_texts.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   // control file, no file touched.
   std::string answer = bulletix::BulletixInfoAnswer(std::vector<std::string>(argv + 1, argv + argc));
   if (!answer.empty()) {
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    bulletix::WriteStandardOutput(answer);
     return 0;
   }
   bulletix::InstallSignalHandlers();
