@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/os_calls.h"
 #include "platform/pc_colours.h"
 
 namespace bulletix {
@@ -64,8 +65,8 @@ std::string ConsoleSgr(std::uint8_t attribute) {
 }
 
 void ConsoleStart(Console& console) {
-  bool terminal = ::isatty(STDERR_FILENO) == 1;
-  const char* noColour = std::getenv("NO_COLOR");
+  bool terminal = os::IsTerminal(STDERR_FILENO);
+  const char* noColour = os::EnvironmentValue("NO_COLOR");
   bool utf8 = LocaleIsUtf8();
 #ifdef BULLETIX_TESTING
   if (console.sink != nullptr) {
@@ -114,14 +115,8 @@ void ConsoleFlush(Console& console) {
     return;
   }
 #endif
-  const char* p = console.pending.data();
-  std::size_t left = console.pending.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n <= 0) break;  // the console is gone; the run goes on without it
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A console that is gone takes nothing more; the run goes on without it.
+  os::RawWriteAll(STDERR_FILENO, console.pending.data(), console.pending.size());
   console.pending.clear();
 }
 
@@ -148,7 +143,7 @@ void ConsoleFinish(Console& console) {
 void ConsoleRestoreAfterSignal(const Console& console) {
   if (console.colourSent == 0) return;
   constexpr char kReset[] = "\x1b[0m";
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
+  os::RawWriteAll(STDERR_FILENO, kReset, sizeof kReset - 1);
 }
 
 #ifdef BULLETIX_TESTING

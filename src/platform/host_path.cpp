@@ -82,7 +82,7 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
 
 std::string NewFileName(std::string_view step) {
   std::string name(step);
-  const char* spelling = std::getenv("BULLETIX_NAME_CASE");
+  const char* spelling = os::EnvironmentValue("BULLETIX_NAME_CASE");
   if (spelling != nullptr && SameNameIgnoringCase(spelling, "upper")) return name;
   for (char& c : name) c = LowerAscii(c);
   return name;

@@ -280,14 +280,17 @@ void Sleep(int milliseconds) {
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
-}  // namespace bulletix::os
 
-namespace bulletix::os {
 const char* EnvironmentValue(const char* name) { return std::getenv(name); }
 
 std::string CurrentDirectory() {
   char path[PATH_MAX];
   return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+std::string RealPath(const char* path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path, resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
 int AccessError(const std::string& path, int mode) { return Access(path, mode) == 0 ? 0 : errno; }

@@ -97,16 +97,17 @@ void RawClose(int fd);
 // Sleeps for the time given, through signals that the run survives. It is no
 // file operation, so the fault injector does not count it.
 void Sleep(int milliseconds);
-}  // namespace bulletix::os
 
-// What the layers above ask of the process itself: its environment, its
-// current directory, a directory's access for this user, and the write loop
-// that the standard streams share with WriteAll.
-namespace bulletix::os {
+// What the process itself is asked: its environment, its current directory,
+// a path with its links resolved, a directory's access for this user, and the
+// write loop that the standard streams share with WriteAll.
 // The value of the environment variable `name`, or nullptr when it is unset.
 const char* EnvironmentValue(const char* name);
 // The host path of the current directory; empty when it cannot be told.
 std::string CurrentDirectory();
+// The absolute path of an existing `path` with every link and "." or ".."
+// resolved; empty when it cannot be resolved.
+std::string RealPath(const char* path);
 // Access (above) with the errno of a refusal as its answer: 0 when allowed.
 int AccessError(const std::string& path, int mode);
 // Writes all of `size` bytes to `fd`, as WriteAll does, without asking the

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/os_calls.h"
 #include "platform/rollback.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
@@ -37,14 +38,7 @@ void WriteReport(const std::string& line) {
     return;
   }
 #endif
-  const char* p = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n <= 0) break;  // nowhere left to report to
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  os::RawWriteAll(STDOUT_FILENO, line.data(), line.size());  // with nowhere to report to, nothing is
 }
 
 }  // namespace
