@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Runs two builds of bulletix and xebcfg on the same boards and compares
-everything a sysop sees, byte for byte.
+"""Runs two builds of bulletix, xebcfg, bulletix-lint and bulletix-view on the
+same boards and compares everything a sysop sees, byte for byte.
 
     scripts/compare-builds.py OLD_DIR NEW_DIR [--quick] [--jobs N] [--list] [--show TEXT]
 
-Each DIR holds the programs bulletix and xebcfg (a build directory, or a
-directory of installed binaries). Every case builds a scratch board, runs the
-old build's programs in it, keeps what they left (exit statuses, standard
-output, standard error, and every file with its mode and bytes), builds the
-same board again at the same path, runs the new build's programs, and
-compares. Each build's bulletix finds host records made by that build's
-xebcfg. The old and new runs of a case follow each other within a second, so
-both see the same date; a case that straddles midnight is run again.
+Each DIR holds the programs bulletix and xebcfg, and mostly bulletix-lint and
+bulletix-view (a build directory, or a directory of installed binaries; a
+companion that either DIR lacks has its cases left out, with a note). Every
+case builds a scratch board, runs the old build's programs in it, keeps what
+they left (exit statuses, standard output, standard error, and every file
+with its mode and bytes), builds the same board again at the same path, runs
+the new build's programs, and compares. Each build's bulletix finds host
+records made by that build's xebcfg. The old and new runs of a case follow
+each other within a second, so both see the same date; a case that straddles
+midnight is run again.
 
 It prints one line for each case that differs, naming the first difference
 (the run and stream, or the file, and the offset), then a summary, and exits
@@ -27,13 +29,19 @@ styles 1, 2 and 5 with and without maintenance (--quick leaves those out);
 and edge boards (empty and missing news files, Ctrl-Z, Unix and lone-CR line
 ends, very long lines, items without an expiry date, items expiring around
 today, a missing control file, each format disabled in turn, bad styles,
-missing host records, other nodes).
+missing host records, other nodes). bulletix-lint runs on each of those
+boards with bulletix's command line, with and without -q, and on its own
+options and the --to-cp437 conversion; bulletix-view shows the sample board's
+bulletins of every style and its fuzz corpora in every output mode, from a
+file and from standard input, on a pipe and on a terminal, and draws PNG
+pictures with PSF fonts, plain and gzip'd.
 """
 
 import argparse
 import concurrent.futures
 import dataclasses
 import datetime
+import gzip
 import os
 import pty
 import re
@@ -49,6 +57,7 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 PROGRAMS = ("bulletix", "xebcfg")
+COMPANIONS = ("bulletix-lint", "bulletix-view")  # when one is missing, its cases are left out
 RUN_TIMEOUT = 120  # seconds; a run that takes longer counts as status "timeout"
 
 # The environment of every run: nothing from the caller's, so that both builds
@@ -62,6 +71,15 @@ class Run:
     env: dict = dataclasses.field(default_factory=dict)
     program: str = "bulletix"
     terminal: bool = False  # standard error on a pseudo-terminal instead of a pipe
+    stdout_terminal: bool = False  # standard output on a pseudo-terminal of its own
+    # Standard input: None reads nothing (/dev/null), bytes are piped in, and a
+    # str names a file below the run's directory that is opened as standard input.
+    stdin: object = None
+    # Typed at standard output's terminal, which becomes the run's controlling
+    # terminal (/dev/tty) and, unless `stdin` says otherwise, its standard input.
+    # The pager reads its answers from there; end them with "q\n", since a
+    # raw terminal has no end of input.
+    answers: bytes = None
     cwd: str = "board"
 
 
@@ -425,23 +443,221 @@ def xebcfg_cases():
 
 
 # ---------------------------------------------------------------------------
+# bulletix-lint: every board above, then its own options and the conversion
+
+
+def lint_runs(runs):
+    """bulletix's runs as bulletix-lint's (it takes the same command line),
+    each with and without -q; its report has colours on standard output, its
+    warnings on standard error, so a terminal run has both on terminals."""
+    result = []
+    for run in runs:
+        if run.program != "bulletix":
+            result.append(run)  # a helper step, or xebcfg
+            continue
+        for quiet in ([], ["-q"]):
+            result.append(dataclasses.replace(run, program="bulletix-lint", args=run.args + quiet,
+                                              stdout_terminal=run.terminal))
+    return result
+
+
+UTF8_NEWS = ("Caf\u00e9 cr\u00e8me, na\u00efve fa\u00e7ade, \u00bd price\r\n"
+             "\u250c\u2500\u2500\u2510 \u2554\u2550\u2557 \u2591\u2592\u2593\u2588 \u256d\u2501\u256e\r\n"
+             "\u2502ok\u2502 \u201cquoted\u201d \u2018single\u2019 \u2014 dash \u2026 \u20ac5 \u00a9 \u2122\r\n"
+             "\u0141\u00f3d\u017a \u0152uvre e\u0301 \u00df \u03b2 \u03bc \u03a9\r\n"
+             "No form: \u4e2d\u6587 \U0001F600 \u2603\r\n").encode()
+
+
+def lint_cases(boards):
+    cases = [Case("lint: " + case.name, case.files, lint_runs(case.runs), host=case.host, contained=case.contained,
+                  modes=case.modes) for case in boards]
+
+    def lint(*args, **kwargs):
+        return Run(program="bulletix-lint", args=list(args), **kwargs)
+
+    def add(name, files, runs, **kwargs):
+        cases.append(Case("lint: " + name, files, runs, **kwargs))
+
+    # A board with something to warn about, so both streams have colours to show.
+    warned = sample_with({"STYLE": "abc", "BOXCOLOUR": "300", "USECLEAR": "maybe"})
+    warned["board/NEWS.TXT"] += crlf("31-02-2026", "soon", "Bad dates")
+    terminals = [lint(stdout_terminal=out, terminal=err, env=env)
+                 for out, err in ((True, False), (False, True), (True, True))
+                 for env in ({}, {"NO_COLOR": "1"}, {"NO_COLOR": ""})]
+    add("warnings, on terminals and pipes, NO_COLOR unset, set and empty", warned,
+        terminals + [dataclasses.replace(run, args=["-q"]) for run in terminals] +
+        [lint(env={"NO_COLOR": "1"}), lint(env={"LC_ALL": "C"}, stdout_terminal=True, terminal=True)])
+    add("sample board, on terminals", sample_board(),
+        [lint(stdout_terminal=True, terminal=True), lint("-q", stdout_terminal=True)])
+    add("-CFG variants", {**sample_board(), "board/cfg/night.ctl": EDGE_CONTROL, "board/news.txt": b""}, [
+        lint(*args) for args in (["-CFG"], ["-CFG", "night.ctl"], ["-cfgbulletix.ctl"], ["-CFGcfg/night.ctl"],
+                                 ["-CFGcfg\\night.ctl"], ["-CFGNEWSCTL"], ["-CFGmissing.ctl"], ["-CFG=x.ctl"],
+                                 ["-CFGcfg"], ["-CFGbulletix.ctl", "-CFGcfg/night.ctl"], ["-N7"], ["-N"],
+                                 ["-N7", "-CFGcfg/night.ctl", "-q"], ["--quiet"], ["-q", "-q"])])
+    add("bad arguments", sample_board(), [
+        lint(*args) for args in (["-x"], ["foo"], ["--bogus"], ["-Q"], ["--help", "-x"], ["--to-cp437"],
+                                 ["--to-cp437", "NEWS.TXT"], ["--to-cp437", "a", "b", "c"],
+                                 ["--to-cp437", "--in-place"], ["--to-cp437", "--in-place", "a", "b"],
+                                 ["--to-cp437", "--bogus", "a", "b"], ["--to-cp437", "-q", "a", "b"],
+                                 ["--in-place", "NEWS.TXT"], ["-q", "--to-cp437", "NEWS.TXT", "out"])] +
+        [lint("-x", terminal=True, stdout_terminal=True)])
+    add("--help and --version", sample_board(), [lint("--help"), lint("--version"), lint("-h"), lint("--help", "-q"),
+                                                 lint("--version", stdout_terminal=True)])
+    add("missing control file and news file", {"board/.keep": b""}, [lint(), lint("-q")])
+
+    not_utf8 = (b"Caf\xe9 \xc4\xc4 latin-1\r\n"
+                b"and \xc3 cut, \xe2\x94 short, \xc0\xaf overlong, \xed\xa0\x80 surrogate\r\n")
+    texts = {"board/utf8.txt": UTF8_NEWS, "board/latin1.txt": not_utf8, "board/ascii.txt": b"Plain text\r\n",
+             "board/empty.txt": b"", "board/bom.txt": b"\xef\xbb\xbfWith a mark\n",
+             "board/unix.txt": UTF8_NEWS.replace(b"\r\n", b"\n"), "board/cut.txt": UTF8_NEWS[:-4] + b"\xe2\x82",
+             "board/dir/.keep": b""}
+    convert_runs = [lint("--to-cp437", name, name.replace(".txt", ".437"))
+                    for name in ("utf8.txt", "latin1.txt", "ascii.txt", "empty.txt", "bom.txt", "unix.txt",
+                                 "cut.txt")]
+    convert_runs += [
+        lint("--to-cp437", "utf8.txt", "ascii.txt"),  # the output exists: written over
+        lint("--to-cp437", "utf8.txt", "utf8.txt"),  # the output is the input
+        lint("--to-cp437", "missing.txt", "out.437"),
+        lint("--to-cp437", "dir", "out2.437"),
+        lint("--to-cp437", "utf8.txt", "dir"),
+        lint("--to-cp437", "utf8.txt", "nowhere/out.437"),
+        lint("--to-cp437", "utf8.txt", "out3.437", terminal=True, stdout_terminal=True),
+        lint("--to-cp437", "latin1.txt", "out4.437", terminal=True, env={"NO_COLOR": "1"}),
+    ]
+    add("--to-cp437 IN OUT", texts, convert_runs, modes={"board/ascii.txt": 0o640})
+    add("--to-cp437 --in-place", dict(texts, **{"board/kept.txt": UTF8_NEWS, "board/readonly.txt": UTF8_NEWS}), [
+        lint("--to-cp437", "--in-place", name) for name in ("utf8.txt", "latin1.txt", "ascii.txt", "empty.txt",
+                                                            "bom.txt", "readonly.txt", "missing.txt", "dir")] + [
+        lint("--in-place", "--to-cp437", "kept.txt"), lint("--to-cp437", "--in-place", "kept.txt"),
+        lint("--to-cp437", "--in-place", "unix.txt", terminal=True, stdout_terminal=True)],
+        modes={"board/utf8.txt": 0o600, "board/latin1.txt": 0o755, "board/ascii.txt": 0o444,
+               "board/readonly.txt": 0o444})
+    return cases
+
+
+# ---------------------------------------------------------------------------
+# bulletix-view: the sample board's bulletins, the view fuzz corpora, fonts
+
+BULLETIN_FORMATS = ("ans", "avt", "asc", "asl")
+SYSTEM_FONTS = Path("/usr/share/consolefonts")
+GZIPPED_FONTS = ("Uni2-VGA16.psf.gz", "FullGreek-VGA16.psf.gz", "Lat15-Terminus16.psf.gz", "Uni3-Terminus32x16.psf.gz")
+PAGER_ANSWERS = b"\n\n\n\nq\n"
+
+
+def view(*args, **kwargs):
+    return Run(program="bulletix-view", args=list(args), **kwargs)
+
+
+def view_runs(name, format_option=()):
+    """One bulletin in each way bulletix-view shows it."""
+    given = list(format_option)
+    return [
+        view(*given, name), view(*given, "--colour", name), view(*given, "--no-colour", name),
+        view(*given, "--info", name), view(*given, "--html", name + ".html", name),
+        view(*given, "--png", name + ".png", name),
+        view(*given, "--format", name.rsplit(".", 1)[-1] if not given else given[1], "-", stdin=name),
+        view(*given, "--info", "--format", "asc", "-", stdin=name),
+        view(*given, "--html", "stdin.html", "--format", "ans", "-", stdin=name),
+        view(*given, name, stdout_terminal=True, terminal=True),
+        view(*given, name, stdout_terminal=True, env={"NO_COLOR": "1"}),
+        view(*given, "--pause", name, stdout_terminal=True, answers=PAGER_ANSWERS),
+        view(*given, "--no-pause", "--no-colour", name, stdout_terminal=True),
+        view(*given, "--pause", name, stdin=b"\n\n\n\n\n\n"),
+    ]
+
+
+def system_fonts():
+    """The gzip'd console fonts of this machine, as files of a case."""
+    return {"board/fonts/" + name: (SYSTEM_FONTS / name).read_bytes() for name in GZIPPED_FONTS
+            if (SYSTEM_FONTS / name).is_file()}
+
+
+def view_cases():
+    cases = []
+
+    def add(name, files, runs, **kwargs):
+        cases.append(Case("view: " + name, files, runs, **kwargs))
+
+    for style in range(1, 8):
+        for fmt in BULLETIN_FORMATS:
+            clear = "YES" if style % 2 else "NO"
+            add("sample board STYLE %d USECLEAR %s, news.%s" % (style, clear, fmt),
+                sample_with({"STYLE": str(style), "USECLEAR": clear}), [Run()] + view_runs("news." + fmt))
+    every = ["news." + fmt for fmt in BULLETIN_FORMATS]
+    # Standard input tells its format by a SAUCE record.
+    sauce = REPO / "fuzz" / "corpus" / "view_ansi" / "hand_drawn_sauce.ans"
+    add("sample board, every bulletin at once", dict(sample_board(), **{"board/sauce.ans": sauce.read_bytes()}), [
+        Run(), view(*every), view("--info", *every), view("--colour", *every),
+        view(*every[:2], "-", every[3], stdin="sauce.ans"), view("--info", "-", *every, stdin="sauce.ans"),
+        view("--format", "asc", *every), view(*every, stdout_terminal=True),
+        view("--pause", *every, stdout_terminal=True, answers=PAGER_ANSWERS),
+        view("--pause", *every, stdout_terminal=True, answers=b"q\n"),
+        # The answers come from the terminal while standard input holds a bulletin.
+        view("--pause", "-", "news.asc", stdin="sauce.ans", stdout_terminal=True, answers=PAGER_ANSWERS),
+        view("--pause", "news.ans", "-", stdin="sauce.ans", stdout_terminal=True)])
+
+    for target, fmt in (("view_ansi", "ans"), ("view_avatar", "avt"), ("view_text", "asc")):
+        for kind, path in corpus_files(target):
+            name = path.name
+            add("fuzz %s %s/%s" % (kind, target, name), {"board/" + name: path.read_bytes()},
+                view_runs(name) + [view("--format", fmt, name), view("--format", "asl", "--info", name),
+                                   view("-", stdin=name)], host=False)
+
+    # A little picture to draw with each font.
+    picture = b"\x1b[1;33mFonts \x1b[44m\xc9\xcd\xbb \xb0\xb1\xb2\xdb \x82\xe1\xe3\x1b[0m\r\n"
+    fonts = system_fonts()
+    psf = {"board/" + p.name: p.read_bytes() for _, p in corpus_files("view_psf")}
+    files = {"board/picture.ans": picture, **fonts, **psf,
+             "board/bad/half.psf.gz": next(iter(fonts.values()), b"\x1f\x8b\x08\x00")[:200],
+             "board/bad/not-gzip.psf.gz": b"not gzip at all\n", "board/bad/empty.psf": b"",
+             "board/bad/text.psf": b"just text, no font\n"}
+    for rel, data in psf.items():
+        files[rel + ".gz"] = gzip.compress(data, mtime=0)
+    font_sets = [[rel[len("board/"):]] for rel in sorted(files) if ".psf" in rel]
+    font_sets += [["missing.psf"], ["bad"]]
+    font_sets += [[a, b] for a, b in (("fonts/" + GZIPPED_FONTS[1], "fonts/" + GZIPPED_FONTS[0]),
+                                      ("fonts/" + GZIPPED_FONTS[0], "fonts/" + GZIPPED_FONTS[3]))
+                  if "board/" + a in files and "board/" + b in files]
+    font_sets += [sorted(rel[len("board/"):] for rel in psf)]
+    runs = [view("--png", "default.png", "picture.ans")]  # the default fonts, from the system
+    for number, chain in enumerate(font_sets, 1):
+        runs.append(view("--png", "font%d.png" % number,
+                         *[arg for font in chain for arg in ("--font", font)], "picture.ans"))
+    runs.append(view("--png", "stdin.png", "--font", font_sets[0][0], "--format", "ans", "-", stdin="picture.ans"))
+    note = "" if fonts else " (no gzip'd console fonts on this machine)"
+    add("PSF fonts, PNG pictures" + note, files, runs, host=False)
+
+    bulletin = {"board/news.ans": picture, "board/news.asc": b"Plain\r\n", "board/noext": picture,
+                "board/dir/.keep": b"", "board/out.html": b"old page\n"}
+    add("bad arguments and missing files", bulletin, [view(*args) for args in (
+        [], ["--bogus", "news.ans"], ["--format"], ["--format", "rip", "news.ans"], ["--format=avt", "news.ans"],
+        ["--png"], ["--html"], ["--png", "a.png", "news.ans", "news.asc"], ["--html", "a.html", "news.ans", "news.asc"],
+        ["--png", "a.png", "--html", "b.html", "news.ans"], ["--font", "x.psf", "news.ans"],
+        ["missing.ans"], ["dir"], ["noext"], ["missing.ans", "news.ans"], ["--png", "nowhere/a.png", "news.ans"],
+        ["--html", "nowhere/a.html", "news.ans"], ["--html", "dir", "news.ans"], ["--html", "out.html", "news.ans"],
+        ["--", "--info"], ["-h"], ["-x"])] + [
+        view("-", "-", stdin=picture), view("-", stdin=picture), view("-", stdin=b"\x1a"),
+        view("--bogus", stdout_terminal=True, terminal=True), view("missing.ans", terminal=True)])
+    add("--help and --version", {"board/.keep": b""},
+        [view("--help"), view("--version"), view("--help", "--bogus"), view("--version", stdout_terminal=True)],
+        host=False)
+    return cases
+
+
+# ---------------------------------------------------------------------------
 # Running a case
 
 
-def run_program(binaries, run, case_dir, env):
-    if run.program in binaries:
-        command = [binaries[run.program]] + run.args
-    else:
-        command = [shutil.which(run.program) or run.program] + run.args  # a helper step of the case
-    cwd = os.path.join(case_dir, run.cwd)
-    if not run.terminal:
-        try:
-            done = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=RUN_TIMEOUT)
-            return (done.returncode, done.stdout, done.stderr)
-        except subprocess.TimeoutExpired as expired:
-            return ("timeout", expired.stdout or b"", expired.stderr or b"")
-    # Standard error on a terminal: raw mode, so the bytes come through as written.
+# Makes standard output's terminal the controlling terminal, then runs the program.
+CONTROLLING_TERMINAL = ("import fcntl, os, sys, termios\n"
+                        "os.setsid()\n"
+                        "fcntl.ioctl(1, termios.TIOCSCTTY, 0)\n"
+                        "os.execv(sys.argv[1], sys.argv[1:])\n")
+
+
+def open_terminal():
+    """A pseudo-terminal in raw mode, so the bytes come through as written,
+    and a thread that collects what the program writes to it."""
     master, slave = pty.openpty()
     tty.setraw(slave)
     received = []
@@ -456,23 +672,62 @@ def run_program(binaries, run, case_dir, env):
                 break
             received.append(chunk)
 
-    reader = threading.Thread(target=read_terminal)
+    return master, slave, received, threading.Thread(target=read_terminal)
+
+
+def run_program(binaries, run, case_dir, env):
+    if run.program in binaries:
+        command = [binaries[run.program]] + run.args
+    else:
+        command = [shutil.which(run.program) or run.program] + run.args  # a helper step of the case
+    cwd = os.path.join(case_dir, run.cwd)
+    terminals = {}  # stream -> (master, slave, received, reader)
+    if run.stdout_terminal or run.answers is not None:
+        terminals["stdout"] = open_terminal()
+    if run.terminal:
+        terminals["stderr"] = open_terminal()
+    stdin, stdin_file, input_bytes = subprocess.DEVNULL, None, None
+    if isinstance(run.stdin, bytes):
+        stdin, input_bytes = subprocess.PIPE, run.stdin
+    elif isinstance(run.stdin, str):
+        # A file an earlier run did not leave reads as empty: the difference
+        # shows in the files, and the case goes on.
+        try:
+            stdin = stdin_file = open(os.path.join(cwd, run.stdin), "rb")
+        except OSError:
+            stdin = subprocess.DEVNULL
+    elif run.answers is not None:
+        stdin = terminals["stdout"][1]
+    if run.answers is not None:
+        command = [sys.executable, "-c", CONTROLLING_TERMINAL] + command
+        os.write(terminals["stdout"][0], run.answers)
+    # Each run in a session of its own: the caller's terminal is never the run's
+    # /dev/tty, so a run with no terminal of its own has no terminal at all.
     try:
-        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=slave)
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=stdin,
+                                   stdout=terminals["stdout"][1] if "stdout" in terminals else subprocess.PIPE,
+                                   stderr=terminals["stderr"][1] if "stderr" in terminals else subprocess.PIPE,
+                                   start_new_session=run.answers is None)
     finally:
-        os.close(slave)
-    reader.start()
+        for _, slave, _, _ in terminals.values():
+            os.close(slave)
+        if stdin_file is not None:
+            stdin_file.close()
+    for _, _, _, reader in terminals.values():
+        reader.start()
     try:
-        stdout, _ = process.communicate(timeout=RUN_TIMEOUT)
+        stdout, stderr = process.communicate(input=input_bytes, timeout=RUN_TIMEOUT)
         status = process.returncode
     except subprocess.TimeoutExpired:
         process.kill()
-        stdout, _ = process.communicate()
+        stdout, stderr = process.communicate()
         status = "timeout"
-    reader.join()
-    os.close(master)
-    return (status, stdout, b"".join(received))
+    streams = {"stdout": stdout or b"", "stderr": stderr or b""}
+    for stream, (master, _, received, reader) in terminals.items():
+        reader.join()
+        os.close(master)
+        streams[stream] = b"".join(received)
+    return (status, streams["stdout"], streams["stderr"])
 
 
 def snapshot(case_dir):
@@ -596,14 +851,28 @@ def fail(message):
 
 def find_binaries(directory):
     binaries = {}
-    for program in PROGRAMS:
+    for program in PROGRAMS + COMPANIONS:
         for candidate in (Path(directory) / program, Path(directory) / "bin" / program):
             if candidate.is_file() and os.access(candidate, os.X_OK):
                 binaries[program] = str(candidate.resolve())
                 break
         else:
-            fail("no %s in %s" % (program, directory))
+            if program in PROGRAMS:
+                fail("no %s in %s" % (program, directory))
     return binaries
+
+
+def without_missing_companions(cases, sides):
+    """The cases whose programs both builds have; a note for each companion
+    that one of them lacks."""
+    for program in COMPANIONS:
+        lacking = [directory for directory, binaries in sides if program not in binaries]
+        if lacking:
+            left_out = sum(1 for case in cases if any(run.program == program for run in case.runs))
+            print("compare-builds: no %s in %s; its %d cases are left out" % (program, " or ".join(lacking),
+                                                                            left_out), file=sys.stderr)
+            cases = [case for case in cases if all(run.program != program for run in case.runs)]
+    return cases
 
 
 def make_host_records(binaries, directory):
@@ -616,8 +885,8 @@ def make_host_records(binaries, directory):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("old", help="directory holding the old build's bulletix and xebcfg")
-    parser.add_argument("new", help="directory holding the new build's bulletix and xebcfg")
+    parser.add_argument("old", help="directory holding the old build's programs")
+    parser.add_argument("new", help="directory holding the new build's programs")
     parser.add_argument("--quick", action="store_true", help="leave out the 1 MB generated news")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="cases run at once")
     parser.add_argument("--list", action="store_true", help="print the cases' names and stop")
@@ -628,9 +897,12 @@ def main():
     old_binaries, new_binaries = find_binaries(options.old), find_binaries(options.new)
 
     with tempfile.TemporaryDirectory(prefix="compare-builds-") as scratch:
-        cases = xebcfg_cases() + sample_cases() + corpus_cases() + edge_cases()
+        boards = sample_cases() + corpus_cases() + edge_cases()
         if not options.quick:
-            cases += generated_cases(scratch)
+            boards += generated_cases(scratch)
+        cases = xebcfg_cases() + boards + lint_cases(boards) + view_cases()
+        if not options.list:
+            cases = without_missing_companions(cases, [(options.old, old_binaries), (options.new, new_binaries)])
         if options.list:
             print("\n".join(case.name for case in cases))
             return 0
