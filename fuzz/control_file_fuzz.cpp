@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "platform/run_state.h"
 #include "platform/text_file.h"
 #include "settings/control_file.h"
 #include "settings/run_settings.h"
@@ -85,18 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& directory = fuzz::ProcessScratch();
   fuzz::WriteBytes(directory + "/bulletix.ctl", input);
   testing::ScopedCurrentDirectory inDirectory(directory);
-  SetCommandLine(std::vector<std::string>{});
   std::string console;
-  ConsoleCaptureInto(&console, false, false);
   RunSettings byFile;
   std::string report;
+  RunState run;
   int status = RunInHarness(
-      [&byFile] {
-        ReadControlFile(byFile);
+      [&byFile, &run, &console] {
+        BeginRun(run);
+        ConsoleCaptureInto(run.console, &console, false, false);
+        ReadControlFile(run, byFile);
         EndRun(0);
       },
       &report);
-  ConsoleCaptureInto(nullptr, false, false);
   if (status != 0 || !report.empty()) fuzz::Violation("reading a control file failed", report);
   CheckBounds(byFile);
   if (!SameSettings(byLines, byFile)) fuzz::Violation("the file reader and the line reader disagree");

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "host/file_exists.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/wait.h"
+#include "platform/machine.h"
 #include "support/in_process.h"
 #include "support/scratch_dir.h"
 

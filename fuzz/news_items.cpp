@@ -2,7 +2,7 @@
 
 #include "fuzz_support.h"
 #include "news/news_maintenance.h"
-#include "platform/clock.h"
+#include "platform/machine.h"
 #include "platform/text_file.h"
 
 namespace bulletix::fuzz {

@@ -28,8 +28,8 @@
 #include "news/maintenance_journal.h"
 #include "news/news_maintenance.h"
 #include "platform/fault_injector.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
-#include "platform/wait.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "platform/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {
@@ -149,11 +149,16 @@ struct ControlRead {
 ControlRead ReadIn(const testing::ScratchDir& dir, std::vector<std::string> args) {
   ControlRead read;
   testing::ScopedCurrentDirectory inDir(dir.path());
-  SetCommandLine(std::move(args));
-  ConsoleCaptureInto(&read.console, false, false);
-  ConsoleStart();
-  read.status = RunInHarness([&read] { ReadControlFile(read.settings); }, &read.report);
-  ConsoleCaptureInto(nullptr, false, false);
+  RunState run;
+  run.arguments = std::move(args);
+  read.status = RunInHarness(
+      [&read, &run] {
+        BeginRun(run);
+        ConsoleCaptureInto(run.console, &read.console, false, false);
+        ConsoleStart(run.console);
+        ReadControlFile(run, read.settings);
+      },
+      &read.report);
   return read;
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "news/news_maintenance.h"
-#include "platform/clock.h"
+#include "platform/machine.h"
 
 namespace bulletix {
 namespace {

@@ -1,6 +1,5 @@
 // FileExists: a directory search for one name, as DOS makes it, with its error
 // code for the caller.
-#include "host/file_exists.h"
 
 #include <gtest/gtest.h>
 

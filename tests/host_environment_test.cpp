@@ -14,7 +14,7 @@
 
 #include "host/host_settings.h"
 #include "platform/fault_injector.h"
-#include "platform/free_space.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"
@@ -99,12 +99,14 @@ TEST(SystemPath, OfARealRunInTheBoard) {
   MakeRunnable(board);
   {
     ScopedEnvironment xeb("XEB", "sys");
-    ASSERT_EQ(testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone).status, 0);
-    EXPECT_EQ(CurrentHostEnvironment().systemPath.str(), DosTextOf(board.path()) + "\\SYS\\");
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.host.systemPath.str(), DosTextOf(board.path()) + "\\SYS\\");
   }
   ScopedEnvironment xeb("XEB", nullptr);
-  ASSERT_EQ(testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone).status, 0);
-  EXPECT_EQ(CurrentHostEnvironment().systemPath.str(), DosTextOf(board.path()) + "\\");
+  testing::InProcessResult run = testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.host.systemPath.str(), DosTextOf(board.path()) + "\\");
 }
 
 // XEB as a sysop sets it, seen through the real program on a scratch board.
@@ -189,8 +191,8 @@ TEST(NodeNumber, FromTaskAndTheNOption) {
     std::string what = std::string("TASK ") + (c.task != nullptr ? '"' + std::string(c.task) + '"' : "unset");
     for (const std::string& arg : c.args) what += " " + arg;
     EXPECT_EQ(run.status, 0) << what << "\n" << run.console;
-    EXPECT_EQ(CurrentHostEnvironment().nodeNumber, c.node) << what;
-    EXPECT_EQ(TagOf(CurrentHostEnvironment().configRecord), "sys/CONFIG." + std::to_string(c.node)) << what;
+    EXPECT_EQ(run.host.nodeNumber, c.node) << what;
+    EXPECT_EQ(TagOf(run.host.configRecord), "sys/CONFIG." + std::to_string(c.node)) << what;
   }
 }
 
@@ -216,8 +218,8 @@ TEST(HostConfigFile, NodeFileThenCurrentDirectoryThenSystemDirectory) {
     ScopedEnvironment xeb("XEB", (board.path() + "/sys").c_str());
     testing::InProcessResult run = testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone);
     EXPECT_EQ(run.status, 0) << c.read;
-    EXPECT_EQ(TagOf(CurrentHostEnvironment().configRecord), c.read);
-    EXPECT_EQ(TagOf(CurrentHostEnvironment().constantRecord), "sys/CONSTANT.XEB");
+    EXPECT_EQ(TagOf(run.host.configRecord), c.read);
+    EXPECT_EQ(TagOf(run.host.constantRecord), "sys/CONSTANT.XEB");
   }
 }
 

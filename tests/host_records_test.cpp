@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/host_environment.h"
-#include "platform/wait.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/in_process.h"
 
@@ -124,8 +124,9 @@ TEST(HostRecords, HeldAsReadAndLeftUnchanged) {
   std::string constant(kConstantRecordBytes, '\x1a');  // a Ctrl-Z is no end in a record
   board.write("CONFIG.XEB", config);
   board.write("CONSTANT.XEB", constant);
-  ASSERT_EQ(testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone).status, 0);
-  const HostEnvironment& host = CurrentHostEnvironment();
+  testing::InProcessResult run = testing::RunBulletixInProcess(board.path(), {}, HostRecords::kNone);
+  ASSERT_EQ(run.status, 0);
+  const HostEnvironment& host = run.host;
   EXPECT_EQ(std::string(host.configRecord.begin(), host.configRecord.end()), config.substr(0, kConfigRecordBytes));
   EXPECT_EQ(std::string(host.constantRecord.begin(), host.constantRecord.end()), constant);
   EXPECT_EQ(board.read("CONFIG.XEB"), config);

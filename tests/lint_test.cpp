@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lint/lint_run.h"
-#include "platform/clock.h"
+#include "platform/machine.h"
 #include "support/board.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
@@ -609,6 +609,28 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   LintRun unknown = RunLint(board, {"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.errors, "bulletix-lint: unknown argument: --frobnicate\nTry 'bulletix-lint --help'.\n");
+}
+
+// A news file or a file to convert is read whole, and none of more than
+// 64 MiB is: the memory a wrong file can take stays bounded.
+TEST(Lint, FilesOfMoreThan64MiBAreNotRead) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(kCleanControl));
+  board.write("news.txt", "");
+  constexpr off_t kLimit = 64 * 1024 * 1024;
+  ASSERT_EQ(::truncate(board.file("news.txt").c_str(), kLimit + 1), 0);  // sparse: quick to make
+  LintRun news = RunLint(board, {"-q"});
+  EXPECT_EQ(news.status, 2);
+  EXPECT_EQ(news.errors, "bulletix-lint: error: NEWS.TXT: cannot read the news file: larger than 64 MiB\n");
+
+  LintRun convert = RunLint(board, {"--to-cp437", "news.txt", "out.txt"});
+  EXPECT_EQ(convert.status, 2);
+  EXPECT_EQ(convert.errors, "bulletix-lint: error: news.txt: cannot read: larger than 64 MiB\n");
+  EXPECT_FALSE(board.exists("out.txt"));
+
+  // Exactly 64 MiB is read.
+  ASSERT_EQ(::truncate(board.file("news.txt").c_str(), kLimit), 0);
+  EXPECT_EQ(RunLint(board, {"-q"}).errors.find("larger than 64 MiB"), std::string::npos);
 }
 
 std::string LintBinary() { return BULLETIX_LINT_BINARY; }

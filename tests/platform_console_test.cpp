@@ -24,6 +24,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/run_state.h"
 #include "platform/signals.h"
 #include "support/host_records.h"
 #include "support/run_program.h"
@@ -38,14 +39,14 @@ using testing::ScopedEnvironment;
 class CapturedConsole {
  public:
   CapturedConsole(bool terminal, bool utf8) {
-    ConsoleCaptureInto(&text, terminal, utf8);
-    ConsoleStart();
+    ConsoleCaptureInto(screen, &text, terminal, utf8);
+    ConsoleStart(screen);
   }
-  ~CapturedConsole() { ConsoleCaptureInto(nullptr, false, false); }
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
 
   std::string text;
+  Console screen;
 };
 
 std::string Utf8Glyph(unsigned char byte) {
@@ -89,12 +90,12 @@ TEST(ConsoleRows, ARowEndsAfterIts80thCharacter) {
     CapturedConsole console(/*terminal=*/false, /*utf8=*/false);
     for (const Piece& piece : c.pieces) {
       if (piece.lineEnd) {
-        ConsoleWriteLine(piece.text);
+        ConsoleWriteLine(console.screen, piece.text);
       } else {
-        ConsoleWrite(piece.text);
+        ConsoleWrite(console.screen, piece.text);
       }
     }
-    ConsoleFinish();
+    ConsoleFinish(console.screen);
     EXPECT_EQ(console.text, c.shown) << c.what;
   }
 }
@@ -102,16 +103,16 @@ TEST(ConsoleRows, ARowEndsAfterIts80thCharacter) {
 // The same short report, as each kind of console gets it.
 std::string ShowReport(bool terminal) {
   CapturedConsole console(terminal, /*utf8=*/false);
-  ConsoleClearScreen();
-  ConsoleWrite("A");
-  ConsoleSetAttribute(kLightGrey);
-  ConsoleWrite("B");
-  ConsoleSetAttribute(kLightCyan);
-  ConsoleWriteLine("C");
-  ConsoleSetAttribute(kLightRed);  // nothing written in it: nothing sent
-  ConsoleSetAttribute(kYellow);
-  ConsoleWrite("D");
-  ConsoleFinish();
+  ConsoleClearScreen(console.screen);
+  ConsoleWrite(console.screen, "A");
+  ConsoleSetAttribute(console.screen, kLightGrey);
+  ConsoleWrite(console.screen, "B");
+  ConsoleSetAttribute(console.screen, kLightCyan);
+  ConsoleWriteLine(console.screen, "C");
+  ConsoleSetAttribute(console.screen, kLightRed);  // nothing written in it: nothing sent
+  ConsoleSetAttribute(console.screen, kYellow);
+  ConsoleWrite(console.screen, "D");
+  ConsoleFinish(console.screen);
   return console.text;
 }
 
@@ -174,11 +175,11 @@ TEST(ConsoleCharacters, UpperHalfIsUnicodeInUtf8AndRawOtherwise) {
     const std::string text(1, static_cast<char>(byte));
     {
       CapturedConsole utf8(false, true);
-      ConsoleWrite(text);
+      ConsoleWrite(utf8.screen, text);
       EXPECT_EQ(utf8.text, expected) << code;
     }
     CapturedConsole raw(false, false);
-    ConsoleWrite(text);
+    ConsoleWrite(raw.screen, text);
     EXPECT_EQ(raw.text, text) << code;
   }
 }
@@ -197,8 +198,8 @@ TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
   controls.push_back('\x7F');
   for (bool utf8 : {true, false}) {
     CapturedConsole console(/*terminal=*/true, utf8);
-    ConsoleWrite(controls);
-    ConsoleFinish();
+    ConsoleWrite(console.screen, controls);
+    ConsoleFinish(console.screen);
     std::string shown = console.text.substr(console.text.find('m') + 1);  // after the colour
     shown.resize(shown.size() - 4);                                       // before the reset
     for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7F') << "raw byte " << int(c);
@@ -208,7 +209,7 @@ TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
   }
   // Each shows in one column.
   CapturedConsole console(false, false);
-  ConsoleWrite(std::string(80, '\x1b'));
+  ConsoleWrite(console.screen, std::string(80, '\x1b'));
   EXPECT_EQ(console.text, std::string(80, '?') + "\n");
 }
 
@@ -437,11 +438,13 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
       if (c.noColor != nullptr) ::setenv("NO_COLOR", c.noColor, 1);
       InstallSignalHandlers();
       std::string captured;
-      ConsoleCaptureInto(&captured, /*terminal=*/true, /*utf8=*/false);
-      ConsoleStart();
-      ConsoleSetAttribute(kYellow);
-      ConsoleWrite("Creating NEWS.ASC");
-      if (c.finishFirst) ConsoleFinish();
+      RunState run;  // the signal handler restores the console of the run in progress
+      BeginRun(run);
+      ConsoleCaptureInto(run.console, &captured, /*terminal=*/true, /*utf8=*/false);
+      ConsoleStart(run.console);
+      ConsoleSetAttribute(run.console, kYellow);
+      ConsoleWrite(run.console, "Creating NEWS.ASC");
+      if (c.finishFirst) ConsoleFinish(run.console);
       ::raise(SIGINT);
       ::_exit(1);  // not reached
     }

@@ -22,6 +22,7 @@
 #include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/run_end.h"
+#include "platform/run_state.h"
 #include "platform/text_file.h"
 #include "platform/whole_file.h"
 #include "support/board.h"
@@ -454,14 +455,15 @@ TEST_F(TextFiles, LookingAheadPastALongRunOfEmptyLinesReadsItOnce) {
 
 TEST(IoFailureReport, FollowsTheConsoleOnStandardOutputOnly) {
   std::string console;
-  ConsoleCaptureInto(&console, /*terminal=*/false, /*utf8=*/false);
-  Outcome outcome = InHarness([] {
-    ConsoleStart();
-    ConsoleWrite("Creating NEWS.ASC");
+  RunState state;
+  Outcome outcome = InHarness([&state, &console] {
+    BeginRun(state);
+    ConsoleCaptureInto(state.console, &console, /*terminal=*/false, /*utf8=*/false);
+    ConsoleStart(state.console);
+    ConsoleWrite(state.console, "Creating NEWS.ASC");
     TextFile file;
     CloseFile(file, kSite);
   });
-  ConsoleCaptureInto(nullptr, false, false);
   EXPECT_EQ(outcome.status, 103);
   // The console says in words what failed, on a row of its own.
   EXPECT_EQ(console, "Creating NEWS.ASC\nbulletix: cannot a test's file operation: the file is not open (error 103)\n");

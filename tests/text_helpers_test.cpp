@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-
 namespace bulletix {
 namespace {
 
@@ -45,15 +43,12 @@ TEST(UpperCaseAscii, ChangesOnlyAtoZ) {
 }
 
 TEST(FindOption, TakesTheFirstArgumentThatBeginsWithThePrefix) {
-  SetCommandLine(std::vector<std::string>{"-N3", "-cfgmy.ctl", "-CFGother.ctl"});
-  EXPECT_EQ(FindOption("-CFG").view(), "my.ctl");
-  EXPECT_EQ(FindOption("-N").view(), "3");
-  SetCommandLine(std::vector<std::string>{"X-CFGa.ctl"});
-  EXPECT_EQ(FindOption("-CFG").view(), "");
-  SetCommandLine(std::vector<std::string>{"-CFG", "-CFGlater.ctl"});
-  EXPECT_EQ(FindOption("-CFG").view(), "");  // exactly the prefix: the first match counts
-  SetCommandLine(std::vector<std::string>{});
-  EXPECT_EQ(FindOption("-CFG").view(), "");
+  const std::vector<std::string> arguments{"-N3", "-cfgmy.ctl", "-CFGother.ctl"};
+  EXPECT_EQ(FindOption(arguments, "-CFG").view(), "my.ctl");
+  EXPECT_EQ(FindOption(arguments, "-N").view(), "3");
+  EXPECT_EQ(FindOption({"X-CFGa.ctl"}, "-CFG").view(), "");
+  EXPECT_EQ(FindOption({"-CFG", "-CFGlater.ctl"}, "-CFG").view(), "");  // exactly the prefix: the first match counts
+  EXPECT_EQ(FindOption({}, "-CFG").view(), "");
 }
 
 TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseOnce) {

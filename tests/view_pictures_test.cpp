@@ -7,6 +7,8 @@
 // Chromium skip without them.
 #include <png.h>
 #include <unistd.h>
+#define ZLIB_CONST
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include "support/run_program.h"
 #include "support/sample_board.h"
+#include "support/scratch_dir.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"
 #include "view/pc_palette.h"
@@ -120,6 +123,70 @@ TEST(ViewFont, BadFontsAreRefusedWithAReason) {
   std::string error;
   EXPECT_FALSE(LoadPsfFont("/nonexistent/font.psf.gz", &font, &error));
   EXPECT_EQ(error, "no such file");
+}
+
+// `bytes` as one gzip member, as gzip writes it.
+std::string Gzip(std::string_view bytes) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<const Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// A font file is read whole and, when gzip'd, unpacked in memory as gzip
+// reads it: member after member, anything after the last one ignored.
+TEST(ViewFont, GzipdFontsAreUnpackedAsGzipReadsThem) {
+  const std::string font = TinyPsf2();
+  const std::string packed = Gzip(font);
+  std::string damaged = packed;
+  damaged[10] = '\x07';  // the first block's header: a block type that does not exist
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;  // nullptr: the font loads
+  };
+  const std::vector<Case> cases = {
+      {"plain.psf", font, nullptr},
+      {"packed.psf.gz", packed, nullptr},
+      {"members.psf.gz", Gzip(font.substr(0, 20)) + Gzip(font.substr(20)), nullptr},
+      {"trailing.psf.gz", packed + "left over", nullptr},
+      // Cut inside its trailer, a member still gives what it holds, as gzip
+      // gives it; a wrong check sum is damage.
+      {"cut.psf.gz", packed.substr(0, packed.size() - 4), nullptr},
+      {"sum.psf.gz", packed.substr(0, packed.size() - 8) + std::string(8, '\0'), "incorrect data check"},
+      {"damaged.psf.gz", damaged, "invalid block type"},
+      {"empty.psf.gz", "", "not a PSF font"},
+  };
+  testing::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(c.name, c.bytes);
+    PsfFont loaded;
+    std::string error;
+    bool ok = LoadPsfFont(dir.file(c.name), &loaded, &error);
+    if (c.error != nullptr) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error, c.error);
+      continue;
+    }
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(loaded.glyphCount, 2u);
+    EXPECT_EQ(loaded.unicodeGlyph.at(U'A'), 1u);
+    EXPECT_TRUE(GlyphPixel(loaded, 'A', 0, 0));
+    EXPECT_FALSE(GlyphPixel(loaded, 'A', 2, 3));
+  }
+  dir.makeDirectory("font.psf.gz");
+  PsfFont none;
+  std::string error;
+  EXPECT_FALSE(LoadPsfFont(dir.file("font.psf.gz"), &none, &error));
+  EXPECT_EQ(error, "is a directory");
 }
 
 // A PSF2 font 8 pixels wide: glyph i has every row `pattern` and is named by

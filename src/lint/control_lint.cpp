@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/text_file.h"
 #include "settings/control_file.h"
@@ -531,10 +531,10 @@ class ControlLinter {
                      const std::string& consequence) {
     std::string host;
     if (ResolveHostPath(name, PathIntent::kCreate, host) != kDosOk) return;
-    std::size_t slash = host.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-    if (os::Access(directory, W_OK) == 0) return;
-    int error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    std::string directory = ParentDirectory(host);
+    int refusal = os::AccessError(directory, W_OK);
+    if (refusal == 0) return;
+    int error = DosErrorFromErrno(refusal, HostCallKind::kOpen);
     findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
                            ShownHostPath(DisplayPath(directory)) + " (" + FailureWords(error) + "): " + consequence);
   }

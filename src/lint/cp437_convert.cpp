@@ -163,7 +163,7 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string bytes;
   struct stat inputInfo {};
   if (int error = ReadHostFile(request.input, bytes, &inputInfo); error != 0) {
-    WriteError(output, request.input + ": cannot read: " + CauseText(error));
+    WriteError(output, request.input + ": cannot read: " + CauseText(error == EFBIG ? kCauseTooLargeToRead : error));
     return 2;
   }
   // The file is replaced in one step (a link that leads to it stays a link),

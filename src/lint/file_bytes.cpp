@@ -1,16 +1,16 @@
 #include "lint/file_bytes.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/os_calls.h"
 #include "platform/whole_file.h"
 
 namespace bulletix::lint {
 
 int ReadWholeFile(const TextFile& file, std::string& bytes) {
   int error = ReadFromStart(file.fd, bytes);
+  if (error == EFBIG) return FailWithCause(kDiskReadError, kCauseTooLargeToRead);
   return error == 0 ? kDosOk : DosErrorFromErrno(error, HostCallKind::kRead);
 }
 
@@ -51,9 +51,8 @@ PhysicalFile SplitPhysicalLines(std::string_view bytes) {
 }
 
 std::string DisplayPath(const std::string& hostPath) {
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) == nullptr) return hostPath;
-  std::string prefix = cwd;
+  std::string prefix = os::CurrentDirectory();
+  if (prefix.empty()) return hostPath;
   if (prefix != "/") prefix.push_back('/');
   if (hostPath.size() > prefix.size() && hostPath.compare(0, prefix.size(), prefix) == 0)
     return hostPath.substr(prefix.size());

@@ -14,7 +14,8 @@
 namespace bulletix::lint {
 
 // Reads the whole of a file open for reading, from its first byte, leaving
-// its reading position alone; returns 0 or the DOS error code.
+// its reading position alone; returns 0 or the DOS error code (100 for a file
+// of more than kWholeFileLimit bytes, "larger than 64 MiB").
 int ReadWholeFile(const TextFile& file, std::string& bytes);
 
 struct PhysicalLine {

@@ -1,10 +1,9 @@
 #include "lint/lint_report.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/os_calls.h"
+#include "platform/standard_streams.h"
 
 namespace bulletix::lint {
 
@@ -16,12 +15,12 @@ constexpr std::string_view kWarningColour = "\x1b[1;35m";
 constexpr std::string_view kNoteColour = "\x1b[1;36m";
 constexpr std::string_view kErrorColour = "\x1b[1;31m";
 
-void Put(std::string* capture, std::FILE* stream, std::string_view text) {
+void Put(std::string* capture, StandardStream stream, std::string_view text) {
   if (capture != nullptr) {
     capture->append(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stream);
+  WriteToStream(stream, text);
 }
 
 void WriteLine(LintOutput& output, std::string_view location, std::string_view label, std::string_view colour,
@@ -39,20 +38,20 @@ void WriteLine(LintOutput& output, std::string_view location, std::string_view l
   line.append(" ");
   line.append(text);
   line.append("\n");
-  Put(output.report, stdout, line);
+  Put(output.report, StandardStream::kOutput, line);
 }
 
-bool ColourWanted(int fd) {
-  const char* noColour = std::getenv("NO_COLOR");
+bool ColourWanted(StandardStream stream) {
+  const char* noColour = os::EnvironmentValue("NO_COLOR");
   if (noColour != nullptr && noColour[0] != '\0') return false;
-  return ::isatty(fd) == 1;
+  return IsTerminal(stream);
 }
 
 }  // namespace
 
 void ChooseColours(LintOutput& output) {
-  output.reportColour = ColourWanted(STDOUT_FILENO);
-  output.errorColour = ColourWanted(STDERR_FILENO);
+  output.reportColour = ColourWanted(StandardStream::kOutput);
+  output.errorColour = ColourWanted(StandardStream::kError);
 }
 
 void WriteFindings(LintOutput& output, const FileFindings& findings) {
@@ -91,7 +90,7 @@ void WritePlainError(LintOutput& output, std::string_view text) {
     output.report->append(text);
     return;
   }
-  Put(output.errors, stderr, text);
+  Put(output.errors, StandardStream::kError, text);
 }
 
 }  // namespace bulletix::lint

@@ -7,8 +7,9 @@
 #include "lint/cp437_convert.h"
 #include "lint/news_lint.h"
 #include "lint/shown_text.h"
-#include "platform/command_line.h"
 #include "platform/run_end.h"
+#include "platform/run_state.h"
+#include "platform/standard_streams.h"
 #include "settings/command_texts.h"
 #include "settings/control_file.h"
 #include "settings/text_helpers.h"
@@ -52,7 +53,7 @@ void Print(LintOutput& output, std::string_view text) {
   if (output.report != nullptr) {
     output.report->append(text);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteStandardOutput(text);
   }
 }
 
@@ -76,9 +77,9 @@ int Convert(const std::vector<std::string>& arguments, LintOutput& output) {
   return ConvertFileToCp437(request, output);
 }
 
-int Lint(LintOutput& output) {
+int Lint(const std::vector<std::string>& arguments, LintOutput& output) {
   // The control file's name exactly as bulletix finds it.
-  BoundedText option = ControlFileOption();
+  BoundedText option = ControlFileOption(arguments);
   if (NamesNoControlFile(option))
     return Usage(output, "-CFG" + ShownText(option) + ": the name has no \".\", and bulletix stops with \"" +
                              ShownText(UpperCaseAscii(option)) + std::string(kNoControlFileText) + "\"");
@@ -88,12 +89,7 @@ int Lint(LintOutput& output) {
   return output.warnings > 0 ? kStatusWarnings : kStatusClean;
 }
 
-}  // namespace
-
-int LintMain(const std::vector<std::string>& arguments, LintOutput& output) {
-  // A read that fails half-way through ends lint with its own status.
-  SetIoFailureStatus(kStatusTrouble);
-  SetCommandLine(arguments);
+int LintArguments(const std::vector<std::string>& arguments, LintOutput& output) {
   // --help and --version are answered wherever they stand, the first of them
   // on the line; lint has no option that takes the next argument as its value.
   bool convert = false;
@@ -125,7 +121,19 @@ int LintMain(const std::vector<std::string>& arguments, LintOutput& output) {
       return Usage(output, "unknown argument: " + argument);
     }
   }
-  return Lint(output);
+  return Lint(arguments, output);
+}
+
+}  // namespace
+
+int LintMain(const std::vector<std::string>& arguments, LintOutput& output) {
+  RunState run;
+  // A read that fails half-way through ends lint with its own status.
+  run.ioFailureStatus = kStatusTrouble;
+  BeginRun(run);
+  int status = LintArguments(arguments, output);
+  LeaveRun(run);
+  return status;
 }
 
 }  // namespace bulletix::lint

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/machine.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {

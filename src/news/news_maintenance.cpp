@@ -4,9 +4,10 @@
 #include <limits>
 
 #include "news/date_key.h"
-#include "news/empty_news_cleanup.h"
 #include "news/maintenance_journal.h"
 #include "news/news_reader.h"
+#include "platform/console.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/rollback.h"
@@ -79,7 +80,38 @@ bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
   return DateTextToKey(expiryDate, usDate) > today;
 }
 
-std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy) {
+namespace {
+
+// DOS finds names without regard to case, so the lower-case extensions reach
+// the bulletins the run creates with upper-case ones.
+std::string_view CleanupExtension(BulletinFormat format) {
+  constexpr std::string_view kExtensions[kBulletinFormatCount] = {".ans", ".asc", ".asl", ".avt"};
+  return kExtensions[FormatIndex(format)];
+}
+
+}  // namespace
+
+void EmptyNewsCleanup(Console& console, const RunSettings& settings) {
+  ConsoleSetAttribute(console, kWhite);
+  ConsoleWriteLine(console, "\xFE There are no NEW news items to process!");
+  ConsoleWriteLine(console, "\xFE Finished processing News Items!");
+  for (BulletinFormat format : kBulletinFormats) {
+    const FormatSlot& slot = settings.slot(format);
+    if (!slot.enabled || slot.path.empty()) continue;  // an empty path setting names no file
+    BoundedText bulletin = slot.path;
+    bulletin.append(CleanupExtension(format));
+    if (FileExists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
+  }
+  // Only a news file that is still empty as it goes is erased: one an editor
+  // has just saved stays. A link stays too, whether it leads to anything.
+  if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) {
+    if (int error = TryEraseIfEmpty(settings.NEWSPATH); error != kDosOk)
+      FailIo(error, io_site::kCleanupEraseNews, settings.NEWSPATH);
+  }
+  EndRun(0);
+}
+
+std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy) {
   const BoundedText& newsPath = settings.NEWSPATH;
   MaintenanceNames names = MaintenanceFileNames(newsPath);
   // A news file named like its own archive (NEWS.OLD, or a second name of
@@ -95,7 +127,7 @@ std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintain
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(journal, archive);
   RestoreFileSetAside(newsPath);
-  if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(settings);
+  if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(console, settings);
   // The copy goes over the file a write to the news file reaches: a trusted
   // link stays a link, and its target is replaced in its own directory; a
   // link of another user's stops the run before an archive is made for it.

@@ -9,6 +9,7 @@
 
 #include "news/date_key.h"
 #include "platform/bounded_text.h"
+#include "platform/console.h"
 #include "platform/text_file.h"
 #include "settings/run_settings.h"
 
@@ -49,6 +50,11 @@ inline bool EndsMaintainedItem(std::string_view line, std::string_view separator
 // kMaintenanceLockWaitMilliseconds, then ends with 5 having changed nothing),
 // and the lock is kept to the end of the run. With the lock taken, what an
 // earlier run left behind is finished first (maintenance_journal.h).
-std::uint16_t RunNewsMaintenance(const RunSettings& settings, TextFile& maintainedCopy);
+std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy);
+
+// When maintenance finds the news file empty or missing there is no news to
+// show: the clean-up says so, erases the enabled formats' old bulletins and
+// the empty news file, and ends the run.
+[[noreturn]] void EmptyNewsCleanup(Console& console, const RunSettings& settings);
 
 }  // namespace bulletix

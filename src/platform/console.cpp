@@ -9,31 +9,12 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/os_calls.h"
 #include "platform/pc_colours.h"
 
 namespace bulletix {
 
 namespace {
-
-struct ConsoleState {
-  bool colour = false;
-  bool utf8 = false;
-  std::uint8_t attribute = kLightGrey;
-  int sentAttribute = -1;  // -1: nothing sent yet
-  int column = 0;
-  bool screenIsClear = false;
-  std::string pending;
-#ifdef BULLETIX_TESTING
-  std::string* sink = nullptr;
-  bool captureTerminal = false;
-  bool captureUtf8 = false;
-#endif
-};
-
-ConsoleState console;
-// Set once a colour has gone out, for the signal handler, which may only read
-// a flag of this kind.
-volatile std::sig_atomic_t colourSent = 0;
 
 bool LocaleIsUtf8() {
   std::setlocale(LC_CTYPE, "");
@@ -42,7 +23,7 @@ bool LocaleIsUtf8() {
 }
 
 // A character as the console shows it: its glyph, never a control code.
-void PutGlyph(unsigned char c) {
+void PutGlyph(Console& console, unsigned char c) {
   if (console.utf8) {
     AppendUtf8(console.pending, Cp437Glyph(c));
   } else if (c < 32 || c == 127) {
@@ -52,14 +33,14 @@ void PutGlyph(unsigned char c) {
   }
 }
 
-void PutCharacter(unsigned char c) {
+void PutCharacter(Console& console, unsigned char c) {
   console.screenIsClear = false;
   if (console.colour && console.sentAttribute != console.attribute) {
     console.pending += ConsoleSgr(console.attribute);
     console.sentAttribute = console.attribute;
-    colourSent = 1;
+    console.colourSent = 1;
   }
-  PutGlyph(c);
+  PutGlyph(console, c);
   if (++console.column == kConsoleColumns) {
     console.pending.push_back('\n');
     console.column = 0;
@@ -83,9 +64,9 @@ std::string ConsoleSgr(std::uint8_t attribute) {
   return sgr;
 }
 
-void ConsoleStart() {
-  bool terminal = ::isatty(STDERR_FILENO) == 1;
-  const char* noColour = std::getenv("NO_COLOR");
+void ConsoleStart(Console& console) {
+  bool terminal = os::IsTerminal(STDERR_FILENO);
+  const char* noColour = os::EnvironmentValue("NO_COLOR");
   bool utf8 = LocaleIsUtf8();
 #ifdef BULLETIX_TESTING
   if (console.sink != nullptr) {
@@ -102,30 +83,30 @@ void ConsoleStart() {
   console.pending.clear();
 }
 
-void ConsoleSetAttribute(std::uint8_t attribute) { console.attribute = attribute; }
+void ConsoleSetAttribute(Console& console, std::uint8_t attribute) { console.attribute = attribute; }
 
-void ConsoleWrite(std::string_view text) {
-  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
-  ConsoleFlush();
+void ConsoleWrite(Console& console, std::string_view text) {
+  for (char c : text) PutCharacter(console, static_cast<unsigned char>(c));
+  ConsoleFlush(console);
 }
 
-void ConsoleWriteLine(std::string_view text) {
-  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+void ConsoleWriteLine(Console& console, std::string_view text) {
+  for (char c : text) PutCharacter(console, static_cast<unsigned char>(c));
   console.pending.push_back('\n');
   console.column = 0;
   console.screenIsClear = false;
-  ConsoleFlush();
+  ConsoleFlush(console);
 }
 
-void ConsoleClearScreen() {
+void ConsoleClearScreen(Console& console) {
   // A screen that nothing was written on since its last clear is clear.
   if (console.colour && !console.screenIsClear) console.pending += "\x1b[H\x1b[2J";
   console.screenIsClear = true;
   console.column = 0;
-  ConsoleFlush();
+  ConsoleFlush(console);
 }
 
-void ConsoleFlush() {
+void ConsoleFlush(Console& console) {
   if (console.pending.empty()) return;
 #ifdef BULLETIX_TESTING
   if (console.sink != nullptr) {
@@ -134,45 +115,39 @@ void ConsoleFlush() {
     return;
   }
 #endif
-  const char* p = console.pending.data();
-  std::size_t left = console.pending.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n <= 0) break;  // the console is gone; the run goes on without it
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A console that is gone takes nothing more; the run goes on without it.
+  os::RawWriteAll(STDERR_FILENO, console.pending.data(), console.pending.size());
   console.pending.clear();
 }
 
-void ConsoleWriteDiagnostic(std::string_view text) {
+void ConsoleWriteDiagnostic(Console& console, std::string_view text) {
   if (console.column != 0) console.pending.push_back('\n');
   if (console.colour && console.sentAttribute != -1) {
     console.pending += "\x1b[0m";
     console.sentAttribute = -1;
   }
-  for (char c : text) PutGlyph(static_cast<unsigned char>(c));
+  for (char c : text) PutGlyph(console, static_cast<unsigned char>(c));
   console.pending.push_back('\n');
   console.column = 0;
   console.screenIsClear = false;
-  ConsoleFlush();
+  ConsoleFlush(console);
 }
 
-void ConsoleFinish() {
+void ConsoleFinish(Console& console) {
   if (console.colour && console.sentAttribute != -1) console.pending += "\x1b[0m";
   console.sentAttribute = -1;
-  ConsoleFlush();
-  colourSent = 0;
+  ConsoleFlush(console);
+  console.colourSent = 0;
 }
 
-void ConsoleRestoreAfterSignal() {
-  if (colourSent == 0) return;
+void ConsoleRestoreAfterSignal(const Console& console) {
+  if (console.colourSent == 0) return;
   constexpr char kReset[] = "\x1b[0m";
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kReset, sizeof kReset - 1);
+  os::RawWriteAll(STDERR_FILENO, kReset, sizeof kReset - 1);
 }
 
 #ifdef BULLETIX_TESTING
-void ConsoleCaptureInto(std::string* sink, bool terminal, bool utf8) {
+void ConsoleCaptureInto(Console& console, std::string* sink, bool terminal, bool utf8) {
   console.sink = sink;
   console.captureTerminal = terminal;
   console.captureUtf8 = utf8;

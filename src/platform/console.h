@@ -12,6 +12,7 @@
 // no text from a settings file can drive the terminal.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,22 +29,41 @@ enum ConsoleColour : std::uint8_t {
   kWhite = 15,
 };
 
+// The screen of one run: what is shown where, and what was sent.
+struct Console {
+  bool colour = false;  // SGR sequences go out
+  bool utf8 = false;    // code page 437 is shown as UTF-8
+  std::uint8_t attribute = kLightGrey;
+  int sentAttribute = -1;  // -1: nothing sent yet, or the terminal's own colours again
+  int column = 0;
+  bool screenIsClear = false;
+  std::string pending;  // written out at the end of each call
+  // Set once a colour has gone out: the one word of the console that the
+  // signal handler reads, to give a terminal its own colours back.
+  volatile std::sig_atomic_t colourSent = 0;
+#ifdef BULLETIX_TESTING
+  std::string* sink = nullptr;
+  bool captureTerminal = false;
+  bool captureUtf8 = false;
+#endif
+};
+
 // Looks at standard error, NO_COLOR and the locale; attribute 7, column 1.
-void ConsoleStart();
-void ConsoleSetAttribute(std::uint8_t attribute);
-void ConsoleWrite(std::string_view text);
-void ConsoleWriteLine(std::string_view text = {});
+void ConsoleStart(Console& console);
+void ConsoleSetAttribute(Console& console, std::uint8_t attribute);
+void ConsoleWrite(Console& console, std::string_view text);
+void ConsoleWriteLine(Console& console, std::string_view text = {});
 // Clears a terminal and puts the cursor top left; does nothing elsewhere.
-void ConsoleClearScreen();
-void ConsoleFlush();
+void ConsoleClearScreen(Console& console);
+void ConsoleFlush(Console& console);
 // A line of the program's own about a failure, in the terminal's own colours
 // and on a row of its own, not cut into rows of 80 columns.
-void ConsoleWriteDiagnostic(std::string_view text);
+void ConsoleWriteDiagnostic(Console& console, std::string_view text);
 // Flushes and leaves a terminal in its own colours again.
-void ConsoleFinish();
+void ConsoleFinish(Console& console);
 // The same for a run that a signal ends: safe inside a signal handler, and
 // writes nothing unless a colour was sent.
-void ConsoleRestoreAfterSignal();
+void ConsoleRestoreAfterSignal(const Console& console);
 
 // The SGR sequence that shows an attribute: ESC "[0;", the foreground (30..37,
 // or 90..97 when bright), ";4x" for a background other than black, ";5" for
@@ -53,7 +73,7 @@ std::string ConsoleSgr(std::uint8_t attribute);
 #ifdef BULLETIX_TESTING
 // Sends the console into `sink` instead of standard error, as a terminal would
 // get it (`terminal`) or as a log file would, with or without UTF-8.
-void ConsoleCaptureInto(std::string* sink, bool terminal, bool utf8);
+void ConsoleCaptureInto(Console& console, std::string* sink, bool terminal, bool utf8);
 #endif
 
 }  // namespace bulletix

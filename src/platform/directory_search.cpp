@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/bounded_text.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
+#include "platform/text_file.h"
 
 namespace bulletix {
 
@@ -39,8 +41,8 @@ int ResolveSearchDirectory(std::string_view directoryText, std::string& hostDire
 }
 
 int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
-  DIR* dir = os::OpenDirectory(hostDirectory);
-  if (dir == nullptr)
+  os::DirectoryStream dir = os::OpenDirectory(hostDirectory);
+  if (dir.dir == nullptr)
     return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
   bool found = false;
   while (const char* name = os::ReadDirectory(dir)) {
@@ -98,6 +100,13 @@ int SearchDirectory(std::string_view dosName) {
   if (error != kDosOk) return error;
   if (step.empty()) return kFileNotFound;  // a directory text names no entry to find
   return SearchWildcard(hostDirectory, step);
+}
+
+bool FileExists(std::string_view name, int* searchError) {
+  BoundedText cut(name, kMaxFileNameLength);
+  int error = SearchDirectory(cut.view());
+  if (searchError != nullptr) *searchError = error;
+  return error == kDosOk;
 }
 
 }  // namespace bulletix

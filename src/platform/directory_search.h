@@ -14,6 +14,13 @@ namespace bulletix {
 // name without any "." ("*.*" takes every entry); "." and ".." never match.
 int SearchDirectory(std::string_view dosName);
 
+// True when a directory search for `name` (cut at 79 characters) finds an
+// entry: hidden entries and directories count, and wildcards in the last step
+// match. `searchError`, when given, receives the search's code: 0 when found,
+// 3 when a directory on the way is missing, another code (2, 18) when the
+// directory holds no such entry.
+bool FileExists(std::string_view name, int* searchError = nullptr);
+
 // True when `name` matches the wildcard `pattern`, ignoring the case of a to z.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 

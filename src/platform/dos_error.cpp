@@ -3,15 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/run_state.h"
+
 namespace bulletix {
 
 namespace {
-
-struct LatestFailure {
-  int code = kDosOk;
-  int cause = 0;
-};
-LatestFailure latest;
 
 int CodeOfErrno(int err, HostCallKind kind) {
   switch (err) {
@@ -72,6 +68,8 @@ const char* CauseWords(int cause) {
       return "another run is writing it";
     case kCauseEmptyPathSetting:
       return "its path setting is empty";
+    case kCauseTooLargeToRead:
+      return "larger than 64 MiB";
     case ENOENT:
       return "no such file";
     case ENOTDIR:
@@ -144,16 +142,16 @@ const char* CodeWords(int code) {
 
 int DosErrorFromErrno(int err, HostCallKind kind) {
   int code = CodeOfErrno(err, kind);
-  latest = LatestFailure{code, err};
+  ActiveRun().latestFailure = LatestFailure{code, err};
   return code;
 }
 
 int FailWithCause(int code, int cause) {
-  latest = LatestFailure{code, cause};
+  ActiveRun().latestFailure = LatestFailure{code, cause};
   return code;
 }
 
-int LatestFailureCause() { return latest.cause; }
+int LatestFailureCause() { return ActiveRun().latestFailure.cause; }
 
 std::string CauseText(int cause) {
   if (const char* words = CauseWords(cause)) return words;
@@ -161,6 +159,7 @@ std::string CauseText(int cause) {
 }
 
 std::string FailureWords(int code) {
+  const LatestFailure& latest = ActiveRun().latestFailure;
   const char* words = latest.code == code ? CauseWords(latest.cause) : nullptr;
   if (words == nullptr) words = CodeWords(code);
   return words;

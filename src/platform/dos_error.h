@@ -38,6 +38,7 @@ enum FailureCause : int {
   kCauseShortRecord = -6,       // the file ends inside the record
   kCauseTemporaryBusy = -7,     // another run kept writing the same bulletin for too long
   kCauseEmptyPathSetting = -8,  // the setting that names the file is empty
+  kCauseTooLargeToRead = -9,    // a file read whole holds more than kWholeFileLimit bytes
 };
 
 // Returns `code`, remembering `cause` (an errno value or a FailureCause) as

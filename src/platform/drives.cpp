@@ -1,19 +1,19 @@
 #include "platform/drives.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/os_calls.h"
 
 namespace bulletix {
 
 namespace {
 
 std::string CanonicalDirectory(const char* value) {
-  char resolved[PATH_MAX];
-  if (::realpath(value, resolved) != nullptr) return resolved;
+  std::string resolved = os::RealPath(value);
+  if (!resolved.empty()) return resolved;
   std::string text = value;  // a root that does not exist yet: every path on it is missing
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
@@ -45,52 +45,23 @@ std::string DosStepsBelow(const std::string& root, const std::string& path) {
   return steps;
 }
 
-// Every BULLETIX_DRIVE_ entry of the environment, in one pass over it.
-std::string DriveSettings() {
-  constexpr std::string_view kPrefix = "BULLETIX_DRIVE_";
-  std::string settings;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::string_view(*entry).substr(0, kPrefix.size()) != kPrefix) continue;
-    settings += *entry;
-    settings.push_back('\0');
-  }
-  return settings;
-}
-
 }  // namespace
-
-const DriveTable& CurrentDriveTable() {
-  static DriveTable table;
-  static std::string settingsRead;
-  static bool read = false;
-  std::string settings = DriveSettings();
-  char cwd[PATH_MAX];
-  bool same =
-      read && settings == settingsRead && ::getcwd(cwd, sizeof cwd) != nullptr && table.hostCurrentDirectory == cwd;
-  if (!same) {
-    table = ReadDriveTable();
-    settingsRead = std::move(settings);
-    read = true;
-  }
-  return table;
-}
 
 DriveTable ReadDriveTable() {
   DriveTable table;
   for (int letter = 0; letter < 26; ++letter) {
     std::string name = "BULLETIX_DRIVE_";
     name.push_back(static_cast<char>('A' + letter));
-    const char* value = std::getenv(name.c_str());
+    const char* value = os::EnvironmentValue(name.c_str());
     if (value != nullptr && *value != '\0') {
       table.roots[static_cast<std::size_t>(letter)] = CanonicalDirectory(value);
     } else if (letter == 'C' - 'A' || letter == 'Z' - 'A') {
-      table.roots[static_cast<std::size_t>(letter)] = "/";
+      table.roots[static_cast<std::size_t>(letter)].assign(1, '/');
     }
   }
 
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) == nullptr) return table;  // no current directory: no current drive
-  table.hostCurrentDirectory = cwd;
+  table.hostCurrentDirectory = os::CurrentDirectory();
+  if (table.hostCurrentDirectory.empty()) return table;  // no current directory: no current drive
 
   int bestDepth = -1;
   for (int letter = 0; letter < 26; ++letter) {

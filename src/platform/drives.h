@@ -23,9 +23,5 @@ struct DriveTable {
 
 // Reads the drive variables and the current directory as they are now.
 DriveTable ReadDriveTable();
-// The same, read again only when the drive variables or the current
-// directory have changed since the last call: every path the program uses is
-// resolved against it.
-const DriveTable& CurrentDriveTable();
 
 }  // namespace bulletix

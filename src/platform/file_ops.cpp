@@ -9,12 +9,12 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
 #include "platform/run_end.h"
 #include "platform/signals.h"
-#include "platform/wait.h"
 
 namespace bulletix {
 

@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/drives.h"
 #include "platform/os_calls.h"
+#include "platform/run_state.h"
 
 namespace bulletix {
 
@@ -39,8 +40,8 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
-  DIR* dir = os::OpenDirectory(directory);
-  if (dir == nullptr) {
+  os::DirectoryStream dir = os::OpenDirectory(directory);
+  if (dir.dir == nullptr) {
     error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
@@ -81,17 +82,25 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
 
 std::string NewFileName(std::string_view step) {
   std::string name(step);
-  const char* spelling = std::getenv("BULLETIX_NAME_CASE");
+  const char* spelling = os::EnvironmentValue("BULLETIX_NAME_CASE");
   if (spelling != nullptr && SameNameIgnoringCase(spelling, "upper")) return name;
   for (char& c : name) c = LowerAscii(c);
   return name;
 }
 
-int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
-  if (dosText.empty()) return kFileNotFound;
-  if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found) {
+  int error = kDosOk;
+  Lookup lookup = FindEntry(directory, name, found, error);
+  return lookup == Lookup::kFound ? kDosOk : lookup == Lookup::kMissing ? kFileNotFound : error;
+}
 
-  const DriveTable& drives = CurrentDriveTable();
+namespace {
+
+// Looks the name up on the disk; `existed` tells whether it named an entry
+// there (rather than a new file's name, or nothing).
+int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable& drives, std::string& hostPath,
+                   bool& existed) {
+  existed = false;
   DosPath path;
   if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
   const std::string& root = drives.roots[static_cast<std::size_t>(path.drive)];
@@ -115,6 +124,7 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
 
   if (path.steps.empty() || next == path.steps.size()) {
     hostPath = directory;  // the text names a directory itself
+    existed = true;
     return kDosOk;
   }
 
@@ -139,6 +149,7 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
     case Lookup::kFailed:
       return error;
     case Lookup::kFound:
+      existed = true;
       return kDosOk;
     case Lookup::kMissing:
       break;
@@ -146,6 +157,31 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (intent == PathIntent::kExisting) return kFileNotFound;
   hostPath = Join(directory, NewFileName(last));
   return kDosOk;
+}
+
+}  // namespace
+
+int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
+  if (dosText.empty()) return kFileNotFound;
+  if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
+  // A procedure used outside a run reads the drives as they are now and looks
+  // the name up afresh.
+  if (!RunInProgress()) {
+    bool existed = false;
+    return LookUpHostPath(dosText, intent, ReadDriveTable(), hostPath, existed);
+  }
+  // A run resolves every name against the drives it read as it began, and a
+  // name it has found once stands for the same entry for the rest of the run.
+  RunState& run = ActiveRun();
+  for (const ResolvedName& known : run.resolvedNames) {
+    if (known.dosText != dosText) continue;
+    hostPath = known.hostPath;
+    return kDosOk;
+  }
+  bool existed = false;
+  int error = LookUpHostPath(dosText, intent, run.drives, hostPath, existed);
+  if (error == kDosOk && existed) run.resolvedNames.push_back({std::string(dosText), hostPath});
+  return error;
 }
 
 }  // namespace bulletix

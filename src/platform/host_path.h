@@ -26,4 +26,9 @@ std::string NewFileName(std::string_view step);
 // True when `name` equals `step` ignoring the case of a to z.
 bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 
+// Finds `name` in the host directory `directory` as every step of a path is
+// found: 0 and the entry's host path in `found`, kFileNotFound when there is
+// no such entry, or the DOS error of a directory that cannot be searched.
+int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found);
+
 }  // namespace bulletix

@@ -29,7 +29,6 @@ struct IoSite {
   X(kBulletinCloseAsc,  0x0001, 0x0022, "close the finished .ASC bulletin")        \
   X(kBulletinCloseAsl,  0x0001, 0x0023, "close the finished .ASL bulletin")        \
   X(kBulletinCloseAvt,  0x0001, 0x0024, "close the finished .AVT bulletin")        \
-  X(kBulletinCloseRip,  0x0001, 0x0025, "close the finished .RIP bulletin")        \
   X(kNewsCloseAtEnd,    0x0001, 0x0030, "close, at the end of the run, the news file")            \
   X(kCopySync,          0x0001, 0x0031, "write to disk and close the .TMP maintained copy")  \
   X(kCopyRename,        0x0001, 0x0032, "rename over the news file the .TMP maintained copy")   \
@@ -38,7 +37,6 @@ struct IoSite {
   X(kBulletinPlaceAsc,  0x0001, 0x0027, "put in the old one's place the finished .ASC bulletin") \
   X(kBulletinPlaceAsl,  0x0001, 0x0028, "put in the old one's place the finished .ASL bulletin") \
   X(kBulletinPlaceAvt,  0x0001, 0x0029, "put in the old one's place the finished .AVT bulletin") \
-  X(kBulletinPlaceRip,  0x0001, 0x002A, "put in the old one's place the finished .RIP bulletin") \
   X(kPassOpen,          0x0002, 0x0010, "open for a bulletin pass the news file")               \
   X(kPassRead,          0x0002, 0x0011, "read, in a bulletin pass, a line of the news file")      \
   X(kPassEnd,           0x0002, 0x0012, "test, in a bulletin pass, for the end of the news file") \
@@ -96,6 +94,10 @@ BULLETIX_IO_SITES(BULLETIX_DECLARE_IO_SITE)
 #undef BULLETIX_DECLARE_IO_SITE
 }  // namespace io_site
 
-std::span<const IoSite> AllIoSites();
+#define BULLETIX_LIST_IO_SITE(name, area, operation, what) io_site::name,
+inline constexpr IoSite kAllIoSites[] = {BULLETIX_IO_SITES(BULLETIX_LIST_IO_SITE)};
+#undef BULLETIX_LIST_IO_SITE
+
+inline std::span<const IoSite> AllIoSites() { return kAllIoSites; }
 
 }  // namespace bulletix

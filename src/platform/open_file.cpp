@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/machine.h"
 #include "platform/os_calls.h"
-#include "platform/wait.h"
 
 namespace bulletix {
 

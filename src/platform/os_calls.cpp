@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/fault_injector.h"
@@ -52,21 +54,7 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
 
 bool WriteAll(int fd, const void* buffer, std::size_t size) {
   if (!MayProceed()) return false;
-  const char* p = static_cast<const char*>(buffer);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {  // a write that makes no progress is a full disk
-      errno = ENOSPC;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return RawWriteAll(fd, buffer, size);
 }
 
 int Close(int fd) {
@@ -163,31 +151,26 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rc;
 }
 
-namespace {
-// The fault injector sees the first read of each directory stream only: that
-// reaches every caller's handling of a failed read without counting one
-// operation per entry of a large directory.
-DIR* firstReadPending = nullptr;
-}  // namespace
-
-DIR* OpenDirectory(const std::string& path) {
-  if (!MayProceed()) return nullptr;
-  DIR* dir = ::opendir(path.c_str());
-  firstReadPending = dir;
-  return dir;
+DirectoryStream OpenDirectory(const std::string& path) {
+  DirectoryStream stream;
+  if (MayProceed()) stream.dir = ::opendir(path.c_str());
+  return stream;
 }
 
-const char* ReadDirectory(DIR* dir) {
-  if (dir == firstReadPending) {
-    firstReadPending = nullptr;
+const char* ReadDirectory(DirectoryStream& stream) {
+  if (!stream.read) {
+    stream.read = true;
     if (!MayProceed()) return nullptr;
   }
   errno = 0;
-  const dirent* entry = ::readdir(dir);
+  const dirent* entry = ::readdir(stream.dir);
   return entry != nullptr ? entry->d_name : nullptr;
 }
 
-void CloseDirectory(DIR* dir) { ::closedir(dir); }
+void CloseDirectory(DirectoryStream& stream) {
+  if (stream.dir != nullptr) ::closedir(stream.dir);
+  stream.dir = nullptr;
+}
 
 int Statvfs(const std::string& path, struct statvfs* info) {
   if (!MayProceed()) return -1;
@@ -297,4 +280,38 @@ void Sleep(int milliseconds) {
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
+
+const char* EnvironmentValue(const char* name) { return std::getenv(name); }
+
+std::string CurrentDirectory() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+std::string RealPath(const char* path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path, resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+int AccessError(const std::string& path, int mode) { return Access(path, mode) == 0 ? 0 : errno; }
+
+bool RawWriteAll(int fd, const void* buffer, std::size_t size) {
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {  // a write that makes no progress is a full disk
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 }  // namespace bulletix::os

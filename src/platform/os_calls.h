@@ -42,10 +42,18 @@ int ExchangeNames(const std::string& a, const std::string& b);
 // Sets the file's times of access and change to now.
 int TouchTimes(int fd);
 
-DIR* OpenDirectory(const std::string& path);
+// A directory being listed. The fault injector sees the first read of each
+// listing only: that reaches every caller's handling of a failed read without
+// counting one operation per entry of a large directory.
+struct DirectoryStream {
+  DIR* dir = nullptr;
+  bool read = false;  // the first entry has been asked for
+};
+// dir is nullptr when the directory cannot be opened (errno says why).
+DirectoryStream OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
-const char* ReadDirectory(DIR* dir);
-void CloseDirectory(DIR* dir);
+const char* ReadDirectory(DirectoryStream& stream);
+void CloseDirectory(DirectoryStream& stream);
 int Statvfs(const std::string& path, struct statvfs* info);
 // Like readlink(2): the length of the link's text, which is not terminated.
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);
@@ -89,4 +97,22 @@ void RawClose(int fd);
 // Sleeps for the time given, through signals that the run survives. It is no
 // file operation, so the fault injector does not count it.
 void Sleep(int milliseconds);
+
+// What the process itself is asked: its environment, its current directory,
+// a path with its links resolved, a directory's access for this user, and the
+// write loop that the standard streams share with WriteAll.
+// The value of the environment variable `name`, or nullptr when it is unset.
+const char* EnvironmentValue(const char* name);
+// The host path of the current directory; empty when it cannot be told.
+std::string CurrentDirectory();
+// The absolute path of an existing `path` with every link and "." or ".."
+// resolved; empty when it cannot be resolved.
+std::string RealPath(const char* path);
+// Access (above) with the errno of a refusal as its answer: 0 when allowed.
+int AccessError(const std::string& path, int mode);
+// Writes all of `size` bytes to `fd`, as WriteAll does, without asking the
+// fault injector: for the standard streams, which are no file operation.
+bool RawWriteAll(int fd, const void* buffer, std::size_t size);
+// True when `fd` is a terminal.
+bool IsTerminal(int fd);
 }  // namespace bulletix::os

@@ -14,8 +14,6 @@ namespace bulletix {
 inline constexpr std::uint8_t kPcAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The ANSI digit of a PC colour's base (its low three bits).
-inline constexpr char AnsiColourDigit(int colour) {
-  return static_cast<char>('0' + kPcAnsiColour[colour & 7]);
-}
+inline constexpr char AnsiColourDigit(int colour) { return static_cast<char>('0' + kPcAnsiColour[colour & 7]); }
 
 }  // namespace bulletix

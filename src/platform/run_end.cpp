@@ -7,15 +7,21 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/os_calls.h"
 #include "platform/rollback.h"
+#include "platform/run_state.h"
 #include "platform/text_file.h"
 
 namespace bulletix {
 
 namespace {
 
-int ioFailureStatus = -1;  // -1: the error code
-std::string programName = "bulletix";
+// The run in progress: the one word through which the endings, which any
+// failing operation and the stop signals reach, find the run's state.
+RunState* activeRun = nullptr;
+// The run a process that never began one ends through (made before main, so
+// that the signal handler never has to make it).
+RunState defaultRun;
 
 #ifdef BULLETIX_TESTING
 struct RunEnded {
@@ -32,14 +38,7 @@ void WriteReport(const std::string& line) {
     return;
   }
 #endif
-  const char* p = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n <= 0) break;  // nowhere left to report to
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  os::RawWriteAll(STDOUT_FILENO, line.data(), line.size());  // with nowhere to report to, nothing is
 }
 
 }  // namespace
@@ -50,9 +49,32 @@ std::string IoFailureReport(int errorCode, IoSite site) {
   return line;
 }
 
-std::string ProgramMessage(std::string_view text) { return programName + ": " + std::string(text); }
+std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
+void BeginRun(RunState& run) {
+  run.drives = ReadDriveTable();
+  run.resolvedNames.clear();
+  run.firstOpenFile = nullptr;
+  activeRun = &run;
+}
+
+void LeaveRun(RunState& run) {
+  CloseAllOpenFiles(run);
+  if (activeRun == &run) activeRun = nullptr;
+}
+
+RunState& ActiveRun() { return activeRun != nullptr ? *activeRun : defaultRun; }
+
+bool RunInProgress() { return activeRun != nullptr; }
+
+std::string ProgramMessage(std::string_view text) { return ActiveRun().programName + ": " + std::string(text); }
 
 std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName) {
+  const std::string& programName = ActiveRun().programName;
   std::string text = programName + ": cannot ";
   // A companion's own operations name it ("bulletix-lint: read ..."): once is enough.
   if (what.substr(0, programName.size() + 2) == programName + ": ") what.remove_prefix(programName.size() + 2);
@@ -67,20 +89,20 @@ std::string FailureDescription(int errorCode, std::string_view what, std::string
   return text + code;
 }
 
-void SetProgramName(std::string_view name) { programName = name; }
-
 void EndRun(int status) {
+  RunState& run = ActiveRun();
   RemoveTemporaries();
-  CloseAllOpenFiles();
+  CloseAllOpenFiles(run);
   // Nothing is armed once the run has committed its work.
   if (int err = EndGrowth(); err != 0) {
     int code = DosErrorFromErrno(err, HostCallKind::kWrite);
     ConsoleWriteDiagnostic(
-        FailureDescription(code, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
-        "; the next run with maintenance undoes them");
+        run.console, FailureDescription(code, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
+                         "; the next run with maintenance undoes them");
     status = kRollbackFailedStatus;
   }
-  ConsoleFinish();
+  ConsoleFinish(run.console);
+  activeRun = nullptr;
 #ifdef BULLETIX_TESTING
   if (harnessActive) throw RunEnded{status};
 #endif
@@ -88,13 +110,12 @@ void EndRun(int status) {
 }
 
 void FailIo(int errorCode, IoSite site, std::string_view fileName) {
-  ConsoleFlush();
+  RunState& run = ActiveRun();
+  ConsoleFlush(run.console);
   WriteReport(IoFailureReport(errorCode, site));
-  ConsoleWriteDiagnostic(FailureDescription(errorCode, site.what, fileName));
-  EndRun(ioFailureStatus >= 0 ? ioFailureStatus : errorCode);
+  ConsoleWriteDiagnostic(run.console, FailureDescription(errorCode, site.what, fileName));
+  EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : errorCode);
 }
-
-void SetIoFailureStatus(int status) { ioFailureStatus = status; }
 
 #ifdef BULLETIX_TESTING
 int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
@@ -103,7 +124,9 @@ int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
   int status = -1;
   try {
     run();
-    CloseAllOpenFiles();  // a run that returns without ending is a fault of the caller
+    // A run that returns without ending is a fault of the caller.
+    CloseAllOpenFiles(ActiveRun());
+    activeRun = nullptr;
   } catch (const RunEnded& ended) {
     status = ended.status;
   }

@@ -1,6 +1,6 @@
 // The one way a run ends. Every ending, the normal one included, goes through
-// EndRun: open files are closed, the console is restored, and the process ends
-// with the status. In test builds a harness can run a whole run in-process; the
+// EndRun: the run in progress (run_state.h) has its open files closed and its
+// console restored, and the process ends with the status. In test builds a harness can run a whole run in-process; the
 // ending then hands control back to it instead of ending the process.
 #pragma once
 
@@ -29,15 +29,6 @@ inline constexpr int kRollbackFailedStatus = 6;
 std::string ProgramMessage(std::string_view text);
 // The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
 std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName);
-// The name the words of a failure start with ("bulletix" unless a companion
-// program gives its own).
-void SetProgramName(std::string_view name);
-
-// A companion tool with exit statuses of its own (bulletix-lint) makes every
-// I/O failure end with `status` instead of the error code; the report line
-// stays as it is. The program itself never calls this.
-void SetIoFailureStatus(int status);
-
 // The report line for an error code and a site, with its CR LF.
 std::string IoFailureReport(int errorCode, IoSite site);
 

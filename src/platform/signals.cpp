@@ -1,11 +1,16 @@
 #include "platform/signals.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/console.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
+#include "platform/run_state.h"
 
 namespace bulletix {
 
@@ -14,7 +19,7 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void EndRunOnStopSignal(int /*signal*/) {
-  ConsoleRestoreAfterSignal();  // a terminal gets its own colours back
+  ConsoleRestoreAfterSignal(ActiveRun().console);  // a terminal gets its own colours back
   RemoveTemporaries();
   EndGrowthAfterSignal();
   ::_exit(255);
@@ -49,5 +54,30 @@ HeldStopSignals HoldStopSignals() {
 }
 
 void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
+
+}  // namespace bulletix
+
+namespace bulletix {
+
+namespace {
+
+std::atomic<const char*> stopFarewell{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the farewell");
+
+extern "C" void EndProcessOnStopSignal(int signal) {
+  if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void EndProcessOnStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = EndProcessOnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+}
+
+void SetStopFarewell(const char* text) { stopFarewell.store(text); }
 
 }  // namespace bulletix

@@ -28,3 +28,14 @@ HeldStopSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldStopSignals& held);
 
 }  // namespace bulletix
+
+namespace bulletix {
+
+// For a program that has no run to undo (bulletix-view): Ctrl-C, SIGTERM and
+// SIGHUP end the process at once with status 128 + the signal. The farewell
+// last given to SetStopFarewell (a static text, or nullptr for none) is
+// written to standard output first: a terminal gets its own colours back.
+void EndProcessOnStopSignals();
+void SetStopFarewell(const char* text);
+
+}  // namespace bulletix

@@ -14,6 +14,7 @@
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
 #include "platform/run_end.h"
+#include "platform/run_state.h"
 #include "platform/signals.h"
 
 namespace bulletix {
@@ -26,19 +27,21 @@ constexpr std::size_t kReadAheadChunk = 4096;
 constexpr std::size_t kLineEndScanChunk = 64 * 1024;
 constexpr off_t kCtrlZSearchLength = 128;
 
-TextFile* firstOpen = nullptr;
-
+// An open file joins the open files of the run in progress, which its ending
+// writes out and closes.
 void Register(TextFile& file) {
+  TextFile*& first = ActiveRun().firstOpenFile;
   file.previousOpen = nullptr;
-  file.nextOpen = firstOpen;
-  if (firstOpen != nullptr) firstOpen->previousOpen = &file;
-  firstOpen = &file;
+  file.nextOpen = first;
+  if (first != nullptr) first->previousOpen = &file;
+  first = &file;
 }
 
 void Unregister(TextFile& file) {
+  TextFile*& first = ActiveRun().firstOpenFile;
   if (file.previousOpen != nullptr) file.previousOpen->nextOpen = file.nextOpen;
   if (file.nextOpen != nullptr) file.nextOpen->previousOpen = file.previousOpen;
-  if (firstOpen == &file) firstOpen = file.nextOpen;
+  if (first == &file) first = file.nextOpen;
   file.previousOpen = file.nextOpen = nullptr;
 }
 
@@ -539,9 +542,9 @@ void SyncToDisk(TextFile& file, IoSite site) {
   if (os::Fsync(file.fd) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }
 
-void CloseAllOpenFiles() {
-  while (firstOpen != nullptr) {
-    TextFile& file = *firstOpen;
+void CloseAllOpenFiles(RunState& run) {
+  while (run.firstOpenFile != nullptr) {
+    TextFile& file = *run.firstOpenFile;
     if (file.mode == FileMode::kOutput && file.replaces.empty()) Drain(file);
     Release(file);
   }

@@ -28,6 +28,8 @@
 
 namespace bulletix {
 
+struct RunState;
+
 inline constexpr std::size_t kMaxFileNameLength = 79;
 inline constexpr char kCtrlZ = 26;
 // The read or write buffer of every open text file.
@@ -209,6 +211,6 @@ void SyncToDisk(TextFile& file, IoSite site);
 // Closes every file still open, writing out what they hold and ignoring any
 // failure; used when the run ends. A file written by replacement is not put
 // in place: its temporary goes with the run's others (rollback.h).
-void CloseAllOpenFiles();
+void CloseAllOpenFiles(RunState& run);
 
 }  // namespace bulletix

@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -116,6 +117,12 @@ int CreateNewHostFile(const std::string& path, std::string_view bytes) {
   return error;
 }
 
-int ReadFromStart(int fd, std::string& bytes) { return ReadToEnd(fd, ReadFrom::kStart, bytes, kNoSizeLimit); }
+int ReadFromStart(int fd, std::string& bytes, std::size_t limit) {
+  return ReadToEnd(fd, ReadFrom::kStart, bytes, limit);
+}
+
+int ReadStandardInput(std::string& bytes, std::size_t limit) {
+  return ReadToEnd(STDIN_FILENO, ReadFrom::kPosition, bytes, limit);
+}
 
 }  // namespace bulletix

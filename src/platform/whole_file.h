@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <string_view>
 
 namespace bulletix {
 
-inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
+// The most that the companions read of a file whole (a bulletin, a font, a
+// board's control or news file): far beyond any of them, and a bound on the
+// memory a wrong file can take.
+inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 
 // Opens `path`, refuses a directory and reads the file to its end into
 // `bytes`. Returns 0, or the cause of what failed (for CauseText): EISDIR for
@@ -19,7 +21,7 @@ inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::ma
 // file holds more than `limit` bytes. When `info` is given it
 // gets the file's status.
 int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info = nullptr,
-                 std::size_t limit = kNoSizeLimit);
+                 std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without
 // following a link: 0 and its bytes, or the errno of what failed (ELOOP for a
@@ -41,8 +43,12 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes);
 int CreateNewHostFile(const std::string& path, std::string_view bytes);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
-// leaving the descriptor's position where it was. Returns 0 or the errno of
-// the read that failed.
-int ReadFromStart(int fd, std::string& bytes);
+// leaving the descriptor's position where it was. Returns 0, EFBIG past
+// `limit`, or the errno of the read that failed.
+int ReadFromStart(int fd, std::string& bytes, std::size_t limit = kWholeFileLimit);
+
+// Reads standard input to its end into `bytes`: 0, EFBIG when it holds more
+// than `limit` bytes, or the errno of the read that failed.
+int ReadStandardInput(std::string& bytes, std::size_t limit = kWholeFileLimit);
 
 }  // namespace bulletix

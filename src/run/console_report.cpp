@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "news/news_maintenance.h"
 #include "platform/console.h"
 #include "settings/text_helpers.h"
 #include "settings/version.h"
@@ -13,62 +12,62 @@ namespace {
 
 // 80 times the box-drawing character 196, written without a line end: its
 // 80th character fills the row, so the rule takes exactly one row.
-void WriteRule() {
-  ConsoleSetAttribute(kYellow);
-  ConsoleWrite(PadRight("", '\xC4', kConsoleColumns));
-}
-
-void WriteMaintenanceLines(const RunSettings& settings, TextFile& maintainedCopy) {
-  ConsoleSetAttribute(kWhite);
-  if (!settings.RUNMAINT) {
-    ConsoleWriteLine("News Maintenance is OFF");
-    return;
-  }
-  std::uint16_t deleted = RunNewsMaintenance(settings, maintainedCopy);
-  ConsoleWriteLine("News Maintenance is ON");
-  ConsoleWriteLine("File Maintenance Started");
-  std::string finished = "File Maintenance Finished, " + std::to_string(deleted);
-  finished += deleted == 1 ? " News Item Deleted" : " News Items Deleted";
-  ConsoleWriteLine(finished);
+void WriteRule(Console& console) {
+  ConsoleSetAttribute(console, kYellow);
+  ConsoleWrite(console, PadRight("", '\xC4', kConsoleColumns));
 }
 
 }  // namespace
 
-void ShowRunReport(const RunSettings& settings, TextFile& maintainedCopy) {
+void ShowRunHeading(Console& console, const RunSettings& settings) {
   BoundedText banner("Bulletix - News Bulletin Generator, v");
   banner.append(kVersionText);
-  ConsoleSetAttribute(kLightCyan);
-  ConsoleWriteLine(CentreText(banner, kConsoleColumns));
-  ConsoleWriteLine();
+  ConsoleSetAttribute(console, kLightCyan);
+  ConsoleWriteLine(console, CentreText(banner, kConsoleColumns));
+  ConsoleWriteLine(console);
 
   BoundedText activated("Activated by ");
   activated.append(settings.SYSOP);
   activated.append(" on ");
   activated.append(settings.BBSNAME);
-  ConsoleSetAttribute(kWhite);
-  ConsoleWriteLine(CentreText(activated, kConsoleColumns));
+  ConsoleSetAttribute(console, kWhite);
+  ConsoleWriteLine(console, CentreText(activated, kConsoleColumns));
 
-  WriteRule();
-  WriteMaintenanceLines(settings, maintainedCopy);
-  WriteRule();
+  WriteRule(console);
+}
 
-  ConsoleSetAttribute(kWhite);
+void ShowMaintenanceLines(Console& console, bool maintained, std::uint16_t itemsArchived) {
+  ConsoleSetAttribute(console, kWhite);
+  if (!maintained) {
+    ConsoleWriteLine(console, "News Maintenance is OFF");
+  } else {
+    ConsoleWriteLine(console, "News Maintenance is ON");
+    ConsoleWriteLine(console, "File Maintenance Started");
+    std::string finished = "File Maintenance Finished, " + std::to_string(itemsArchived);
+    finished += itemsArchived == 1 ? " News Item Deleted" : " News Items Deleted";
+    ConsoleWriteLine(console, finished);
+  }
+  WriteRule(console);
+}
+
+void ShowBulletinLines(Console& console, const RunSettings& settings) {
+  ConsoleSetAttribute(console, kWhite);
   BoundedText reading("Reading in ");
   reading.append(settings.NEWSPATH);
-  ConsoleWriteLine(reading);
-  ConsoleWriteLine();
+  ConsoleWriteLine(console, reading);
+  ConsoleWriteLine(console);
 
   // One path and the extensions of every enabled format.
   BoundedText creating("Creating ");
   creating.append(settings.slot(BulletinFormat::ANS).path);
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     creating.append("[");
     creating.append(FormatExtension(format));
     creating.append("]");
   }
-  ConsoleWriteLine(creating);
-  ConsoleWriteLine();
+  ConsoleWriteLine(console, creating);
+  ConsoleWriteLine(console);
 }
 
 }  // namespace bulletix

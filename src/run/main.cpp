@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/run_state.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "run/run_sequence.h"
 #include "settings/command_texts.h"
 
@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
   // control file, no file touched.
   std::string answer = bulletix::BulletixInfoAnswer(std::vector<std::string>(argv + 1, argv + argc));
   if (!answer.empty()) {
-    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    bulletix::WriteStandardOutput(answer);
     return 0;
   }
   bulletix::InstallSignalHandlers();
-  bulletix::SetCommandLine(argc, argv);
-  bulletix::RunBulletix();
+  bulletix::BulletixRun run;
+  run.state.arguments = bulletix::ArgumentsOf(argc, argv);
+  bulletix::RunBulletix(run);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host_environment.h"
+#include "news/news_maintenance.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -43,9 +44,10 @@ int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const B
 
 // Starts the bulletin of every enabled format. One that cannot be made ends
 // the run, as an orderly stop; the old bulletins stay as they are.
-void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCount>& bulletins) {
+void CreateBulletins(Console& console, const RunSettings& settings,
+                     std::array<TextFile, kBulletinFormatCount>& bulletins) {
   FileIdentity news = IdentityOfName(settings.NEWSPATH);
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
     int error = TryStartBulletin(settings, format, name, news, bulletins[FormatIndex(format)]);
@@ -53,21 +55,22 @@ void CreateBulletins(const RunSettings& settings, std::array<TextFile, kFormatCo
     BoundedText message("Error, file ");
     message.append(name);
     message.append(" not found");
-    ConsoleSetAttribute(kWhite);
-    ConsoleWriteLine(message);
+    ConsoleSetAttribute(console, kWhite);
+    ConsoleWriteLine(console, message);
     std::string what = "create the ";
     what += FormatExtension(format);
     what += " bulletin";
-    ConsoleWriteDiagnostic(FailureDescription(error, what, name));
+    ConsoleWriteDiagnostic(console, FailureDescription(error, what, name));
     EndRun(0);
   }
 }
 
-void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& news, TextFile& bulletin) {
+void RunPass(Console& console, const RunSettings& settings, BulletinFormat format, NewsReader& news,
+             TextFile& bulletin) {
   BoundedText creating("Creating ");
   creating.append(BulletinName(settings, format));
-  ConsoleSetAttribute(kWhite);
-  ConsoleWrite(creating);
+  ConsoleSetAttribute(console, kWhite);
+  ConsoleWrite(console, creating);
 
   NewsItem item;
   BulletinWriter writer = StartBulletinWriter(settings, format, bulletin);
@@ -77,8 +80,8 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
     WriteBulletinItem(writer, item, news);
   }
 
-  ConsoleSetAttribute(kLightRed);
-  ConsoleWriteLine(" DONE!");
+  ConsoleSetAttribute(console, kLightRed);
+  ConsoleWriteLine(console, " DONE!");
   Placed placed = Placed::kReplaced;
   if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
     FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
@@ -86,28 +89,35 @@ void RunPass(const RunSettings& settings, BulletinFormat format, NewsReader& new
 
 }  // namespace
 
-void RunBulletix() {
-  ConsoleStart();
-  StartHostEnvironment();
-  ConsoleClearScreen();
+void RunBulletix(BulletixRun& run) {
+  BeginRun(run.state);
+  Console& console = run.state.console;
+  ConsoleStart(console);
+  run.host = StartHostEnvironment(run.state);
+  ConsoleClearScreen(console);
 
-  RunSettings settings;
-  ReadControlFile(settings);
+  RunSettings& settings = run.settings;
+  ReadControlFile(run.state, settings);
 
+  ShowRunHeading(console, settings);
+  // Maintenance comes first: the bulletins show the news as it stands after it.
+  // Its copy of the news file replaces the news file once the bulletins are made.
   TextFile maintainedCopy;
-  ShowRunReport(settings, maintainedCopy);
+  std::uint16_t itemsArchived = settings.RUNMAINT ? RunNewsMaintenance(console, settings, maintainedCopy) : 0;
+  ShowMaintenanceLines(console, settings.RUNMAINT, itemsArchived);
+  ShowBulletinLines(console, settings);
 
-  std::array<TextFile, kFormatCount> bulletins;
-  CreateBulletins(settings, bulletins);
+  std::array<TextFile, kBulletinFormatCount> bulletins;
+  CreateBulletins(console, settings, bulletins);
 
   NewsReader news(settings.SEPARATOR);
   news.openPass(settings.NEWSPATH, kBulletinPassSites);
   bool firstPass = true;
-  for (BulletinFormat format : kAllFormats) {
+  for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     if (!firstPass) news.openPass(settings.NEWSPATH, kBulletinPassSites);
     firstPass = false;
-    RunPass(settings, format, news, bulletins[FormatIndex(format)]);
+    RunPass(console, settings, format, news, bulletins[FormatIndex(format)]);
   }
   news.close(io_site::kNewsCloseAtEnd);
 
@@ -122,7 +132,7 @@ void RunBulletix() {
     BoundedText text("the news file ");
     text.append(settings.NEWSPATH);
     text.append(" changed while it was maintained: it is left as it is, for the next run");
-    ConsoleWriteDiagnostic(ProgramMessage(text));
+    ConsoleWriteDiagnostic(console, ProgramMessage(text));
   }
   EndRun(0);
 }

@@ -101,19 +101,19 @@ void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<
   }
 }
 
-BoundedText ControlFileOption() { return FindOption("-CFG"); }
+BoundedText ControlFileOption(const std::vector<std::string>& arguments) { return FindOption(arguments, "-CFG"); }
 
 bool NamesNoControlFile(std::string_view option) {
   return !option.empty() && option.find('.') == std::string_view::npos;
 }
 
-void ReadControlFile(RunSettings& settings) {
-  BoundedText option = ControlFileOption();
+void ReadControlFile(RunState& run, RunSettings& settings) {
+  BoundedText option = ControlFileOption(run.arguments);
   if (NamesNoControlFile(option)) {
     BoundedText message = UpperCaseAscii(option);
     message.append(kNoControlFileText);
-    ConsoleWriteLine(message);
-    ConsoleWriteLine("on the command line!");
+    ConsoleWriteLine(run.console, message);
+    ConsoleWriteLine(run.console, "on the command line!");
     EndRun(0);
   }
 

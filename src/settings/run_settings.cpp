@@ -8,16 +8,14 @@ std::string_view FormatExtension(BulletinFormat format) {
 }
 
 IoSite BulletinCloseSite(BulletinFormat format) {
-  constexpr IoSite kSites[kFormatCount] = {io_site::kBulletinCloseAns, io_site::kBulletinCloseAsc,
-                                           io_site::kBulletinCloseAsl, io_site::kBulletinCloseAvt,
-                                           io_site::kBulletinCloseRip};
+  constexpr IoSite kSites[kBulletinFormatCount] = {io_site::kBulletinCloseAns, io_site::kBulletinCloseAsc,
+                                                   io_site::kBulletinCloseAsl, io_site::kBulletinCloseAvt};
   return kSites[FormatIndex(format)];
 }
 
 IoSite BulletinPlaceSite(BulletinFormat format) {
-  constexpr IoSite kSites[kFormatCount] = {io_site::kBulletinPlaceAns, io_site::kBulletinPlaceAsc,
-                                           io_site::kBulletinPlaceAsl, io_site::kBulletinPlaceAvt,
-                                           io_site::kBulletinPlaceRip};
+  constexpr IoSite kSites[kBulletinFormatCount] = {io_site::kBulletinPlaceAns, io_site::kBulletinPlaceAsc,
+                                                   io_site::kBulletinPlaceAsl, io_site::kBulletinPlaceAvt};
   return kSites[FormatIndex(format)];
 }
 

@@ -3,8 +3,8 @@
 // setting the control file does not give keeps that value. Only the control
 // file reader writes these; every other part of the program reads them.
 //
-// The bulletin formats, always in this order. RIP has a slot of its own but is
-// never enabled, so no .RIP bulletin is ever made.
+// The bulletin formats, always in this order. RIP has a slot of its own (its
+// keywords are read) but is never enabled, so no .RIP bulletin is ever made.
 #pragma once
 
 #include <array>
@@ -23,6 +23,11 @@ inline constexpr std::size_t kFormatCount = 5;
 inline constexpr std::array<BulletinFormat, kFormatCount> kAllFormats = {
     BulletinFormat::ANS, BulletinFormat::ASC, BulletinFormat::ASL, BulletinFormat::AVT, BulletinFormat::RIP};
 
+// The formats bulletins are made in: every one but RIP.
+inline constexpr std::size_t kBulletinFormatCount = 4;
+inline constexpr std::array<BulletinFormat, kBulletinFormatCount> kBulletinFormats = {
+    BulletinFormat::ANS, BulletinFormat::ASC, BulletinFormat::ASL, BulletinFormat::AVT};
+
 inline constexpr std::size_t kPathSettingLength = 79;
 
 // A format's settings: the bulletin's name without its extension, and whether
@@ -37,9 +42,9 @@ inline std::size_t FormatIndex(BulletinFormat format) { return static_cast<std::
 // ".ANS", ".ASC", ".ASL", ".AVT", ".RIP": added when the bulletin is created.
 std::string_view FormatExtension(BulletinFormat format);
 
-// The closing of each format's bulletin at the end of its pass.
+// The closing of a bulletin at the end of its pass (one of kBulletinFormats).
 IoSite BulletinCloseSite(BulletinFormat format);
-// The operation of putting the finished bulletin of a format in its place.
+// The operation of putting a finished bulletin in its place.
 IoSite BulletinPlaceSite(BulletinFormat format);
 
 inline constexpr std::size_t kSysopLength = 35;

@@ -1,7 +1,5 @@
 #include "settings/text_helpers.h"
 
-#include "platform/command_line.h"
-
 namespace bulletix {
 
 BoundedText TrimLeadingBlanks(std::string_view text) {
@@ -32,8 +30,8 @@ BoundedText UpperCaseAscii(std::string_view text) {
   return upper;
 }
 
-BoundedText FindOption(std::string_view prefix) {
-  for (const std::string& argument : CommandLineArguments()) {
+BoundedText FindOption(const std::vector<std::string>& arguments, std::string_view prefix) {
+  for (const std::string& argument : arguments) {
     BoundedText upper = UpperCaseAscii(argument);
     if (upper.view().substr(0, prefix.size()) == prefix)
       return BoundedText(std::string_view(argument).substr(prefix.size()));

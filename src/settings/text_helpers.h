@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bounded_text.h"
 
@@ -23,7 +25,7 @@ BoundedText UpperCaseAscii(std::string_view text);
 // The rest of the first argument that begins with `prefix` (given in upper
 // case; the argument's letters may be in any case), in the argument's own
 // case. No such argument, or one that is exactly the prefix, gives "".
-BoundedText FindOption(std::string_view prefix);
+BoundedText FindOption(const std::vector<std::string>& arguments, std::string_view prefix);
 // Replaces every occurrence of `pattern`, found ignoring the case of a to z,
 // by `replacement`, left to right, never looking into text already put in;
 // the result is cut at `maxLength`.

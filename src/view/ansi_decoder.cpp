@@ -20,8 +20,6 @@ constexpr std::size_t kMaxSequenceLength = 64;
 // screen anyway.
 constexpr int kMaxParameter = 9999;
 
-std::uint8_t At(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
-
 // A sequence as a warning shows it: "ESC[?7h".
 std::string Shown(std::string_view bytes) {
   std::string text;
@@ -141,69 +139,40 @@ bool ApplySequence(Canvas& canvas, std::string_view parameterText, std::uint8_t 
 bool InsideSequence(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool FinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
+// Takes the escape sequence at `i`; 0 when no ESC stands there.
+std::size_t TakeSequence(Canvas& canvas, std::string_view bytes, std::size_t i) {
+  const std::size_t n = bytes.size();
+  if (ByteAt(bytes, i) != kEscape) return 0;
+  if (i + 1 == n) return EndInsideCode(canvas, bytes, i, "an escape sequence: ESC");
+  if (ByteAt(bytes, i + 1) != '[') return UnknownCode(canvas, bytes, i, "escape code ESC");
+  std::size_t j = i + 2;
+  while (j < n && j - i < kMaxSequenceLength && InsideSequence(ByteAt(bytes, j))) ++j;
+  if (j == n) return EndInsideCode(canvas, bytes, i, "an escape sequence: " + Shown(bytes.substr(i)));
+  std::uint8_t final = ByteAt(bytes, j);
+  if (InsideSequence(final)) {
+    Warn(canvas, i,
+         "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
+    DrawVisibly(canvas, bytes.substr(i, j - i));
+    return j;
+  }
+  if (!FinalByte(final)) {
+    // The byte that broke the sequence is decoded again on its own.
+    Warn(canvas, i,
+         "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
+             " inside it); drawn as it stands");
+    DrawVisibly(canvas, bytes.substr(i, j - i));
+    return j;
+  }
+  std::string_view sequence = bytes.substr(i, j + 1 - i);
+  if (!ApplySequence(canvas, bytes.substr(i + 2, j - i - 2), final, i)) {
+    Warn(canvas, i, "unknown escape sequence " + Shown(sequence) + "; drawn as it stands");
+    DrawVisibly(canvas, sequence);
+  }
+  return j + 1;
+}
+
 }  // namespace
 
-Picture DecodeAnsi(std::string_view bytes) {
-  Canvas canvas;
-  std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  std::size_t end = n;
-  while (i < n && !canvas.picture.cutShort) {
-    canvas.offset = i;
-    std::uint8_t byte = At(bytes, i);
-    if (byte == kCtrlZ) {
-      end = i;
-      break;
-    }
-    if (byte != kEscape) {
-      DrawTextByte(canvas, byte, i);
-      ++i;
-      continue;
-    }
-    if (i + 1 == n) {
-      Warn(canvas, i, "the picture ends inside an escape sequence: ESC; drawn as it stands");
-      DrawVisibly(canvas, bytes.substr(i));
-      break;
-    }
-    if (At(bytes, i + 1) != '[') {
-      // The byte after ESC is decoded again as text.
-      Warn(canvas, i, "unknown escape code ESC followed by " + ByteName(At(bytes, i + 1)) + "; drawn as it stands");
-      DrawCharacter(canvas, kEscape);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 2;
-    while (j < n && j - i < kMaxSequenceLength && InsideSequence(At(bytes, j))) ++j;
-    if (j == n) {
-      Warn(canvas, i, "the picture ends inside an escape sequence: " + Shown(bytes.substr(i)) + "; drawn as it stands");
-      DrawVisibly(canvas, bytes.substr(i));
-      break;
-    }
-    std::uint8_t final = At(bytes, j);
-    if (InsideSequence(final)) {
-      Warn(canvas, i,
-           "an escape sequence longer than " + std::to_string(kMaxSequenceLength) + " bytes; drawn as it stands");
-      DrawVisibly(canvas, bytes.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    if (!FinalByte(final)) {
-      // The byte that broke the sequence is decoded again on its own.
-      Warn(canvas, i,
-           "broken escape sequence " + Shown(bytes.substr(i, j - i)) + " (byte " + ByteName(final) +
-               " inside it); drawn as it stands");
-      DrawVisibly(canvas, bytes.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    std::string_view sequence = bytes.substr(i, j + 1 - i);
-    if (!ApplySequence(canvas, bytes.substr(i + 2, j - i - 2), final, i)) {
-      Warn(canvas, i, "unknown escape sequence " + Shown(sequence) + "; drawn as it stands");
-      DrawVisibly(canvas, sequence);
-    }
-    i = j + 1;
-  }
-  return FinishPicture(canvas, bytes, end);
-}
+Picture DecodeAnsi(std::string_view bytes) { return DecodeWithCodes(bytes, TakeSequence); }
 
 }  // namespace bulletix::view

@@ -15,8 +15,6 @@ constexpr std::uint8_t kRepeat = 25;   // ^Y
 // An AVATAR terminal's attribute after a clear: cyan on black.
 constexpr std::uint8_t kAttributeAfterClear = 3;
 
-std::uint8_t At(std::string_view bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
-
 void SetAttribute(Pen& pen, std::uint8_t attribute) {
   pen.foreground = attribute & 15;
   pen.background = (attribute >> 4) & 7;
@@ -57,7 +55,7 @@ std::string Shown(std::string_view bytes) {
 // first Ctrl-Z never sends the rest.
 void WarnOfCtrlZArguments(Canvas& canvas, std::string_view code, std::size_t offset, const char* name) {
   for (std::size_t k = 1; k < code.size(); ++k) {
-    if (At(code, k) != kCtrlZ) continue;
+    if (ByteAt(code, k) != kCtrlZ) continue;
     Warn(canvas, offset + k,
          std::string("the ") + name + " " + Shown(code) +
              " holds 26, a Ctrl-Z: a board that stops a display file at its first Ctrl-Z cuts the bulletin here");
@@ -65,9 +63,9 @@ void WarnOfCtrlZArguments(Canvas& canvas, std::string_view code, std::size_t off
 }
 
 void ApplyCommand(Canvas& canvas, std::string_view code) {
-  switch (At(code, 1)) {
+  switch (ByteAt(code, 1)) {
     case 1:
-      SetAttribute(canvas.pen, At(code, 2));
+      SetAttribute(canvas.pen, ByteAt(code, 2));
       break;
     case 2:
       canvas.pen.blink = true;
@@ -89,8 +87,8 @@ void ApplyCommand(Canvas& canvas, std::string_view code) {
       break;
     case 8: {
       // Row and column count from 1; 0 is taken as 1.
-      int row = At(code, 2) == 0 ? 1 : At(code, 2);
-      int column = At(code, 3) == 0 ? 1 : At(code, 3);
+      int row = ByteAt(code, 2) == 0 ? 1 : ByteAt(code, 2);
+      int column = ByteAt(code, 3) == 0 ? 1 : ByteAt(code, 3);
       MoveTo(canvas, row - 1, column - 1);
       break;
     }
@@ -99,69 +97,40 @@ void ApplyCommand(Canvas& canvas, std::string_view code) {
   }
 }
 
+// Takes the AVATAR code at `i`; 0 when none starts there.
+std::size_t TakeCode(Canvas& canvas, std::string_view bytes, std::size_t i) {
+  const std::size_t n = bytes.size();
+  std::uint8_t byte = ByteAt(bytes, i);
+  if (byte == kClear) {
+    ClearScreen(canvas);
+    SetAttribute(canvas.pen, kAttributeAfterClear);
+    return i + 1;
+  }
+  if (byte == kRepeat) {
+    if (n - i < 3)
+      return EndInsideCode(canvas, bytes, i, "a repeat code (^Y character count): " + Shown(bytes.substr(i)));
+    std::string_view code = bytes.substr(i, 3);
+    WarnOfCtrlZArguments(canvas, code, i, "repeat code");
+    // The repeated byte is text, drawn as any other; the count is at most
+    // 255, and text wraps and stops at the picture's end as always.
+    for (int count = ByteAt(code, 2); count > 0; --count) {
+      DrawTextByte(canvas, ByteAt(code, 1), i + 1, count == ByteAt(code, 2));
+    }
+    return i + 3;
+  }
+  if (byte != kCommand) return 0;
+  if (i + 1 == n) return EndInsideCode(canvas, bytes, i, "an AVATAR code: 22 (^V)");
+  std::size_t length = CommandLength(ByteAt(bytes, i + 1));
+  if (length == 0) return UnknownCode(canvas, bytes, i, "AVATAR code ^V");
+  if (n - i < length) return EndInsideCode(canvas, bytes, i, "an AVATAR code: " + Shown(bytes.substr(i)));
+  std::string_view code = bytes.substr(i, length);
+  WarnOfCtrlZArguments(canvas, code, i, "AVATAR code");
+  ApplyCommand(canvas, code);
+  return i + length;
+}
+
 }  // namespace
 
-Picture DecodeAvatar(std::string_view bytes) {
-  Canvas canvas;
-  std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  std::size_t end = n;
-  while (i < n && !canvas.picture.cutShort) {
-    canvas.offset = i;
-    std::uint8_t byte = At(bytes, i);
-    if (byte == kCtrlZ) {
-      end = i;
-      break;
-    }
-    if (byte == kClear) {
-      ClearScreen(canvas);
-      SetAttribute(canvas.pen, kAttributeAfterClear);
-      ++i;
-    } else if (byte == kRepeat) {
-      if (n - i < 3) {
-        Warn(canvas, i,
-             "the picture ends inside a repeat code (^Y character count): " + Shown(bytes.substr(i)) +
-                 "; drawn as it stands");
-        DrawVisibly(canvas, bytes.substr(i));
-        break;
-      }
-      std::string_view code = bytes.substr(i, 3);
-      WarnOfCtrlZArguments(canvas, code, i, "repeat code");
-      // The repeated byte is text, drawn as any other; the count is at most
-      // 255, and text wraps and stops at the picture's end as always.
-      for (int count = At(code, 2); count > 0; --count) {
-        DrawTextByte(canvas, At(code, 1), i + 1, count == At(code, 2));
-      }
-      i += 3;
-    } else if (byte == kCommand) {
-      if (i + 1 == n) {
-        Warn(canvas, i, "the picture ends inside an AVATAR code: 22 (^V); drawn as it stands");
-        DrawVisibly(canvas, bytes.substr(i));
-        break;
-      }
-      std::size_t length = CommandLength(At(bytes, i + 1));
-      if (length == 0) {
-        // The byte after ^V is decoded again as text.
-        Warn(canvas, i, "unknown AVATAR code ^V followed by " + ByteName(At(bytes, i + 1)) + "; drawn as it stands");
-        DrawCharacter(canvas, kCommand);
-        ++i;
-        continue;
-      }
-      if (n - i < length) {
-        Warn(canvas, i, "the picture ends inside an AVATAR code: " + Shown(bytes.substr(i)) + "; drawn as it stands");
-        DrawVisibly(canvas, bytes.substr(i));
-        break;
-      }
-      std::string_view code = bytes.substr(i, length);
-      WarnOfCtrlZArguments(canvas, code, i, "AVATAR code");
-      ApplyCommand(canvas, code);
-      i += length;
-    } else {
-      DrawTextByte(canvas, byte, i);
-      ++i;
-    }
-  }
-  return FinishPicture(canvas, bytes, end);
-}
+Picture DecodeAvatar(std::string_view bytes) { return DecodeWithCodes(bytes, TakeCode); }
 
 }  // namespace bulletix::view

@@ -1,14 +1,15 @@
-#include <fcntl.h>
-#include <unistd.h>
+// The input is never written to: zlib may take it as const.
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/open_file.h"
+#include "platform/whole_file.h"
 #include "view/psf_font.h"
 
 namespace bulletix::view {
@@ -17,40 +18,67 @@ namespace {
 
 // Far more than any console font; a file that unpacks to more is no font.
 constexpr std::size_t kMaxFontBytes = 8 * 1024 * 1024;
+constexpr const char* kTooLarge = "larger than any console font";
+
+bool StartsGzipMember(std::string_view bytes) {
+  return bytes.size() > 1 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+         static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+// Unpacks the gzip'd `packed` in memory as zlib's gzip reader would: member
+// after member, what follows the last member ignored, and a file cut short
+// giving what it holds (the font's own checks then find it short). False
+// with zlib's reason when the data are damaged.
+bool Gunzip(std::string_view packed, std::string& bytes, std::string* error) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) {  // 15 + 16: a gzip header, not a zlib one
+    *error = "out of memory";
+    return false;
+  }
+  stream.next_in = reinterpret_cast<const Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  char chunk[16384];
+  bool ok = true;
+  while (bytes.size() <= kMaxFontBytes) {
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof chunk;
+    int result = inflate(&stream, Z_NO_FLUSH);
+    bytes.append(chunk, sizeof chunk - stream.avail_out);
+    if (result == Z_STREAM_END) {
+      std::string_view rest(reinterpret_cast<const char*>(stream.next_in), stream.avail_in);
+      if (!StartsGzipMember(rest)) break;
+      inflateReset(&stream);
+      continue;
+    }
+    if (result == Z_BUF_ERROR) break;  // cut short: no input left
+    if (result != Z_OK) {
+      *error = result == Z_MEM_ERROR ? "out of memory" : stream.msg != nullptr ? stream.msg : "compressed data error";
+      ok = false;
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  return ok;
+}
 
 }  // namespace
 
 bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
-  // Opened as every file is (a FIFO or a device is refused, never waited on),
-  // then unpacked from its descriptor.
-  int fd = -1;
-  if (OpenHostFile(path, O_RDONLY, fd) != kDosOk) {
-    *error = CauseText(LatestFailureCause());
-    return false;
-  }
-  errno = 0;
-  gzFile file = gzdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    *error = errno != 0 ? std::strerror(errno) : "cannot be opened";
+  // Read as every file is (a FIFO or a device is refused, never waited on),
+  // then unpacked in memory; a file that is not gzip'd is the font itself.
+  std::string file;
+  if (int cause = ReadHostFile(path, file); cause != 0) {
+    *error = cause == EFBIG ? kTooLarge : CauseText(cause);
     return false;
   }
   std::string bytes;
-  char chunk[16384];
-  int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= kMaxFontBytes) {
-    bytes.append(chunk, static_cast<std::size_t>(got));
+  if (!StartsGzipMember(file)) {
+    bytes = std::move(file);
+  } else if (!Gunzip(file, bytes, error)) {
+    return false;
   }
-  bool failed = got < 0;
-  if (failed) {
-    int code = 0;
-    const char* message = gzerror(file, &code);
-    *error = code == Z_ERRNO ? std::strerror(errno) : (message != nullptr ? message : "cannot be read");
-  }
-  gzclose(file);
-  if (failed) return false;
   if (bytes.size() > kMaxFontBytes) {
-    *error = "larger than any console font";
+    *error = kTooLarge;
     return false;
   }
   return ParsePsfFont(bytes, font, error);

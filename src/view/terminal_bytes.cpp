@@ -40,4 +40,38 @@ std::string ByteName(std::uint8_t byte) {
   return number;
 }
 
+Picture DecodeWithCodes(std::string_view bytes, CodeTaker takeCode) {
+  Canvas canvas;
+  std::size_t i = 0;
+  std::size_t end = bytes.size();
+  while (i < bytes.size() && !canvas.picture.cutShort) {
+    canvas.offset = i;
+    std::uint8_t byte = ByteAt(bytes, i);
+    if (byte == kCtrlZ) {
+      end = i;
+      break;
+    }
+    std::size_t next = takeCode(canvas, bytes, i);
+    if (next == 0) {
+      DrawTextByte(canvas, byte, i);
+      next = i + 1;
+    }
+    i = next;
+  }
+  return FinishPicture(canvas, bytes, end);
+}
+
+std::size_t EndInsideCode(Canvas& canvas, std::string_view bytes, std::size_t offset, const std::string& what) {
+  Warn(canvas, offset, "the picture ends inside " + what + "; drawn as it stands");
+  DrawVisibly(canvas, bytes.substr(offset));
+  return bytes.size();
+}
+
+std::size_t UnknownCode(Canvas& canvas, std::string_view bytes, std::size_t offset, std::string_view code) {
+  Warn(canvas, offset,
+       "unknown " + std::string(code) + " followed by " + ByteName(ByteAt(bytes, offset + 1)) + "; drawn as it stands");
+  DrawCharacter(canvas, ByteAt(bytes, offset));
+  return offset + 1;
+}
+
 }  // namespace bulletix::view

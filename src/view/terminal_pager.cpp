@@ -1,7 +1,5 @@
 #include "view/terminal_pager.h"
 
-#include <cstring>
-
 #include "view/terminal_render.h"
 
 namespace bulletix::view {
@@ -9,29 +7,30 @@ namespace bulletix::view {
 namespace {
 
 constexpr const char* kPrompt = "-- Enter: more, q: quit --";
+// A long picture goes out in pieces of about this size.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+void Show(Pager& pager, std::string_view text) {
+  pager.pending += text;
+  if (pager.pending.size() >= kFlushBytes) FlushPager(pager);
+}
 
 // Waits for a line from the viewer; "q" quits. At the end of the input the
 // viewer is no longer asked.
 void WaitForEnter(Pager& pager) {
-  std::fputs(kPrompt, pager.out);
-  std::fflush(pager.out);
-  char answer[64];
-  bool answered = std::fgets(answer, sizeof answer, pager.in) != nullptr;
-  // A longer answer is still one answer: the rest of its line is read away,
-  // or the next prompt would take it.
-  if (answered && std::strchr(answer, '\n') == nullptr) {
-    int c = std::fgetc(pager.in);
-    while (c != EOF && c != '\n') c = std::fgetc(pager.in);
-  }
+  Show(pager, kPrompt);
+  FlushPager(pager);
+  std::string answer;
+  bool answered = ReadAnswerLine(pager.answers, answer);
   if (!answered) {
     pager.pause = false;
-  } else if (answer[0] == 'q' || answer[0] == 'Q') {
+  } else if (!answer.empty() && (answer[0] == 'q' || answer[0] == 'Q')) {
     pager.quit = true;
   }
   // On a terminal the prompt's row is taken away again (the echoed Enter has
   // moved the cursor below it); elsewhere the prompt keeps a line of its own.
   bool echoed = answered && pager.onTerminal && pager.inputEchoes;
-  std::fputs(echoed ? "\x1b[A\r\x1b[2K" : "\n", pager.out);
+  Show(pager, echoed ? "\x1b[A\r\x1b[2K" : "\n");
 }
 
 void PauseIfDue(Pager& pager) {
@@ -47,8 +46,8 @@ void ShowLine(Pager& pager, const std::string& line) {
   if (pager.quit) return;
   PauseIfDue(pager);
   if (pager.quit) return;
-  std::fputs(line.c_str(), pager.out);
-  std::fputs("\n", pager.out);
+  Show(pager, line);
+  Show(pager, "\n");
   ++pager.rowsOnScreen;
   pager.started = true;
 }
@@ -57,7 +56,7 @@ void StartScreen(Pager& pager) {
   if (pager.quit || !pager.started) return;
   if (pager.pause) WaitForEnter(pager);
   if (pager.quit) return;
-  std::fputs(pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n", pager.out);
+  Show(pager, pager.onTerminal ? "\x1b[H\x1b[2J" : "\f\n");
   pager.rowsOnScreen = 0;
 }
 
@@ -67,6 +66,11 @@ void ShowScreen(Pager& pager, const Screen& screen) {
     ShowLine(pager, TerminalRow(row, pager.colour));
   }
   pager.started = true;
+}
+
+void FlushPager(Pager& pager) {
+  WriteStandardOutput(pager.pending);
+  pager.pending.clear();
 }
 
 }  // namespace bulletix::view

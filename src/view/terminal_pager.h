@@ -3,18 +3,19 @@
 // after every 24 rows, the 25th row of a PC screen holding the prompt.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "platform/standard_streams.h"
 #include "view/screen_model.h"
 
 namespace bulletix::view {
 
 inline constexpr int kRowsBeforePause = 24;
 
+// Shows on standard output; the answers come from `answers`.
 struct Pager {
-  std::FILE* out = stdout;
-  std::FILE* in = stdin;
+  AnswerSource answers;
+  std::string pending;  // shown, not yet written: written before each prompt and by FlushPager
   bool pause = false;
   bool colour = false;
   bool onTerminal = false;   // standard output is a terminal: screens are cleared
@@ -30,5 +31,7 @@ void ShowLine(Pager& pager, const std::string& line);
 // pipe, writes a line holding a form feed).
 void StartScreen(Pager& pager);
 void ShowScreen(Pager& pager, const Screen& screen);
+// Writes what has been shown: at the end of each file, before its messages.
+void FlushPager(Pager& pager);
 
 }  // namespace bulletix::view

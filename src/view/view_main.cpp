@@ -1,12 +1,8 @@
 // bulletix-view: shows bulletins as a caller sees them, and draws them as PNG
 // pictures and HTML pages.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -15,7 +11,10 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/open_file.h"
+#include "platform/os_calls.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/whole_file.h"
 #include "settings/command_texts.h"
 #include "view/bulletin_decoder.h"
@@ -32,28 +31,10 @@ namespace {
 constexpr int kClean = 0;
 constexpr int kWarnings = 1;
 constexpr int kFailed = 2;
-// Far beyond any bulletin; a larger file is not read.
-constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr const char* kTooLarge = "larger than 64 MiB; not a bulletin";
+static_assert(kWholeFileLimit == 64 * 1024 * 1024, "the message names the limit");
 
-volatile std::sig_atomic_t gColoursSent = 0;
-
-extern "C" void EndOnSignal(int signal) {
-  // A terminal gets its own colours back.
-  if (gColoursSent != 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, "\x1b[0m\n", 5);
-    (void)ignored;
-  }
-  ::_exit(128 + signal);
-}
-
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = EndOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-}
-
-void Complain(const std::string& text) { std::fprintf(stderr, "bulletix-view: %s\n", text.c_str()); }
+void Complain(const std::string& text) { WriteStandardError("bulletix-view: " + text + "\n"); }
 
 std::string Utf8(std::string_view cp437) {
   std::string text;
@@ -61,32 +42,14 @@ std::string Utf8(std::string_view cp437) {
   return text;
 }
 
-// The whole file; false with the reason when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  int failure = ReadHostFile(path, *bytes, nullptr, kMaxFileBytes);
+// The whole file, or standard input for "-"; false with the reason when it
+// cannot be read.
+bool ReadWholeFile(const std::string& path, bool standardInput, std::string* bytes, std::string* error) {
+  int failure = standardInput ? ReadStandardInput(*bytes) : ReadHostFile(path, *bytes);
   if (failure == 0) return true;
-  *error = failure == EFBIG ? "larger than 64 MiB; not a bulletin" : CauseText(failure);
+  // Standard input's failures are the system's own words.
+  *error = failure == EFBIG ? kTooLarge : standardInput ? std::strerror(failure) : CauseText(failure);
   return false;
-}
-
-// Standard input to its end, as a FILE of "-".
-bool ReadStandardInput(std::string* bytes, std::string* error) {
-  bytes->clear();
-  char chunk[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) return true;
-    if (bytes->size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-      *error = "larger than 64 MiB; not a bulletin";
-      return false;
-    }
-    bytes->append(chunk, static_cast<std::size_t>(n));
-  }
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
@@ -98,12 +61,13 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 }
 
 void ReportWarnings(const std::string& path, const Picture& picture) {
+  std::string text;
   for (const DecodeWarning& warning : picture.warnings) {
-    std::fprintf(stderr, "%s: offset %zu: warning: %s\n", path.c_str(), warning.offset, warning.text.c_str());
+    text += path + ": offset " + std::to_string(warning.offset) + ": warning: " + warning.text + "\n";
   }
-  if (picture.moreWarnings > 0) {
-    std::fprintf(stderr, "%s: warning: %zu more warnings not shown\n", path.c_str(), picture.moreWarnings);
-  }
+  if (picture.moreWarnings > 0)
+    text += path + ": warning: " + std::to_string(picture.moreWarnings) + " more warnings not shown\n";
+  WriteStandardError(text);
 }
 
 void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes, const DecodedBulletin& decoded) {
@@ -111,14 +75,16 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   std::size_t warnings = picture.warnings.size() + picture.moreWarnings;
   std::size_t screens = picture.screens.size();
   int rows = picture.rowCount();
-  std::printf("%s: %s, %zu bytes, %zu drawn, %zu screen%s, %d row%s, %zu warning%s\n", path.c_str(),
-              FormatTitle(format), fileBytes, decoded.picture.end, screens, screens == 1 ? "" : "s", rows,
-              rows == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
-  for (const std::string& line : SauceLines(decoded.sauce)) std::printf("%s: %s\n", path.c_str(), Utf8(line).c_str());
+  std::string text = path + ": " + FormatTitle(format) + ", " + std::to_string(fileBytes) + " bytes, " +
+                     std::to_string(decoded.picture.end) + " drawn, " + std::to_string(screens) + " screen" +
+                     (screens == 1 ? "" : "s") + ", " + std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + ", " +
+                     std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s") + "\n";
+  for (const std::string& line : SauceLines(decoded.sauce)) text += path + ": " + Utf8(line) + "\n";
+  WriteStandardOutput(text);
 }
 
 bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = os::EnvironmentValue(name);
   return value != nullptr && value[0] != '\0';
 }
 
@@ -126,9 +92,8 @@ bool EnvironmentSet(const char* name) {
 std::string DefaultFontsHint() {
   std::string names;
   for (std::size_t i = 0; i < std::size(kDefaultFontPaths); ++i) {
-    std::string_view path = kDefaultFontPaths[i];
     names += i == 0 ? "" : i + 1 == std::size(kDefaultFontPaths) ? " and " : ", ";
-    names += path.substr(path.rfind('/') + 1);
+    names += LastStep(kDefaultFontPaths[i]);
   }
   return " (Debian's console-setup-linux package installs the default fonts, " + names + "; --font chooses others)";
 }
@@ -137,15 +102,15 @@ int ViewMain(const std::vector<std::string>& args) {
   ViewOptions options;
   std::string error;
   if (!ParseViewOptions(args, &options, &error)) {
-    std::fputs(UsageErrorLines("bulletix-view", error).c_str(), stderr);
+    WriteStandardError(UsageErrorLines("bulletix-view", error));
     return kFailed;
   }
   if (options.help) {
-    std::fputs(kViewUsage, stdout);
+    WriteStandardOutput(kViewUsage);
     return kClean;
   }
   if (options.version) {
-    std::fputs(VersionLine("bulletix-view").c_str(), stdout);
+    WriteStandardOutput(VersionLine("bulletix-view"));
     return kClean;
   }
 
@@ -160,25 +125,22 @@ int ViewMain(const std::vector<std::string>& args) {
     }
   }
 
-  bool onTerminal = ::isatty(STDOUT_FILENO) != 0;
+  bool onTerminal = IsTerminal(StandardStream::kOutput);
   bool drawOnTerminal = options.pngPath.empty() && options.htmlPath.empty() && !options.info;
   Pager pager;
   pager.onTerminal = onTerminal;
-  pager.inputEchoes = ::isatty(STDIN_FILENO) != 0;
+  pager.inputEchoes = IsTerminal(StandardStream::kInput);
   pager.pause = options.pause == Choice::kOn || (options.pause == Choice::kAuto && onTerminal);
   pager.colour =
       options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
-  gColoursSent = drawOnTerminal && pager.colour ? 1 : 0;
+  if (drawOnTerminal && pager.colour) SetStopFarewell("\x1b[0m\n");  // a stop gives the terminal its colours back
   // While standard input holds a bulletin, the answers to the pauses come
   // from the terminal; without one there is nothing to pause for.
   bool readsStandardInput =
       std::find(options.files.begin(), options.files.end(), kStandardInputFile) != options.files.end();
-  std::FILE* terminal = nullptr;
   if (readsStandardInput && pager.pause && drawOnTerminal) {
-    terminal = std::fopen("/dev/tty", "re");
-    pager.in = terminal;
     pager.inputEchoes = true;
-    pager.pause = terminal != nullptr;
+    pager.pause = OpenTerminalForAnswers(pager.answers);
   }
 
   int status = kClean;
@@ -188,7 +150,7 @@ int ViewMain(const std::vector<std::string>& args) {
     // The name every message and the page title give the file.
     std::string path = standardInput ? "standard input" : file;
     std::string bytes;
-    if (!(standardInput ? ReadStandardInput(&bytes, &error) : ReadWholeFile(path, &bytes, &error))) {
+    if (!ReadWholeFile(path, standardInput, &bytes, &error)) {
       Complain(path + ": " + error);
       status = kFailed;
       continue;
@@ -222,10 +184,10 @@ int ViewMain(const std::vector<std::string>& args) {
         if (s > 0) StartScreen(pager);
         ShowScreen(pager, decoded.picture.screens[s]);
       }
+      FlushPager(pager);
     }
   }
-  if (terminal != nullptr) std::fclose(terminal);
-  std::fflush(stdout);
+  CloseAnswerSource(pager.answers);
   return status;
 }
 
@@ -235,6 +197,6 @@ int ViewMain(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   bulletix::StartProcess();
-  bulletix::view::InstallSignalHandlers();
+  bulletix::EndProcessOnStopSignals();
   return bulletix::view::ViewMain(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -11,16 +11,8 @@
 //                           bits little-endian), the node (0 in CONFIG.XEB,
 //                           N in CONFIG.<N>), zeros.
 //   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +22,9 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "platform/os_calls.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/whole_file.h"
 #include "settings/command_texts.h"
 
@@ -79,8 +73,10 @@ struct Record {
   std::string bytes;
 };
 
+void Complain(const std::string& text) { bulletix::WriteStandardError("xebcfg: " + text + "\n"); }
+
 int Usage(const std::string& problem) {
-  std::fputs(bulletix::UsageErrorLines("xebcfg", problem).c_str(), stderr);
+  bulletix::WriteStandardError(bulletix::UsageErrorLines("xebcfg", problem));
   return kStatusUsage;
 }
 
@@ -144,17 +140,17 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return bulletix::os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The host directory to write into, or an empty text after saying why not.
 std::string TargetDirectory(const Arguments& arguments) {
   if (arguments.directoryGiven) {
     if (IsDirectory(arguments.directory)) return arguments.directory;
-    std::fprintf(stderr, "xebcfg: %s is not a directory\n", arguments.directory.c_str());
+    Complain(arguments.directory + " is not a directory");
     return {};
   }
-  const char* xeb = std::getenv("XEB");
+  const char* xeb = bulletix::os::EnvironmentValue("XEB");
   if (xeb == nullptr || *xeb == '\0') return ".";
   // The system directory exactly as bulletix finds it: upper case, trailing
   // blanks removed, expanded on the current drive, matched ignoring case.
@@ -163,7 +159,7 @@ std::string TargetDirectory(const Arguments& arguments) {
   if (bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) == bulletix::kDosOk &&
       IsDirectory(hostPath))
     return hostPath;
-  std::fprintf(stderr, "xebcfg: the system directory %s that XEB names does not exist\n", systemPath.str().c_str());
+  Complain("the system directory " + systemPath.str() + " that XEB names does not exist");
   return {};
 }
 
@@ -176,25 +172,13 @@ std::string RecordBytes(std::string_view signature, std::size_t size, int node) 
   return bytes;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
 // The entry of `name` in `directory` as bulletix would find it: that exact
 // name, else the first (in byte order) that equals it ignoring case; empty
-// when there is none.
+// when there is none, or when the directory cannot be searched (writing the
+// record then says why).
 std::string ExistingEntry(const std::string& directory, const std::string& name) {
-  struct stat info {};
-  if (::lstat(Join(directory, name).c_str(), &info) == 0) return Join(directory, name);
-  std::string best;
-  if (DIR* dir = ::opendir(directory.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (bulletix::SameNameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
-        best = entry->d_name;
-    }
-    ::closedir(dir);
-  }
-  return best.empty() ? std::string() : Join(directory, best);
+  std::string found;
+  return bulletix::FindEntryIgnoringCase(directory, name, found) == bulletix::kDosOk ? found : std::string();
 }
 
 std::string WithThousands(std::size_t n) {
@@ -210,11 +194,11 @@ int main(int argc, char** argv) {
   Arguments arguments;
   if (int status = ParseArguments(argc, argv, arguments); status != kStatusDone) return status;
   if (arguments.help) {
-    std::fputs(kHelp, stdout);
+    bulletix::WriteStandardOutput(kHelp);
     return kStatusDone;
   }
   if (arguments.version) {
-    std::fputs(bulletix::VersionLine("xebcfg").c_str(), stdout);
+    bulletix::WriteStandardOutput(bulletix::VersionLine("xebcfg"));
     return kStatusDone;
   }
 
@@ -237,10 +221,10 @@ int main(int argc, char** argv) {
     const std::string& found = existing.back();
     if (found.empty()) continue;
     if (IsDirectory(found)) {
-      std::fprintf(stderr, "xebcfg: %s is a directory, not a record\n", found.c_str());
+      Complain(found + " is a directory, not a record");
       refused = true;
     } else if (!arguments.force) {
-      std::fprintf(stderr, "xebcfg: %s already exists; use --force to overwrite it\n", found.c_str());
+      Complain(found + " already exists; use --force to overwrite it");
       refused = true;
     }
   }
@@ -249,17 +233,17 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& record = records[i];
     bool replacing = !existing[i].empty();
-    std::string path = replacing ? existing[i] : Join(directory, record.name);
+    std::string path = replacing ? existing[i] : directory + (directory.back() == '/' ? "" : "/") + record.name;
     // A record is replaced in one step, keeping its name and permissions, so
     // that a reader never finds it half written; a new one is made new.
     int cause =
         replacing ? bulletix::ReplaceHostFile(path, record.bytes) : bulletix::CreateNewHostFile(path, record.bytes);
     if (cause != 0) {
-      std::fprintf(stderr, "xebcfg: cannot write %s: %s\n", path.c_str(), bulletix::CauseText(cause).c_str());
+      Complain("cannot write " + path + ": " + bulletix::CauseText(cause));
       return kStatusFailed;
     }
-    std::printf("%s %s (%s bytes)\n", replacing ? "Replaced" : "Created", path.c_str(),
-                WithThousands(record.bytes.size()).c_str());
+    bulletix::WriteStandardOutput(std::string(replacing ? "Replaced " : "Created ") + path + " (" +
+                                  WithThousands(record.bytes.size()) + " bytes)\n");
   }
   return kStatusDone;
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "run/run_sequence.h"
@@ -15,10 +14,11 @@ InProcessResult RunBulletixInProcess(const std::string& directory, std::vector<s
   std::optional<ScopedEnvironment> xeb;
   if (host == HostRecords::kShared) xeb.emplace("XEB", SharedHostXeb().c_str());
   ScopedCurrentDirectory inBoard(directory);
-  SetCommandLine(std::move(args));
-  ConsoleCaptureInto(&result.console, /*terminal=*/false, /*utf8=*/false);
-  result.status = RunInHarness([] { RunBulletix(); }, &result.report);
-  ConsoleCaptureInto(nullptr, false, false);
+  BulletixRun run;
+  run.state.arguments = std::move(args);
+  ConsoleCaptureInto(run.state.console, &result.console, /*terminal=*/false, /*utf8=*/false);
+  result.status = RunInHarness([&run] { RunBulletix(run); }, &result.report);
+  result.host = run.host;
   return result;
 }
 

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "host/host_environment.h"
 #include "support/host_records.h"
 
 namespace bulletix::testing {
 
 struct InProcessResult {
   int status = -1;
-  std::string console;  // as a log file gets it: plain text, raw code page 437
-  std::string report;   // standard output: the I/O failure report
+  std::string console;   // as a log file gets it: plain text, raw code page 437
+  std::string report;    // standard output: the I/O failure report
+  HostEnvironment host;  // what the start-up found
 };
 
 InProcessResult RunBulletixInProcess(const std::string& directory, std::vector<std::string> args = {},

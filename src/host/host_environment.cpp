@@ -1,15 +1,15 @@
-#include <cstdlib>
+#include "host/host_environment.h"
+
 #include <string>
 
-#include "host/file_exists.h"
-#include "host/host_environment.h"
-#include "host/host_records.h"
 #include "host/host_settings.h"
 #include "platform/console.h"
+#include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
-#include "platform/free_space.h"
-#include "platform/program_path.h"
+#include "platform/machine.h"
+#include "platform/os_calls.h"
+#include "platform/record_file.h"
 #include "platform/run_end.h"
 #include "settings/text_helpers.h"
 
@@ -26,15 +26,13 @@ constexpr HostRecordSites kConstantSites{io_site::kHostConstantOpen, io_site::kH
                                          io_site::kHostConstantClose};
 constexpr HostRecordSites kConfigSites{io_site::kHostConfigOpen, io_site::kHostConfigRead, io_site::kHostConfigClose};
 
-HostEnvironment host;
-
 // Ends the run with two lines, each behind the mark (character 254).
-[[noreturn]] void StopWithoutHost(std::string_view first, std::string_view second) {
+[[noreturn]] void StopWithoutHost(Console& console, std::string_view first, std::string_view second) {
   for (std::string_view text : {first, second}) {
     BoundedText line;
     line.append(kMessageMark);
     line.append(text);
-    ConsoleWriteLine(line);
+    ConsoleWriteLine(console, line);
   }
   EndRun(1);
 }
@@ -47,9 +45,21 @@ BoundedText Joined(std::string_view first, std::string_view second) {
 
 }  // namespace
 
-const HostEnvironment& CurrentHostEnvironment() { return host; }
+void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const HostRecordSites& sites) {
+  RecordFile file;
+  for (int retries = 0;; ++retries) {
+    int error = TryOpenRecordFile(file, name);
+    if (error == kDosOk) break;
+    if (error != kAccessDenied || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
+    WaitMilliseconds(kDeniedRetryWaitMilliseconds);
+  }
+  int error = TryReadRecord(file, record.data(), record.size());
+  if (error != kDosOk) FailIo(error, sites.read, name);
+  error = TryCloseRecordFile(file);
+  if (error != kDosOk) FailIo(error, sites.close, name);
+}
 
-BoundedText HostConfigFileName(std::string_view baseName) {
+BoundedText HostConfigFileName(const HostEnvironment& host, std::string_view baseName) {
   BoundedText nodeFile = Joined(host.systemPath, baseName);
   nodeFile.append(".");
   nodeFile.append(std::to_string(host.nodeNumber));
@@ -61,35 +71,37 @@ BoundedText HostConfigFileName(std::string_view baseName) {
   return systemFile;
 }
 
-void StartHostEnvironment() {
+HostEnvironment StartHostEnvironment(RunState& run) {
   // The 80 x 25 text mode, screen output through the system and the Ctrl-Break
   // switch have nothing to set on Linux: the console is always an 80-column
   // screen, and the signals are handled from the start of the program.
-  ConsoleSetAttribute(kLightGrey);
-  ConsoleClearScreen();
+  ConsoleSetAttribute(run.console, kLightGrey);
+  ConsoleClearScreen(run.console);
 
   if (!FreeSpaceIsEnough(FreeSpaceOfCurrentDrive())) {
-    ConsoleWriteLine(FreeSpaceMessage(ProgramPath()));
+    ConsoleWriteLine(run.console, FreeSpaceMessage(ProgramPath()));
     EndRun(1);
   }
 
-  host = HostEnvironment{};
-  const char* xeb = std::getenv("XEB");
-  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", ReadDriveTable());
-  host.nodeNumber = NodeNumberFrom(std::getenv("TASK"), FindOption("-N"));
+  HostEnvironment host;
+  const char* xeb = os::EnvironmentValue("XEB");
+  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
+  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), FindOption(run.arguments, "-N"));
 
-  BoundedText configFile = HostConfigFileName(kConfigBaseName);
+  BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
   int searchError = kDosOk;
   if (!FileExists(configFile, &searchError)) {
     if (searchError == kPathNotFound)
-      StopWithoutHost(" System Path Invalid.", " Please Change XEB Environment Variable.");
-    StopWithoutHost(" CONFIG.XEB not found", " Use XEBCFG.EXE to Create it");
+      StopWithoutHost(run.console, " System Path Invalid.", " Please Change XEB Environment Variable.");
+    StopWithoutHost(run.console, " CONFIG.XEB not found", " Use XEBCFG.EXE to Create it");
   }
   BoundedText constantFile = Joined(host.systemPath, kConstantFileName);
-  if (!FileExists(constantFile)) StopWithoutHost(" CONSTANT.XEB not found", " Use XEBCFG.EXE to Create it");
+  if (!FileExists(constantFile))
+    StopWithoutHost(run.console, " CONSTANT.XEB not found", " Use XEBCFG.EXE to Create it");
 
   ReadHostRecord(constantFile, host.constantRecord, kConstantSites);
   ReadHostRecord(configFile, host.configRecord, kConfigSites);
+  return host;
 }
 
 }  // namespace bulletix

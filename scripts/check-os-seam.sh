@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Checks that the four programs call the operating system only through
+# src/platform/: every object file of a build tree that is compiled from src/
+# outside src/platform/ (the libraries and mains of bulletix, xebcfg,
+# bulletix-lint and bulletix-view; tests, fuzz targets and benchmarks are not
+# looked at) must not reference a C library call of the file system, the
+# process, the environment, the signals, the clock or the standard streams.
+#
+#   scripts/check-os-seam.sh [BUILD_DIR]    (default: build)
+#
+# Prints one line per object and symbol it finds, and fails when there is any.
+# Pure library calls (memcpy, strlen, snprintf, strerror, isalnum, strtol),
+# zlib's in-memory inflate and libpng's write to memory are allowed.
+set -euo pipefail
+
+build="${1:-build}"
+if [ ! -d "$build" ]; then
+  echo "check-os-seam: no build tree at $build" >&2
+  exit 2
+fi
+if ! command -v nm >/dev/null; then
+  echo "check-os-seam: nm (binutils) is missing" >&2
+  exit 2
+fi
+
+# The calls that only src/platform/ may make, by their C names.
+os_calls=(
+  # files and directories
+  open open64 openat openat64 creat creat64 read pread pread64 readv write pwrite pwrite64 writev close
+  stat stat64 lstat lstat64 fstat fstat64 fstatat fstatat64 statx statvfs statvfs64 fstatvfs
+  __xstat __lxstat __fxstat __xstat64 __lxstat64 __fxstat64
+  access faccessat euidaccess eaccess
+  opendir fdopendir readdir readdir64 readdir_r closedir rewinddir scandir scandir64 glob nftw ftw
+  rename renameat renameat2 link linkat symlink symlinkat unlink unlinkat remove rmdir mkdir mkdirat
+  readlink readlinkat realpath canonicalize_file_name getcwd get_current_dir_name chdir fchdir
+  chmod fchmod fchmodat chown fchown lchown fchownat utime utimes futimens utimensat
+  truncate truncate64 ftruncate ftruncate64 lseek lseek64 fsync fdatasync sync syncfs
+  fcntl fcntl64 flock lockf dup dup2 dup3 pipe pipe2 ioctl mmap mmap64 munmap
+  mkstemp mkstemp64 mkostemp mkdtemp mktemp tmpfile tmpfile64 tmpnam tempnam
+  # the standard streams and stdio on files
+  stdin stdout stderr
+  fopen fopen64 fdopen freopen freopen64 fclose fflush fread fwrite fputs fputc putc putchar puts
+  fgets fgetc getc getchar gets getline getdelim ungetc fseek fseeko ftell ftello rewind feof ferror
+  printf fprintf vprintf vfprintf dprintf vdprintf perror scanf fscanf vscanf vfscanf
+  __printf_chk __fprintf_chk __vprintf_chk __vfprintf_chk __dprintf_chk __fread_chk __fgets_chk
+  __isoc99_scanf __isoc99_fscanf __isoc99_vfscanf isatty ttyname ttyname_r tcgetattr tcsetattr
+  # the environment and the process
+  getenv secure_getenv setenv unsetenv putenv clearenv
+  _exit _Exit exit quick_exit abort atexit at_quick_exit
+  fork vfork execv execve execvp execvpe execl execle execlp system popen pclose posix_spawn posix_spawnp
+  wait waitpid getpid getppid getuid geteuid getgid getegid setuid setgid umask
+  kill raise signal sigaction sigprocmask pthread_sigmask sigemptyset sigfillset sigaddset sigdelset
+  sleep usleep nanosleep clock_nanosleep
+  __errno_location
+  # the clock
+  time localtime localtime_r gmtime gmtime_r mktime clock_gettime gettimeofday tzset ctime ctime_r
+  # zlib's own file I/O
+  gzopen gzopen64 gzdopen gzread gzfread gzwrite gzfwrite gzgets gzputs gzprintf gzclose gzclose_r gzclose_w
+  gzerror gzflush gzseek gzseek64 gzrewind gzbuffer
+  # libpng on a FILE
+  png_init_io
+)
+# C++ library parts that reach the system (mangled names, matched from the start).
+cxx_prefixes='^_ZSt4cout|^_ZSt4cerr|^_ZSt4clog|^_ZSt3cin|^_ZNSt10filesystem|^_ZNSt7__cxx1110filesystem|^_ZNSt14basic_ifstream|^_ZNSt14basic_ofstream|^_ZNSt13basic_fstream|^_ZNSt6chrono3_V212system_clock3now|^_ZNSt6chrono3_V212steady_clock3now|^_ZSt6system'
+
+declare -A forbidden=()
+for name in "${os_calls[@]}"; do forbidden[$name]=1; done
+
+# The programs' targets are those of the top CMakeLists.txt: their objects lie
+# in CMakeFiles/<target>.dir/src/; tests/, fuzz/ and bench/ have trees of their own.
+# An object whose source is gone (a file since merged or removed, in a build
+# tree that is built again and again) is not part of the programs any more.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+objects=()
+while IFS= read -r object; do
+  source="src/${object#*.dir/src/}"
+  [ -f "$root/${source%.o}" ] && objects+=("$object")
+done < <(cd "$build" && find CMakeFiles -name '*.o' -path '*.dir/src/*' ! -path '*/src/platform/*' | sort)
+if ((${#objects[@]} == 0)); then
+  echo "check-os-seam: no object file of src/ in $build (is it built?)" >&2
+  exit 2
+fi
+
+# One nm for all objects: "OBJECT: SYMBOL U" per undefined symbol.
+listing="$(cd "$build" && nm --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
+  echo "check-os-seam: nm cannot read the objects of $build" >&2
+  exit 2
+}
+found=0
+while read -r object symbol _; do
+  object="${object%:}"
+  symbol="${symbol%%@*}"  # a version (getenv@GLIBC_2.2.5) is no part of the name
+  if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]]; then
+    echo "$object: $symbol"
+    found=1
+  fi
+done <<<"$listing"
+
+if ((found)); then
+  echo "check-os-seam: the objects above call the operating system outside src/platform/" >&2
+  exit 1
+fi
+echo "check-os-seam: ${#objects[@]} objects outside src/platform/ make no operating system call"

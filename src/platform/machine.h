@@ -1,0 +1,53 @@
+// The rest of the machine: today's date, the free space of the current drive,
+// the program's own path, and waiting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace bulletix {
+
+// Today's date, from the local clock. Test builds can fix it.
+struct CalendarDate {
+  std::uint16_t year;
+  std::uint16_t month;
+  std::uint16_t day;
+};
+
+CalendarDate LocalToday();
+
+#ifdef BULLETIX_TESTING
+// Makes LocalToday give `date` until ClearTodayForTesting.
+void SetTodayForTesting(CalendarDate date);
+void ClearTodayForTesting();
+#endif
+
+// Free space of the current drive, as DOS reports it: bytes in a signed 32-bit
+// number, -1 when the drive cannot be asked.
+//
+// statvfs of the current directory: the blocks available to the user times
+// their size, saturated at 2,147,483,647 so that a large disk never wraps into
+// a small or negative number; -1 when statvfs fails.
+std::int32_t FreeSpaceOfCurrentDrive();
+
+// `blocks` times `blockSize`, saturated at 2,147,483,647.
+std::int32_t SaturatedFreeBytes(std::uint64_t blocks, std::uint64_t blockSize);
+
+// The running program's own full path, as the system reports it.
+//
+// /proc/self/exe; empty when the system does not tell.
+std::string ProgramPath();
+
+// A wait of a given number of milliseconds (the host start-up waits between
+// its attempts to open a record another program holds).
+void WaitMilliseconds(int milliseconds);
+
+#ifdef BULLETIX_TESTING
+// Test builds only: every wait calls `replacement` instead of sleeping, so a
+// test can see the waits without spending the time. An empty function brings
+// the real wait back.
+void ReplaceWaitsForTesting(std::function<void(int)> replacement);
+#endif
+
+}  // namespace bulletix

@@ -1,0 +1,54 @@
+#include "platform/standard_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os_calls.h"
+
+namespace bulletix {
+
+namespace {
+// An answer is a key or a word; the rest of a longer line is read and dropped.
+constexpr std::size_t kKeptAnswerBytes = 64;
+}  // namespace
+
+bool WriteToStream(StandardStream stream, std::string_view text) {
+  return os::RawWriteAll(static_cast<int>(stream), text.data(), text.size());
+}
+
+bool IsTerminal(StandardStream stream) { return os::IsTerminal(static_cast<int>(stream)); }
+
+bool OpenTerminalForAnswers(AnswerSource& source) {
+  int fd;
+  do {
+    fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  source.fd = fd;
+  source.ownTerminal = true;
+  return true;
+}
+
+void CloseAnswerSource(AnswerSource& source) {
+  if (source.ownTerminal) os::RawClose(source.fd);
+  source = AnswerSource{};
+}
+
+bool ReadAnswerLine(const AnswerSource& source, std::string& line) {
+  line.clear();
+  bool any = false;
+  // One byte at a time: nothing past the answer's line is taken from the
+  // input, so the next prompt reads the next line.
+  for (char c = 0;;) {
+    ssize_t n = ::read(source.fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return any && n == 0;
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < kKeptAnswerBytes) line.push_back(c);
+  }
+}
+
+}  // namespace bulletix
