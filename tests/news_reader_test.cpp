@@ -56,6 +56,32 @@ TEST(NewsReader, SeparatorTestsAreExactAndCaseSensitive) {
             (std::vector<std::string>{"d|e|h|body/*****  /", "d2|e2|h2|the ***** ends it/", "d3|e3|h3|*** /***/"}));
   dir.write("news.txt", testing::DosLines({"d", "e", "h", "end", "END"}));
   EXPECT_EQ(ItemsOf(dir, "END"), (std::vector<std::string>{"d|e|h|end/"}));
+  // The separator after other stars, and one cut off at the line's bound.
+  std::string cut = std::string(77, 'x') + "*****";
+  dir.write("news.txt", testing::DosLines({"d", "e", "h", cut, "a * b ** c *****", "d2", "e2", "h2"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"),
+            (std::vector<std::string>{"d|e|h|" + cut.substr(0, 80) + "/a * b ** c *****/", "d2|e2|h2|"}));
+}
+
+// A body line across two read buffers is searched for the separator as well.
+TEST(NewsReader, SeparatorInALineAcrossTheReadBufferEndsTheItem) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  std::string bytes;
+  while (bytes.size() + 40 <= kBuffer) bytes += "12345678\r\n";
+  // The buffer ends inside the separator, or after it.
+  for (std::size_t before : {kBuffer - 3 - bytes.size(), kBuffer - 20 - bytes.size()}) {
+    std::string line = std::string(before, 'x') + " ***** " + std::string(20, 'y');
+    testing::ScratchDir dir;
+    dir.write("news.txt", bytes + line + "\r\nnext\r\n");
+    NewsReader news("*****");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    BodyLine body;
+    do news.readBodyLine(body);
+    while (body.text.view() == "12345678");
+    EXPECT_EQ(body.text.view(), line.substr(0, 80));
+    EXPECT_TRUE(body.endsItem) << before;
+    EXPECT_FALSE(body.isSeparator);
+  }
 }
 
 TEST(NewsReader, EmptySeparatorIsAnEmptyLineAndIsHeldByNoLine) {
