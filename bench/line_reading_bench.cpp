@@ -1,7 +1,7 @@
 // Reading the news file: whole passes of ReadLine over a large file with
 // typical lines, long lines (cut at the bound, the rest skipped) and LF-only
-// lines (which are text, so the file reads as a few very long lines), and the
-// look-ahead test for empty lines before every body line.
+// lines (a file without a CR is a Unix text file, whose lines end at LF), and
+// the look-ahead test for empty lines before every body line.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -4,29 +4,31 @@
 # /bin/true started the same way, so that the figure says how much more than
 # starting a program a nightly run costs. Then bulletix over generated news
 # files of 1, 20 and 200 MB, all four bulletins enabled, once without and once
-# with maintenance, against the I/O floor of the same run measured with cat
-# and dd.
+# with maintenance, against the I/O floor of the same run measured by
+# bench/io_floor (built with the micro-benchmarks).
 #
 #   bench/whole_program.sh [BUILD_DIR]        (default: build)
 #
-# Environment: SIZES (MB, default "1 20 200"; empty for the typical run
-# alone), RUNS (best of, default 5), TYPICAL_RUNS (runs of each command in the
-# typical run, default 200), STYLE (layout style, default 2), TMPDIR (where
-# the scratch board goes).
+# BUILD_DIR holds bulletix and xebcfg. Environment: SIZES (MB, default
+# "1 20 200"; empty for the typical run alone), RUNS (best of, default 5),
+# TYPICAL_RUNS (runs of each command in the typical run, default 200), STYLE
+# (layout style, default 2), IO_FLOOR (the floor program, default
+# BUILD_DIR/bench/io_floor; needed only with SIZES), TMPDIR (where the scratch
+# board goes).
 #
 # The typical run's target: a median wall time at most 5 times /bin/true's.
 #
 # For every size and mode it prints the best wall time of bulletix and of the
 # floor, the news-file read throughput (passes x size / bulletix's wall time),
 # their ratio, and the peak resident memory of bulletix (the largest of all the
-# runs). The floor is what the run's file traffic costs by itself: reading the
-# news file once per pass and writing the same number of bytes bulletix wrote
-# into each bulletin, under a temporary name renamed into place as bulletix
-# does; with maintenance also the extra read,
-# the archive and the copy, flushed to the disk and the copy renamed over the
-# news file at the points where bulletix does so. The targets:
-# at most 2x the floor at 20 MB and above, and under 8 MiB of memory at every
-# size. The exit status is 1 when a target is missed.
+# runs). The floor is what the run's file traffic costs by itself, in one
+# process started as bulletix is: reading the news file once per pass and
+# writing the same number of bytes bulletix wrote into each bulletin, under a
+# temporary name renamed into place as bulletix does; with maintenance also
+# the extra read, the archive (flushed to the disk) and the copy, which at the
+# end is flushed, renamed over the news file, and the directory flushed. The
+# targets: at most 1.5x the floor at 20 MB and above, and under 8 MiB of
+# memory at every size. The exit status is 1 when a target is missed.
 set -euo pipefail
 export LC_ALL=C
 
@@ -36,6 +38,7 @@ sizes=${SIZES-"1 20 200"}
 runs=${RUNS:-5}
 typical_runs=${TYPICAL_RUNS:-200}
 style=${STYLE:-2}
+io_floor=${IO_FLOOR:-$build/bench/io_floor}
 
 for tool in "$build/bulletix" "$build/xebcfg"; do
   if [ ! -x "$tool" ]; then
@@ -43,6 +46,10 @@ for tool in "$build/bulletix" "$build/xebcfg"; do
     exit 2
   fi
 done
+if [ -n "$sizes" ] && [ ! -x "$io_floor" ]; then
+  echo "whole_program: $io_floor is missing; build the benchmarks (-DBULLETIX_BENCH=ON) or set IO_FLOOR" >&2
+  exit 2
+fi
 if [ ! -x /usr/bin/time ]; then
   echo "whole_program: /usr/bin/time is not installed; it measures the peak memory." >&2
   echo "  Install it with: apt-get install -y time" >&2
@@ -87,38 +94,17 @@ restore_board() {
 run_bulletix() {
   (cd "$board" && XEB="$board" /usr/bin/time -f %M -o "$scratch/rss" "$build/bulletix" >"$scratch/report" 2>/dev/null) ||
     { echo "whole_program: bulletix failed:" >&2; cat "$scratch/report" >&2; exit 1; }
-  cat "$scratch/rss"
 }
 
-# Writes `bytes` bytes into `file`, emptying it first as bulletix does.
-write_bytes() {
-  dd if=/dev/zero of="$1" bs=64K count="$2" iflag=count_bytes status=none ${3:+conv=fsync}
-}
-
-# The same file traffic as one bulletix run, with nothing else.
+# The same file traffic as one bulletix run, with nothing else: bench/io_floor,
+# started and timed as bulletix is.
 run_floor() {
   local maintenance=$1
-  (
-    cd "$board"
-    if [ "$maintenance" = YES ]; then
-      cat NEWS.TXT >/dev/null
-      write_bytes news.old "$old_bytes" fsync
-      write_bytes news.tmp "$tmp_bytes"
-    fi
-    # Each bulletin is written under a temporary name and renamed into place.
-    for ext in ans asc asl avt; do
-      cat NEWS.TXT >/dev/null
-      write_bytes ".news.$ext.tmp" "${bulletin_bytes[$ext]}"
-      mv ".news.$ext.tmp" "news.$ext"
-    done
-    if [ "$maintenance" = YES ]; then
-      # As the run ends: the copy to the disk, renamed over the news file, and
-      # the directory to the disk.
-      sync news.tmp
-      mv news.tmp NEWS.TXT
-      sync .
-    fi
-  )
+  local outputs=()
+  for ext in ans asc asl avt; do outputs+=("news.$ext=${bulletin_bytes[$ext]}"); done
+  if [ "$maintenance" = YES ]; then outputs+=(--maintain "news.old=$old_bytes" "news.tmp=$tmp_bytes"); fi
+  (cd "$board" && /usr/bin/time -f %M -o "$scratch/rss.floor" "$io_floor" NEWS.TXT "${outputs[@]}") ||
+    { echo "whole_program: $io_floor failed" >&2; exit 1; }
 }
 
 # The median of the numbers on standard input.
@@ -168,7 +154,7 @@ for size_mb in $sizes; do
     write_control "$maintenance"
     # One run to learn what bulletix writes, which the floor then writes too.
     restore_board "$maintenance"
-    run_bulletix >/dev/null
+    run_bulletix
     for ext in ans asc asl avt; do bulletin_bytes[$ext]=$(size_of "$board/news.$ext"); done
     reads=4
     if [ "$maintenance" = YES ]; then
@@ -181,8 +167,9 @@ for size_mb in $sizes; do
     for ((i = 0; i < runs; i++)); do
       restore_board "$maintenance"
       start=$(now)
-      rss=$(run_bulletix)
+      run_bulletix
       best_run=$(smaller "$best_run" "$(elapsed "$start" "$(now)")")
+      rss=$(<"$scratch/rss")
       ((rss > peak)) && peak=$rss
 
       restore_board "$maintenance"
@@ -199,8 +186,8 @@ for size_mb in $sizes; do
       echo "  missed: peak memory ${peak} KiB is not under 8 MiB" >&2
       missed=1
     fi
-    if ((size_mb >= 20)) && awk -v r="$ratio" 'BEGIN { exit !(r > 2) }'; then
-      echo "  missed: bulletix takes ${ratio}x the I/O floor (target 2x)" >&2
+    if ((size_mb >= 20)) && awk -v r="$ratio" 'BEGIN { exit !(r > 1.5) }'; then
+      echo "  missed: bulletix takes ${ratio}x the I/O floor (target 1.5x)" >&2
       missed=1
     fi
   done

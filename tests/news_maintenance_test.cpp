@@ -170,16 +170,22 @@ TEST(NewsMaintenance, AUnixTextBoardReadsAsItsCrLfTwin) {
   EXPECT_EQ(linux.read("news.old"), expired);
 }
 
+// In the first read buffer or far past it (the reading finds a Ctrl-Z where
+// it comes to it).
 TEST(NewsMaintenance, TextAfterAStrayCtrlZIsKept) {
-  Board board;
-  MaintainedBoard(board);
   std::string tail =
       "\x1a"
       "01-12-2026\r\n31-12-2099\r\nHidden after the Ctrl-Z\r\n*****\r\n";
-  std::string current = Item(DaysFromToday(9), "Current");
-  board.write("news.txt", current + Item(DaysFromToday(-1), "Old") + tail);
-  ASSERT_EQ(board.run().status, 0);
-  EXPECT_EQ(board.read("news.txt"), current + tail);
+  for (int currentItems : {1, 400}) {
+    Board board;
+    MaintainedBoard(board);
+    std::string current;
+    for (int i = 0; i < currentItems; ++i)
+      current += Item(DaysFromToday(9), "Current " + std::to_string(i), {std::string(200, 'c')});
+    board.write("news.txt", current + Item(DaysFromToday(-1), "Old") + tail);
+    ASSERT_EQ(board.run().status, 0);
+    EXPECT_EQ(board.read("news.txt"), current + tail) << currentItems << " current items";
+  }
 }
 
 TEST(NewsMaintenance, NewsFileKeepsItsNameAndAReadOnlyOneIsMaintained) {

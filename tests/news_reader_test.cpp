@@ -12,24 +12,26 @@
 namespace bulletix {
 namespace {
 
-// Reads the file's items as a writer's pass does; one string per item:
+// Reads the file's items as a writer's pass does: items while more than empty
+// lines remain, each body up to its separator; one string per item:
 // "date|expiry|heading|body1/body2/...".
 std::vector<std::string> ItemsOf(const testing::ScratchDir& dir, std::string_view separator) {
   std::vector<std::string> items;
   NewsReader news(separator);
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
   NewsItem item;
-  do {
+  BodyLine line;
+  while (!news.onlyEmptyLinesRemain()) {
     news.readHeader(item);
     std::string text = item.shownDate.str() + "|" + item.expiryDate.str() + "|" + item.heading.str() + "|";
-    for (int guard = 0; guard < 1000; ++guard) {
-      BodyLine line = news.readBodyLine();
+    while (!news.onlyEmptyLinesRemain()) {
+      news.readBodyLine(line);
       if (line.isSeparator) break;
       text += line.text.str() + "/";
       if (line.endsItem) break;
     }
     items.push_back(text);
-  } while (!news.atEnd());
+  }
   news.close(io_site::kNewsCloseAtEnd);
   return items;
 }
@@ -54,19 +56,49 @@ TEST(NewsReader, SeparatorTestsAreExactAndCaseSensitive) {
             (std::vector<std::string>{"d|e|h|body/*****  /", "d2|e2|h2|the ***** ends it/", "d3|e3|h3|*** /***/"}));
   dir.write("news.txt", testing::DosLines({"d", "e", "h", "end", "END"}));
   EXPECT_EQ(ItemsOf(dir, "END"), (std::vector<std::string>{"d|e|h|end/"}));
+  // The separator after other stars, and one cut off at the line's bound.
+  std::string cut = std::string(77, 'x') + "*****";
+  dir.write("news.txt", testing::DosLines({"d", "e", "h", cut, "a * b ** c *****", "d2", "e2", "h2"}));
+  EXPECT_EQ(ItemsOf(dir, "*****"),
+            (std::vector<std::string>{"d|e|h|" + cut.substr(0, 80) + "/a * b ** c *****/", "d2|e2|h2|"}));
+}
+
+// A body line across two read buffers is searched for the separator as well.
+TEST(NewsReader, SeparatorInALineAcrossTheReadBufferEndsTheItem) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  std::string bytes;
+  while (bytes.size() + 40 <= kBuffer) bytes += "12345678\r\n";
+  // The buffer ends inside the separator, or after it.
+  for (std::size_t before : {kBuffer - 3 - bytes.size(), kBuffer - 20 - bytes.size()}) {
+    std::string line = std::string(before, 'x') + " ***** " + std::string(20, 'y');
+    testing::ScratchDir dir;
+    dir.write("news.txt", bytes + line + "\r\nnext\r\n");
+    NewsReader news("*****");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    BodyLine body;
+    do news.readBodyLine(body);
+    while (body.text.view() == "12345678");
+    EXPECT_EQ(body.text.view(), line.substr(0, 80));
+    EXPECT_TRUE(body.endsItem) << before;
+    EXPECT_FALSE(body.isSeparator);
+  }
 }
 
 TEST(NewsReader, EmptySeparatorIsAnEmptyLineAndIsHeldByNoLine) {
   NewsReader news("");
   testing::ScratchDir dir;
-  dir.write("news.txt", testing::DosLines({"text", ""}));
+  dir.write("news.txt", testing::DosLines({"text", "", "more"}));
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
-  BodyLine text = news.readBodyLine();
-  EXPECT_FALSE(text.endsItem);
-  EXPECT_FALSE(text.isSeparator);
-  BodyLine empty = news.readBodyLine();
-  EXPECT_TRUE(empty.isSeparator);
-  EXPECT_FALSE(empty.endsItem);
+  BodyLine line;
+  news.readBodyLine(line);
+  EXPECT_FALSE(line.endsItem);
+  EXPECT_FALSE(line.isSeparator);
+  news.readBodyLine(line);  // the line kept by the caller is read into again
+  EXPECT_TRUE(line.isSeparator);
+  EXPECT_FALSE(line.endsItem);
+  news.readBodyLine(line);
+  EXPECT_EQ(line.text.view(), "more");
+  EXPECT_FALSE(line.isSeparator);
 }
 
 TEST(NewsReader, LinesAreCutAtTheirBoundAndTheRestSkipped) {
@@ -78,12 +110,13 @@ TEST(NewsReader, LinesAreCutAtTheirBoundAndTheRestSkipped) {
                                                              std::string(80, 'b') + "/next/"}));
 }
 
-// Every line of the file as the reader gives them, each cut at 80.
+// Every line of the file up to its trailing empty lines, as a pass reads
+// them, each cut at 80.
 std::vector<std::string> LinesOf(const testing::ScratchDir& dir) {
   NewsReader news("");
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
   std::vector<std::string> lines;
-  while (!news.atEnd()) {
+  while (!news.onlyEmptyLinesRemain()) {
     BoundedText line;
     news.readLine(line, 80);
     lines.push_back(line.str());
@@ -120,21 +153,58 @@ TEST(NewsReader, AFileWithoutCrButWithLfEndsItsLinesAtLf) {
   }
 }
 
+// A Ctrl-Z ends the file wherever it stands: in the first read buffer or a
+// later one, after a line end or inside a line, or as a buffer's first or
+// last byte. Reads at the end give empty lines.
 TEST(NewsReader, CtrlZEndsTheFileAndReadsAtTheEndGiveEmptyLines) {
+  constexpr std::size_t kBuffer = 64 * 1024;
+  std::string filler;
+  while (filler.size() + 100 <= kBuffer) filler += "12345678\r\n";
+  // Lines before one of `lineBytes` whose Ctrl-Z stands at `zAt`.
+  auto linesBefore = [&filler](std::size_t zAt, std::size_t lineBytes) {
+    return filler + std::string(zAt - lineBytes - 2 - filler.size(), 'x') + "\r\n";
+  };
+  struct Case {
+    std::string before;  // lines before "only"
+    std::string z;       // "only", then the Ctrl-Z's place
+  };
+  const Case cases[] = {
+      {"", "only\r\n\x1a"},
+      {"", "only\x1a"},
+      {filler, "only\r\n\x1a"},
+      {filler, "only\x1a"},
+      {linesBefore(kBuffer, 4), "only\x1a"},      // the Ctrl-Z is the next buffer's first byte
+      {linesBefore(kBuffer - 1, 4), "only\x1a"},  // the buffer's last byte
+      {linesBefore(kBuffer - 1, 6), "only\r\n\x1a"},
+      {linesBefore(kBuffer + 1, 6), "only\r\n\x1a"},
+  };
   testing::ScratchDir dir;
-  dir.write("news.txt",
-            "only\r\n\x1a"
-            "after the end\r\n");
-  NewsReader news("");
-  news.openPass(dir.file("news.txt"), kBulletinPassSites);
-  BoundedText line;
-  news.readLine(line, 80);
-  EXPECT_EQ(line.view(), "only");
-  EXPECT_TRUE(news.atEnd());
-  for (int i = 0; i < 3; ++i) {
-    news.readLine(line, 80);
-    EXPECT_EQ(line.view(), "");
-    EXPECT_TRUE(news.atEnd());
+  for (const Case& c : cases) {
+    dir.write("news.txt", c.before + c.z + "after the end\r\n\r\n");
+    NewsReader news("");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    BoundedText line;
+    std::string last;
+    while (!news.onlyEmptyLinesRemain()) {
+      news.readLine(line, 80);
+      last = line.str();
+    }
+    EXPECT_EQ(last, "only") << c.before.size();
+    EXPECT_EQ(news.position(), static_cast<off_t>(c.before.size() + c.z.size() - 1)) << c.before.size();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(news.readLine(line, 80), 0u);
+      EXPECT_EQ(line.view(), "");
+      EXPECT_TRUE(news.onlyEmptyLinesRemain());
+    }
+    TextFile copy;
+    CreateFile(copy, dir.file("after.txt"), io_site::kPassOpen);
+    news.copyBytesAfterEnd(copy, io_site::kPassRead);
+    CloseFile(copy, io_site::kNewsCloseAtEnd);
+    EXPECT_EQ(dir.read("after.txt"),
+              "\x1a"
+              "after the end\r\n\r\n")
+        << c.before.size();
+    news.close(io_site::kNewsCloseAtEnd);
   }
 }
 
@@ -150,7 +220,7 @@ TEST(NewsReader, LineEndSplitAcrossTheReadBufferStaysOneLineEnd) {
   news.openPass(dir.file("news.txt"), kBulletinPassSites);
   BoundedText line;
   std::vector<std::string> tail;
-  while (!news.atEnd()) {
+  while (!news.onlyEmptyLinesRemain()) {
     news.readLine(line, 80);
     tail.push_back(line.str());
   }

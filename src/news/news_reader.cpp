@@ -7,8 +7,6 @@ void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
   OpenForReading(file_, path, sites.open);
 }
 
-bool NewsReader::atEnd() { return AtEnd(file_, sites_.endTest); }
-
 std::size_t NewsReader::readLine(BoundedText& line, std::size_t bound) {
   return ReadLine(file_, line, bound, sites_.read);
 }
@@ -25,12 +23,6 @@ void NewsReader::readHeader(NewsItem& item) {
   readLine(item.shownDate, kShownDateLength);
   readLine(item.expiryDate, kExpiryDateLength);
   readLine(item.heading, kHeadingLength);
-}
-
-BodyLine NewsReader::readBodyLine() {
-  BodyLine line;
-  readBodyLine(line);
-  return line;
 }
 
 void NewsReader::readBodyLine(BodyLine& line) {

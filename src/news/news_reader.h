@@ -47,8 +47,6 @@ class NewsReader {
   // Opens the news file read-only at its beginning, closing it first when it
   // is open; a failure ends the run.
   void openPass(std::string_view path, const NewsReadSites& sites);
-  // True when no data is left or the next character is a Ctrl-Z.
-  bool atEnd();
   // True when nothing but empty lines is left before the end of the file.
   bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   // Reads a line cut at `bound`; returns the whole line's length.
@@ -59,15 +57,12 @@ class NewsReader {
   off_t position() const { return ReadPosition(file_); }
   void copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite);
   void readHeader(NewsItem& item);
-  BodyLine readBodyLine();
-  // The same, into a line the caller keeps, so that no line is copied.
+  // Reads a body line into a line the caller keeps, so that no line is copied.
   void readBodyLine(BodyLine& line);
   void close(IoSite site);
   // When a Ctrl-Z ended the file, copies it and everything after it as it
   // stands, so that rewriting the file loses nothing.
   void copyBytesAfterEnd(TextFile& destination, IoSite writeSite);
-
-  std::string_view separator() const { return separator_.view(); }
 
  private:
   TextFile file_;

@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -95,25 +100,75 @@ void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
 }
 
 // Refills the read buffer: 1, 0 at the end of the file, -1 with errno set
-// when the read fails.
+// when the read fails. A Ctrl-Z in what was read is found by the reading
+// itself, in the same pass that finds the line ends (EndAtCtrlZ).
 int TryFill(TextFile& file) {
   if (file.noMoreData) return 0;
   file.bufferOffset += static_cast<off_t>(file.end);
   file.begin = file.end = 0;
   ssize_t n = os::Read(file.fd, file.buffer.get(), kBufferSize);
   if (n < 0) return -1;
-  auto size = static_cast<std::size_t>(n);
-  if (size == 0) {
+  if (n == 0) {
     file.noMoreData = true;
     return 0;
   }
-  if (const void* z = std::memchr(file.buffer.get(), kCtrlZ, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.get());
-    file.noMoreData = true;
-    file.ctrlZOffset = file.bufferOffset + static_cast<off_t>(size);
+  file.end = static_cast<std::size_t>(n);
+  return 1;
+}
+
+// The Ctrl-Z at buffer[at] ends the file: nothing after it is read.
+void EndAtCtrlZ(TextFile& file, std::size_t at) {
+  file.end = at;
+  file.noMoreData = true;
+  file.ctrlZOffset = file.bufferOffset + static_cast<off_t>(at);
+}
+
+// The index of the first `lineEnd` or Ctrl-Z among the `size` bytes, or
+// `size`: one pass finds both, 16 bytes at a step where the processor has
+// the vector compares. Inline, as the copy below: it runs for every line.
+[[gnu::always_inline]] inline std::size_t FindLineEndOrCtrlZ(const char* bytes, std::size_t size, char lineEnd) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i ends = _mm_set1_epi8(lineEnd);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  auto hitsAt = [&](std::size_t at) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, ends), _mm_cmpeq_epi8(chunk, ctrlZ))));
+  };
+  // 32 bytes a step, as two halves, then the last 16.
+  for (; i + 32 <= size; i += 32) {
+    unsigned hits = hitsAt(i) | (hitsAt(i + 16) << 16);
+    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
   }
-  file.end = size;
-  return size > 0 ? 1 : 0;
+  if (i + 16 <= size) {
+    if (unsigned hits = hitsAt(i); hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
+    i += 16;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (bytes[i] == lineEnd || bytes[i] == kCtrlZ) return i;
+  }
+  return size;
+}
+
+// Copies the `size` bytes of a line (at most a BoundedText's 255) in moves of
+// 16, 8, 4 and 1 bytes, inline: a library call costs more than the copy of a
+// short line, and a memcpy of a length the compiler knows to be small becomes
+// a string instruction, slow to start.
+[[gnu::always_inline]] inline void CopyLineBytes(char* out, const char* in, std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(out + i, in + i, 16);
+    std::memcpy(out + size - 16, in + size - 16, 16);  // the last 16, overlapping
+  } else if (size >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + size - 8, in + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + size - 4, in + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
+  }
 }
 
 bool Fill(TextFile& file, IoSite site) {
@@ -129,6 +184,8 @@ bool Fill(TextFile& file, IoSite site) {
 int ChooseLineEnds(TextFile& file) {
   if (TryFill(file) < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
   const char* bytes = file.buffer.get();
+  if (const void* z = std::memchr(bytes, kCtrlZ, file.end))
+    EndAtCtrlZ(file, static_cast<std::size_t>(static_cast<const char*>(z) - bytes));
   if (std::memchr(bytes, '\r', file.end) != nullptr) return kDosOk;
   bool sawLf = std::memchr(bytes, '\n', file.end) != nullptr;
   if (!file.noMoreData) {
@@ -385,17 +442,18 @@ std::size_t ReadLineAndCopy(TextFile& file, BoundedText& line, std::size_t bound
   // The usual case: the line and the byte after its line end are in the buffer.
   if (file.end - file.begin > 1) {
     const char* start = file.buffer.get() + file.begin;
-    std::size_t available = file.end - file.begin;
-    const auto* found = static_cast<const char*>(std::memchr(start, lineEnd, available - 1));
-    if (found != nullptr) {
-      auto length = static_cast<std::size_t>(found - start);
+    std::size_t length = FindLineEndOrCtrlZ(start, file.end - file.begin - 1, lineEnd);
+    if (length < file.end - file.begin - 1) {
       std::size_t take = std::min(length, bound);
-      // A memmove, as in WriteText: a memcpy of a length known to be at most
-      // 255 becomes a string instruction, slow to start for a short line.
-      std::memmove(out, start, take);
+      CopyLineBytes(out, start, take);
       line.setSize(take);
       if constexpr (kCopies) WriteText(*copy, std::string_view(start, length), copySite);
-      file.begin += length + (lineEnd == '\r' && found[1] == '\n' ? 2 : 1);
+      if (start[length] == kCtrlZ) {
+        file.begin += length;
+        EndAtCtrlZ(file, file.begin);
+      } else {
+        file.begin += length + (lineEnd == '\r' && start[length + 1] == '\n' ? 2 : 1);
+      }
       return length;
     }
   }
@@ -405,22 +463,24 @@ std::size_t ReadLineAndCopy(TextFile& file, BoundedText& line, std::size_t bound
     if (file.begin == file.end && !Fill(file, site)) break;
     const char* start = file.buffer.get() + file.begin;
     std::size_t available = file.end - file.begin;
-    const auto* found = static_cast<const char*>(std::memchr(start, lineEnd, available));
-    std::size_t chunk = found != nullptr ? static_cast<std::size_t>(found - start) : available;
+    std::size_t chunk = FindLineEndOrCtrlZ(start, available, lineEnd);
     std::size_t take = std::min(chunk, bound - kept);
-    std::memmove(out + kept, start, take);
+    CopyLineBytes(out + kept, start, take);
     kept += take;
     whole += chunk;
     if constexpr (kCopies) WriteText(*copy, std::string_view(start, chunk), copySite);
     file.begin += chunk;
-    if (found != nullptr) {
-      ++file.begin;
-      if (lineEnd == '\r') {
-        if (file.begin == file.end) Fill(file, site);
-        if (file.begin < file.end && file.buffer[file.begin] == '\n') ++file.begin;
-      }
+    if (chunk == available) continue;
+    if (start[chunk] == kCtrlZ) {
+      EndAtCtrlZ(file, file.begin);
       break;
     }
+    ++file.begin;
+    if (lineEnd == '\r') {
+      if (file.begin == file.end) Fill(file, site);
+      if (file.begin < file.end && file.buffer[file.begin] == '\n') ++file.begin;
+    }
+    break;
   }
   line.setSize(kept);
   return whole;
@@ -440,13 +500,15 @@ std::size_t ReadLineCopying(TextFile& file, BoundedText& line, std::size_t bound
 bool AtEnd(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   if (file.begin == file.end) Fill(file, site);
+  if (file.begin < file.end && file.buffer[file.begin] == kCtrlZ) EndAtCtrlZ(file, file.begin);
   return file.begin == file.end;
 }
 
 bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kInput, site);
   if (file.begin == file.end) Fill(file, site);
-  if (file.begin < file.end && file.buffer[file.begin] != file.lineEnd) return false;
+  if (file.begin < file.end && file.buffer[file.begin] != file.lineEnd && file.buffer[file.begin] != kCtrlZ)
+    return false;
   off_t offset = file.bufferOffset + static_cast<off_t>(file.begin);
   if (file.textAheadOffset >= offset) return false;
   bool afterCr = false;
@@ -472,7 +534,11 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
     return false;
   };
   std::size_t buffered = file.end - file.begin;
-  if (std::size_t n = lineEnds(file.buffer.get() + file.begin, buffered); n < buffered) return foundText(n);
+  if (std::size_t n = lineEnds(file.buffer.get() + file.begin, buffered); n < buffered) {
+    if (file.buffer[file.begin + n] != kCtrlZ) return foundText(n);
+    EndAtCtrlZ(file, file.begin + n);
+    return true;
+  }
   if (file.noMoreData) return true;
   offset += static_cast<off_t>(buffered);
   char chunk[kReadAheadChunk];

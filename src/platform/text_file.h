@@ -64,7 +64,8 @@ struct TextFile {
   int fd = -1;
 
   // Reading: buffer[begin, end) is unread; bufferOffset is the file offset of
-  // buffer[0]. The file ends at a Ctrl-Z, so the buffer never holds one.
+  // buffer[0]. The file ends at its first Ctrl-Z: the reading that comes to
+  // it cuts the buffer there (end), and nothing after it is read.
   std::unique_ptr<char[]> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -165,7 +166,9 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site);
 // Asked before every body line: the usual case, a next line that has text (a
 // lone LF is text, too), is answered inline.
 inline bool OnlyEmptyLinesRemain(TextFile& file, IoSite site) {
-  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != file.lineEnd) return false;
+  if (file.mode == FileMode::kInput && file.begin < file.end && file.buffer[file.begin] != file.lineEnd &&
+      file.buffer[file.begin] != kCtrlZ)
+    return false;
   return LookAheadForEmptyLines(file, site);
 }
 
