@@ -59,11 +59,22 @@ struct BulletinOut {
   }
   void repeat(char c, std::size_t count) const { WriteRepeated(file, c, count, site); }
   // A body line on its row: cut to the field, or filled up to it with blanks.
-  // Written as it stands, with no padded copy made first.
-  void field(std::string_view text) const {
-    text = text.substr(0, kContentWidth);
-    WriteText(file, text, site);
-    WriteRepeated(file, ' ', kContentWidth - text.size(), site);
+  // Where the buffer has the room, the field is made in it with moves of a
+  // known size: 80 bytes of the line's own storage (a BoundedText holds 255),
+  // then 80 blanks from the line's end, so that only the field is kept.
+  void field(const BoundedText& line) const {
+    constexpr std::size_t kBlock = 80;  // the field's 69 columns, in whole vector moves
+    static_assert(BoundedText::kMaxLength >= kBlock && kBlock >= kContentWidth);
+    std::size_t length = line.size() < kContentWidth ? line.size() : kContentWidth;
+    if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= 2 * kBlock) {
+      char* to = file.buffer.get() + file.end;
+      std::memcpy(to, line.data(), kBlock);
+      std::memset(to + length, ' ', kBlock);
+      file.end += kContentWidth;
+      return;
+    }
+    WriteText(file, line.view().substr(0, length), site);
+    WriteRepeated(file, ' ', kContentWidth - length, site);
   }
   void endRow() const { piece(kRowEnd); }
 };
@@ -85,7 +96,7 @@ struct PlainPen : PenStart {
   void text(std::string_view text) const { out.text(text); }
   void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
-  void field(std::string_view line) const { out.field(line); }
+  void field(const BoundedText& line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   void resetColours() const {}
 };
@@ -114,7 +125,7 @@ struct AnsiPen : PenStart {
   void text(std::string_view text) const { out.text(text); }
   void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
-  void field(std::string_view line) const { out.field(line); }
+  void field(const BoundedText& line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   // ESC "[0m", written as the colour reset, after which nothing is on.
   void resetColours() {
@@ -156,7 +167,7 @@ struct AvatarPen : PenStart {
     out.piece(AvatarRepeat(c, static_cast<std::uint8_t>(count)));
   }
   // Body texts are written as they stand, their filling blanks too.
-  void field(std::string_view line) {
+  void field(const BoundedText& line) {
     sendAttribute();
     out.field(line);
   }
