@@ -68,7 +68,6 @@ struct IoSite {
   X(kAslClearWrite,     0x0003, 0x0031, "write the clear-screen code to the .ASL bulletin")     \
   X(kAvtRowWrite,       0x0003, 0x0040, "write a row to the .AVT bulletin")                     \
   X(kAvtClearWrite,     0x0003, 0x0041, "write the clear-screen code to the .AVT bulletin")     \
-  X(kRipClearWrite,     0x0003, 0x0051, "write the clear-screen code to the .RIP bulletin")     \
   X(kHostConstantOpen,  0x0004, 0x0010, "open the host constant record")                    \
   X(kHostConstantRead,  0x0004, 0x0011, "read the host constant record")                    \
   X(kHostConstantClose, 0x0004, 0x0012, "close the host constant record")                   \

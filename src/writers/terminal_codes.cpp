@@ -6,8 +6,8 @@
 namespace bulletix {
 
 IoSite ClearScreenSite(BulletinFormat format) {
-  constexpr IoSite kSites[kFormatCount] = {io_site::kAnsClearWrite, io_site::kAscClearWrite, io_site::kAslClearWrite,
-                                           io_site::kAvtClearWrite, io_site::kRipClearWrite};
+  constexpr IoSite kSites[kBulletinFormatCount] = {io_site::kAnsClearWrite, io_site::kAscClearWrite,
+                                                   io_site::kAslClearWrite, io_site::kAvtClearWrite};
   return kSites[FormatIndex(format)];
 }
 
