@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "lint/expiry_reading.h"
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
@@ -20,6 +19,32 @@
 namespace bulletix::lint {
 
 namespace {
+
+constexpr std::size_t kDateTextLength = 10;
+
+// Why an expiry date never comes: the date text does not give a date in the
+// layout USEUSDATE selects, or names no day of the calendar, or lies outside
+// the years a DateKey holds. Empty when the date is one maintenance can reach.
+std::string ExpiryNeverComes(std::string_view expiryDate, bool usDate) {
+  if (DateTextToKey(expiryDate, usDate) != kNoDateKey) return "";
+  std::string_view text = expiryDate.substr(0, kDateTextLength);
+  const char* layout = usDate ? "MM-DD-YYYY" : "DD-MM-YYYY";
+  const char* setting = usDate ? "USEUSDATE YES" : "USEUSDATE NO";
+  std::string never = ": the item never expires";
+  if (text.empty()) return "expiry date line is empty" + never;
+  std::string quoted = "expiry date " + Quoted(text);
+  DateFields date = ReadDateFields(text, usDate);
+  if (!date.ok)
+    return quoted + " is not a date in the " + layout + " layout (" + (usDate ? "month and day" : "day and month") +
+           " of two digits, a year of four)" + never;
+  if (!IsValidDate(date.year, date.month, date.day)) {
+    if (PackDateKey(date.year, date.day, date.month) != kNoDateKey)
+      return quoted + " is not a date in the " + layout + " layout that " + setting +
+             " selects (it would be one with " + (usDate ? "USEUSDATE NO" : "USEUSDATE YES") + ")" + never;
+    return quoted + " names no day of the calendar" + never;
+  }
+  return quoted + " lies outside the years 1980 to 2107" + never;
+}
 
 constexpr NewsReadSites kBulletinSites{io_site::kLintPassOpen, io_site::kLintPassRead, io_site::kLintPassEnd};
 constexpr NewsReadSites kMaintenanceSites{io_site::kLintMaintenanceOpen, io_site::kLintMaintenanceRead,

@@ -61,6 +61,8 @@ namespace bulletix {
 
 namespace {
 
+// What the viewer's stop signal handler writes before the process ends: the
+// one word that handler reads.
 std::atomic<const char*> stopFarewell{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the farewell");
 

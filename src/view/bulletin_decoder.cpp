@@ -4,7 +4,7 @@
 
 #include "view/ansi_decoder.h"
 #include "view/avatar_decoder.h"
-#include "view/text_decoder.h"
+#include "view/terminal_bytes.h"
 
 namespace bulletix::view {
 

@@ -74,4 +74,14 @@ std::size_t UnknownCode(Canvas& canvas, std::string_view bytes, std::size_t offs
   return offset + 1;
 }
 
+Picture DecodeText(std::string_view bytes) {
+  Canvas canvas;
+  std::size_t i = 0;
+  for (; i < bytes.size() && static_cast<std::uint8_t>(bytes[i]) != kCtrlZ && !canvas.picture.cutShort; ++i) {
+    canvas.offset = i;
+    DrawTextByte(canvas, static_cast<std::uint8_t>(bytes[i]), i);
+  }
+  return FinishPicture(canvas, bytes, i);
+}
+
 }  // namespace bulletix::view

@@ -1,5 +1,6 @@
 // The bytes that every bulletin format shares with a plain terminal: text,
-// and the few control bytes a caller's terminal acts on.
+// and the few control bytes a caller's terminal acts on; and the decoder of a
+// plain bulletin (.ASC, .ASL), which has nothing else.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +39,10 @@ std::size_t EndInsideCode(Canvas& canvas, std::string_view bytes, std::size_t of
 // (`code` names them, as "escape code ESC"): warns, draws `lead` as its symbol
 // and returns the offset after it, so that the next byte is decoded again.
 std::size_t UnknownCode(Canvas& canvas, std::string_view bytes, std::size_t offset, std::string_view code);
+
+// Decodes a plain bulletin: code page 437 text with line ends and form feeds,
+// and no terminal codes. `bytes` is the picture: the file up to its Ctrl-Z or
+// SAUCE record.
+Picture DecodeText(std::string_view bytes);
 
 }  // namespace bulletix::view
