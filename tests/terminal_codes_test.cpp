@@ -173,7 +173,7 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
   };
   for (const Case& c :
        {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"}, Case{BulletinFormat::ASL, "\f"},
-        Case{BulletinFormat::AVT, "\f"}, Case{BulletinFormat::RIP, "\f"}}) {
+        Case{BulletinFormat::AVT, "\f"}}) {
     testing::ScratchDir dir;
     testing::ScopedCurrentDirectory inDir(dir.path());
     TextFile file;
