@@ -171,9 +171,8 @@ TEST(ClearScreen, AnsWritesFiveBytesTheOthersAFormFeed) {
     BulletinFormat format;
     std::string expected;
   };
-  for (const Case& c :
-       {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"}, Case{BulletinFormat::ASL, "\f"},
-        Case{BulletinFormat::AVT, "\f"}}) {
+  for (const Case& c : {Case{BulletinFormat::ANS, "\f\x1b[2J"}, Case{BulletinFormat::ASC, "\f"},
+                        Case{BulletinFormat::ASL, "\f"}, Case{BulletinFormat::AVT, "\f"}}) {
     testing::ScratchDir dir;
     testing::ScopedCurrentDirectory inDir(dir.path());
     TextFile file;

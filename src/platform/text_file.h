@@ -206,6 +206,33 @@ inline void WriteRepeated(TextFile& file, char c, std::size_t count, IoSite site
   }
   WriteRepeatedThroughBuffer(file, c, count, site);
 }
+// Writes the first `keep` bytes of `block`, all of whose kBlock bytes may be
+// read. Where the buffer has room for the whole block it is copied in one move
+// of a size the compiler knows, and only `keep` bytes of it are kept: cheaper
+// than a copy of a length known only as the program runs.
+template <std::size_t kBlock>
+inline void WriteBlockStart(TextFile& file, const char* block, std::size_t keep, IoSite site) {
+  if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= kBlock) {
+    std::memcpy(file.buffer.get() + file.end, block, kBlock);
+    file.end += keep;
+    return;
+  }
+  WriteTextThroughBuffer(file, std::string_view(block, keep), site);
+}
+// Writes the first `length` bytes of `text` (all of whose kBlock bytes may be
+// read) followed by blanks up to `width` (at most kBlock), in the same way.
+template <std::size_t kBlock>
+inline void WriteBlankFilled(TextFile& file, const char* text, std::size_t length, std::size_t width, IoSite site) {
+  if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= 2 * kBlock) {
+    char* to = file.buffer.get() + file.end;
+    std::memcpy(to, text, kBlock);
+    std::memset(to + length, ' ', kBlock);
+    file.end += width;
+    return;
+  }
+  WriteText(file, std::string_view(text, length), site);
+  WriteRepeated(file, ' ', width - length, site);
+}
 void WriteLineEnd(TextFile& file, IoSite site);
 // Hands everything written so far to the file system and waits until it is on
 // the disk.

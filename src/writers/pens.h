@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <variant>
 
@@ -47,34 +46,19 @@ struct BulletinOut {
   IoSite site;
 
   void text(std::string_view text) const { WriteText(file, text, site); }
-  // Where the buffer has the room, a piece is copied as its whole record, in
-  // one block of known size, and only its own bytes are kept.
+  // A piece is copied as its whole record, and only its own bytes are kept.
   void piece(const RowPiece& piece) const {
-    if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= RowPiece::kCapacity) {
-      std::memcpy(file.buffer.get() + file.end, piece.bytes.data(), RowPiece::kCapacity);
-      file.end += piece.size;
-      return;
-    }
-    WriteText(file, piece.view(), site);
+    WriteBlockStart<RowPiece::kCapacity>(file, piece.bytes.data(), piece.size, site);
   }
   void repeat(char c, std::size_t count) const { WriteRepeated(file, c, count, site); }
-  // A body line on its row: cut to the field, or filled up to it with blanks.
-  // Where the buffer has the room, the field is made in it with moves of a
-  // known size: 80 bytes of the line's own storage (a BoundedText holds 255),
-  // then 80 blanks from the line's end, so that only the field is kept.
+  // A body line on its row: cut to the field, or filled up to it with blanks,
+  // made with moves of 80 bytes: of the line's own storage (a BoundedText
+  // holds 255), then of blanks from the line's end.
   void field(const BoundedText& line) const {
     constexpr std::size_t kBlock = 80;  // the field's 69 columns, in whole vector moves
     static_assert(BoundedText::kMaxLength >= kBlock && kBlock >= kContentWidth);
     std::size_t length = line.size() < kContentWidth ? line.size() : kContentWidth;
-    if (file.mode == FileMode::kOutput && kTextFileBufferSize - file.end >= 2 * kBlock) {
-      char* to = file.buffer.get() + file.end;
-      std::memcpy(to, line.data(), kBlock);
-      std::memset(to + length, ' ', kBlock);
-      file.end += kContentWidth;
-      return;
-    }
-    WriteText(file, line.view().substr(0, length), site);
-    WriteRepeated(file, ' ', kContentWidth - length, site);
+    WriteBlankFilled<kBlock>(file, line.data(), length, kContentWidth, site);
   }
   void endRow() const { piece(kRowEnd); }
 };
