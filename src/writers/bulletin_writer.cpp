@@ -151,8 +151,11 @@ AnsiPen StartAnsiPen(const PenStart& start, const RunSettings& settings) {
       AnsiColourState from{static_cast<std::uint8_t>(state & 1U), static_cast<std::uint8_t>((state >> 1) & 1U),
                            static_cast<std::uint8_t>(state >> 2)};
       pen.foregrounds[ink][state] = AnsiForeground(from, inks[ink]);
-      pen.inkAttributes[ink] = static_cast<std::uint8_t>(from.bright + 2 * from.blink);
     }
+    // What the ink leaves switched on, whatever was on before it.
+    AnsiColourState after;
+    AnsiForeground(after, inks[ink]);
+    pen.inkAttributes[ink] = static_cast<std::uint8_t>(after.bright + 2 * after.blink);
   }
   // Punched rows lie on LINE2BGCOLOUR, plain rows on LINE1BGCOLOUR.
   const std::uint8_t papers[kPaperCount] = {settings.LINE2BGCOLOUR, settings.LINE1BGCOLOUR, 0};
