@@ -18,20 +18,13 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-std::string Join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
-
 enum class Lookup { kFound, kMissing, kFailed };
 
 // Finds `step` in the host directory `directory`; `error` holds the DOS code
 // of a failed lookup.
 Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, int& error) {
   struct stat info {};
-  std::string exact = Join(directory, step);
+  std::string exact = JoinHostPath(directory, step);
   if (os::Lstat(exact, &info) == 0) {
     found = std::move(exact);
     return Lookup::kFound;
@@ -62,7 +55,7 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     return Lookup::kFailed;
   }
   if (!any) return Lookup::kMissing;
-  found = Join(directory, best);
+  found = JoinHostPath(directory, best);
   return Lookup::kFound;
 }
 
@@ -72,6 +65,13 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+std::string JoinHostPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
 
 bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
   if (name.size() != step.size()) return false;
@@ -155,7 +155,7 @@ int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable
       break;
   }
   if (intent == PathIntent::kExisting) return kFileNotFound;
-  hostPath = Join(directory, NewFileName(last));
+  hostPath = JoinHostPath(directory, NewFileName(last));
   return kDosOk;
 }
 

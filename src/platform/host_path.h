@@ -23,6 +23,9 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
 // the program's own spelling.
 std::string NewFileName(std::string_view step);
 
+// `name` in the host directory `directory`: the two joined by one "/".
+std::string JoinHostPath(const std::string& directory, std::string_view name);
+
 // True when `name` equals `step` ignoring the case of a to z.
 bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 

@@ -101,6 +101,7 @@ void Sleep(int milliseconds);
 // What the process itself is asked: its environment, its current directory,
 // a path with its links resolved, a directory's access for this user, and the
 // write loop that the standard streams share with WriteAll.
+
 // The value of the environment variable `name`, or nullptr when it is unset.
 const char* EnvironmentValue(const char* name);
 // The host path of the current directory; empty when it cannot be told.

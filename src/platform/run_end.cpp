@@ -125,8 +125,7 @@ int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
   try {
     run();
     // A run that returns without ending is a fault of the caller.
-    CloseAllOpenFiles(ActiveRun());
-    activeRun = nullptr;
+    LeaveRun(ActiveRun());
   } catch (const RunEnded& ended) {
     status = ended.status;
   }

@@ -124,7 +124,7 @@ void EndAtCtrlZ(TextFile& file, std::size_t at) {
 }
 
 // The index of the first `lineEnd` or Ctrl-Z among the `size` bytes, or
-// `size`: one pass finds both, 16 bytes at a step where the processor has
+// `size`: one pass finds both, 32 bytes at a step where the processor has
 // the vector compares. Inline, as the copy below: it runs for every line.
 [[gnu::always_inline]] inline std::size_t FindLineEndOrCtrlZ(const char* bytes, std::size_t size, char lineEnd) {
   std::size_t i = 0;

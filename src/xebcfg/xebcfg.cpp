@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& record = records[i];
     bool replacing = !existing[i].empty();
-    std::string path = replacing ? existing[i] : directory + (directory.back() == '/' ? "" : "/") + record.name;
+    std::string path = replacing ? existing[i] : bulletix::JoinHostPath(directory, record.name);
     // A record is replaced in one step, keeping its name and permissions, so
     // that a reader never finds it half written; a new one is made new.
     int cause =
