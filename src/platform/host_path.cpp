@@ -23,7 +23,7 @@ enum class Lookup { kFound, kMissing, kFailed };
 // Finds `step` in the host directory `directory`; `error` holds the DOS code
 // of a failed lookup.
 Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, int& error) {
-  struct stat info {};
+  os::FileStatus info{};
   std::string exact = JoinHostPath(directory, step);
   if (os::Lstat(exact, &info) == 0) {
     found = std::move(exact);
@@ -60,7 +60,7 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat info {};
+  os::FileStatus info{};
   return os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
