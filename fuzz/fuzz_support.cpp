@@ -1,9 +1,12 @@
 #include "fuzz_support.h"
 
 #include <fcntl.h>
+#if !defined(_WIN32)  // kill(pid, 0) tells whether a process is still there
 #include <signal.h>
+#endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,10 @@ namespace {
 // libFuzzer often ends its processes without running the destructors of
 // statics, so their scratch directories stay behind; each process removes
 // those of processes that have gone before it makes its own.
+#if defined(_WIN32)
+// The Windows build only replays files, and its processes end normally.
+void RemoveScratchOfEndedProcesses() {}
+#else
 void RemoveScratchOfEndedProcesses() {
   constexpr std::string_view kPrefix = "bulletix-test-";
   std::error_code ignored;
@@ -34,6 +41,7 @@ void RemoveScratchOfEndedProcesses() {
     std::filesystem::remove_all(entry.path(), ignored);
   }
 }
+#endif
 
 }  // namespace
 
@@ -44,11 +52,21 @@ const std::string& ProcessScratch() {
   return scratch.path();
 }
 
+#if defined(_WIN32)  // the C run-time's descriptors: binary, and counts of int
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+unsigned int ChunkSize(std::size_t size) { return static_cast<unsigned int>(std::min<std::size_t>(size, 1 << 30)); }
+#else
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC;
+constexpr int kReadFlags = O_RDONLY;
+std::size_t ChunkSize(std::size_t size) { return size; }
+#endif
+
 void WriteBytes(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = ::open(path.c_str(), kWriteFlags, 0644);
   if (fd < 0) Violation("cannot create a scratch file", path);
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    auto n = ::write(fd, bytes.data(), ChunkSize(bytes.size()));
     if (n <= 0) Violation("cannot write a scratch file", path);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -57,12 +75,12 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 
 std::string ReadBytes(const std::string& path, bool* exists) {
   std::string bytes;
-  int fd = ::open(path.c_str(), O_RDONLY);
+  int fd = ::open(path.c_str(), kReadFlags);
   if (exists != nullptr) *exists = fd >= 0;
   if (fd < 0) return bytes;
   char chunk[65536];
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    auto n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) Violation("cannot read a scratch file", path);
     if (n == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));

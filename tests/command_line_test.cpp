@@ -52,7 +52,7 @@ std::string ReadFile(const std::string& path) {
 std::map<std::string, std::string> Files(const std::string& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory))
-    files[entry.path().filename()] = ReadFile(entry.path());
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
   return files;
 }
 

@@ -6,7 +6,9 @@
 
 #include "support/board.h"
 #include "support/host_records.h"
+#if !defined(_WIN32)  // pseudo-terminals
 #include "support/terminal_run.h"
+#endif
 
 namespace bulletix {
 namespace {
@@ -51,6 +53,7 @@ TEST(ConsoleReport, CentresShortTextsAndCutsLongOnes) {
   EXPECT_NE(run.err.find("\n" + activated + "\n\n" + kRule), std::string::npos) << run.err;
 }
 
+#if !defined(_WIN32)  // a pseudo-terminal
 TEST(ConsoleReport, ColoursOnATerminal) {
   Board board;
   board.control({"SYSOP Ann", "BBSNAME Owl", "ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "SEPARATOR *****"});
@@ -80,6 +83,8 @@ TEST(ConsoleReport, ColoursOnATerminal) {
                                                          {{"NO_COLOR", "1"}, {"XEB", testing::SharedHostXeb()}});
   EXPECT_EQ(plain.output.find('\x1b'), std::string::npos);
 }
+
+#endif
 
 }  // namespace
 }  // namespace bulletix

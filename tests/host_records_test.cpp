@@ -2,19 +2,25 @@
 // error 100, and waiting while another program holds a record.
 #include "support/host_records.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host_environment.h"
@@ -40,11 +46,48 @@ void MakeHostBoard(const Board& board) {
   board.write("news.txt", "");
 }
 
+enum class Hold { kWriting, kReading };
+
+#if defined(_WIN32)
+// Another program holding a file open, for a time or until the holder goes
+// away: a BBS saving the record shares it with nobody; one reading it shares
+// it with everyone.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, Hold hold, int holdMilliseconds) {
+    DWORD access = hold == Hold::kWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    DWORD share = hold == Hold::kWriting ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    handle_ = ::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("the lock holder could not open " + path);
+    if (holdMilliseconds >= 0) {
+      releaser_ = std::thread([this, holdMilliseconds] {
+        ::Sleep(static_cast<DWORD>(holdMilliseconds));
+        Release();
+      });
+    }
+  }
+  ~LockHolder() {
+    if (releaser_.joinable()) releaser_.join();
+    Release();
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  void Release() {
+    HANDLE handle = ::InterlockedExchangePointer(&handle_, INVALID_HANDLE_VALUE);
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+  HANDLE volatile handle_ = INVALID_HANDLE_VALUE;
+  std::thread releaser_;
+};
+#else
 // Another process holding a POSIX lock on a file, for a time or until the
 // holder goes away.
 class LockHolder {
  public:
-  LockHolder(const std::string& path, short type, int holdMilliseconds) {
+  LockHolder(const std::string& path, Hold hold, int holdMilliseconds) {
+    short type = hold == Hold::kWriting ? F_WRLCK : F_RDLCK;
     int ready[2];
     if (::pipe(ready) != 0) throw std::runtime_error("pipe");
     child_ = ::fork();
@@ -56,9 +99,9 @@ class LockHolder {
       lock.l_whence = SEEK_SET;
       if (fd < 0 || ::fcntl(fd, F_SETLKW, &lock) != 0) ::_exit(1);
       if (::write(ready[1], "L", 1) != 1) ::_exit(1);
-      timespec hold{holdMilliseconds < 0 ? 60 : holdMilliseconds / 1000,
-                    holdMilliseconds < 0 ? 0 : (holdMilliseconds % 1000) * 1000000L};
-      ::nanosleep(&hold, nullptr);
+      timespec holding{holdMilliseconds < 0 ? 60 : holdMilliseconds / 1000,
+                       holdMilliseconds < 0 ? 0 : (holdMilliseconds % 1000) * 1000000L};
+      ::nanosleep(&holding, nullptr);
       ::_exit(0);  // never exit(): the parent's scratch directories are not the child's to remove
     }
     ::close(ready[1]);
@@ -77,6 +120,7 @@ class LockHolder {
  private:
   pid_t child_ = -1;
 };
+#endif
 
 TEST(HostRecords, ShortRecordEndsWith100) {
   struct Case {
@@ -139,7 +183,7 @@ TEST(HostRecords, WriteLockedRecordIsWaitedFor) {
   auto start = std::chrono::steady_clock::now();
   testing::ProgramResult run;
   {
-    LockHolder saving(board.file("CONFIG.XEB"), F_WRLCK, 1000);
+    LockHolder saving(board.file("CONFIG.XEB"), Hold::kWriting, 1000);
     run = board.run();
   }
   auto waited = std::chrono::steady_clock::now() - start;
@@ -174,10 +218,10 @@ TEST(HostRecords, DenialThatNeverClearsEndsWith5) {
     MakeHostBoard(board);
     std::optional<LockHolder> holder;
     if (c.denial == Denial::kDirectory) {
-      ::unlink(board.file(c.file).c_str());
+      std::filesystem::remove(board.file(c.file));
       board.makeDirectory(c.file);
     } else {
-      holder.emplace(board.file(c.file), c.denial == Denial::kWriteLock ? F_WRLCK : F_RDLCK, -1);
+      holder.emplace(board.file(c.file), c.denial == Denial::kWriteLock ? Hold::kWriting : Hold::kReading, -1);
     }
     std::vector<int> waits;
     ReplaceWaitsForTesting([&waits](int milliseconds) { waits.push_back(milliseconds); });

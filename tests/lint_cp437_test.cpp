@@ -1,12 +1,17 @@
 // bulletix-lint --to-cp437: UTF-8 text to code page 437, what it reports,
 // and how it writes the result (never over the input unless asked, and then
 // through a temporary file renamed over it).
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,14 +89,28 @@ testing::ProgramResult RunLintBinary(const ScratchDir& dir, std::vector<std::str
   return testing::RunProgram(LintBinary(), {std::move(args), dir.path(), {}});
 }
 
+#if defined(_WIN32)
+// The file's index on its volume: Windows's inode number.
+std::uint64_t Inode(const std::string& path) {
+  HANDLE file = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  return known ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+}
+#else
 ino_t Inode(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
+#endif
 
 std::vector<std::string> Entries(const ScratchDir& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -127,8 +146,10 @@ TEST(ToCp437Binary, CodePage437IsNeverConvertedAgain) {
   ScratchDir dir;
   const std::string art = "\xC9\xCD\xCD\xBB \xDA\xC4\xC4\xBF\r\n\xBA caf\x82 \xBA\r\n";
   dir.write("news.txt", art);
+#if !defined(_WIN32)  // modes
   ::chmod(dir.file("news.txt").c_str(), 0640);
-  ino_t before = Inode(dir.file("news.txt"));
+#endif
+  auto before = Inode(dir.file("news.txt"));
   testing::ProgramResult inPlace = RunLintBinary(dir, {"--to-cp437", "--in-place", "news.txt"});
   EXPECT_EQ(inPlace.status, 0) << inPlace.err;
   EXPECT_EQ(inPlace.out,
@@ -167,23 +188,29 @@ TEST(ToCp437Binary, NeverWritesOverTheInputUnlessAskedTo) {
                                "convert it where it is\n");
     EXPECT_EQ(dir.read("news.txt"), utf8);
   }
+#if !defined(_WIN32)  // the mode the new file keeps
   ::chmod(dir.file("news.txt").c_str(), 0640);
-  ino_t before = Inode(dir.file("news.txt"));
+#endif
+  auto before = Inode(dir.file("news.txt"));
   testing::ProgramResult inPlace = RunLintBinary(dir, {"--to-cp437", "--in-place", "news.txt"});
   EXPECT_EQ(inPlace.status, 0) << inPlace.err;
   EXPECT_EQ(dir.read("news.txt"), "caf\x82\r\n");
   EXPECT_NE(Inode(dir.file("news.txt")), before);  // a new file renamed over the old one
+#if !defined(_WIN32)                               // the mode the new file keeps
   struct stat info {};
   ::stat(dir.file("news.txt").c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+#endif
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"news.txt", "sub"}));  // no temporary file left
 
+#if !defined(_WIN32)  // symbolic links: a Windows user may not make them
   // Through a symbolic link, the file it names is converted and the link stays.
   dir.write("sub/real.txt", utf8);
   ::symlink("sub/real.txt", dir.file("link.txt").c_str());
   EXPECT_EQ(RunLintBinary(dir, {"--to-cp437", "--in-place", "link.txt"}).status, 0);
   EXPECT_EQ(dir.read("sub/real.txt"), "caf\x82\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
+#endif
 }
 
 // Whichever file operation fails, alone or with every one after it, the file

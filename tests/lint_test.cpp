@@ -1,12 +1,15 @@
 // bulletix-lint on scratch boards: the keyword report, a warning with its
 // exact text for every trap of the control file and the news file, the
 // summary, and the real binary's exit statuses and colours.
+#if !defined(_WIN32)  // modes and setpriv
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "support/board.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
+#if !defined(_WIN32)  // pseudo-terminals
 #include "support/terminal_run.h"
+#endif
 
 namespace bulletix {
 namespace {
@@ -617,8 +622,8 @@ TEST(Lint, FilesOfMoreThan64MiBAreNotRead) {
   ScratchDir board;
   board.write("bulletix.ctl", Joined(kCleanControl));
   board.write("news.txt", "");
-  constexpr off_t kLimit = 64 * 1024 * 1024;
-  ASSERT_EQ(::truncate(board.file("news.txt").c_str(), kLimit + 1), 0);  // sparse: quick to make
+  constexpr std::uintmax_t kLimit = 64 * 1024 * 1024;
+  std::filesystem::resize_file(board.file("news.txt"), kLimit + 1);  // sparse: quick to make
   LintRun news = RunLint(board, {"-q"});
   EXPECT_EQ(news.status, 2);
   EXPECT_EQ(news.errors, "bulletix-lint: error: NEWS.TXT: cannot read the news file: larger than 64 MiB\n");
@@ -629,7 +634,7 @@ TEST(Lint, FilesOfMoreThan64MiBAreNotRead) {
   EXPECT_FALSE(board.exists("out.txt"));
 
   // Exactly 64 MiB is read.
-  ASSERT_EQ(::truncate(board.file("news.txt").c_str(), kLimit), 0);
+  std::filesystem::resize_file(board.file("news.txt"), kLimit);
   EXPECT_EQ(RunLint(board, {"-q"}).errors.find("larger than 64 MiB"), std::string::npos);
 }
 
@@ -660,6 +665,7 @@ TEST(LintBinary, ExitStatusSaysCleanWarningsOrTrouble) {
   EXPECT_EQ(help.out.rfind("Usage: bulletix-lint", 0), 0u);
 }
 
+#if !defined(_WIN32)  // a pseudo-terminal; a directory's mode that bars a user (setpriv)
 TEST(LintBinary, ColoursOnlyOnATerminalAndNeverWithNoColor) {
   ScratchDir board;
   board.write("bulletix.ctl", Joined(kCleanControl));
@@ -704,6 +710,7 @@ TEST(LintBinary, BulletinDirectoryThatCannotBeWritten) {
   ::chmod(board.file("bulletins").c_str(), 0777);
   EXPECT_EQ(testing::RunProgram(binary, {args, board.path(), {}}).status, 0);
 }
+#endif
 
 // The sample board that ships with the sources lints clean.
 TEST(LintBinary, SampleBoardHasNothingToWarnAbout) {

@@ -1,7 +1,9 @@
 // News maintenance and the empty-news clean-up, end to end on scratch boards,
 // with expiry dates computed from the real today.
+#if !defined(_WIN32)  // fork and waitpid
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -192,7 +195,9 @@ TEST(NewsMaintenance, NewsFileKeepsItsNameAndAReadOnlyOneIsMaintained) {
   Board board;
   board.write("bulletix.ctl", DosLines({"NEWSPATH NEWS.TXT", "SEPARATOR *****", "RUNMAINT YES"}));
   board.write("NEWS.TXT", Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(1), "New"));
-  ASSERT_EQ(::chmod(board.file("NEWS.TXT").c_str(), 0444), 0);
+  std::filesystem::permissions(board.file("NEWS.TXT"), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
   testing::ProgramResult run = board.run();
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(board.read("NEWS.TXT"), Item(DaysFromToday(1), "New"));
@@ -232,7 +237,7 @@ TEST(NewsMaintenance, NewsFileThatIsItsOwnArchiveOrCopyIsLeftAlone) {
     MaintainedBoard(board, {c.newsPath});
     board.write(c.newsFile, news);
     if (c.linkedArchive != nullptr) {
-      ASSERT_EQ(::link((board.path() + "/" + c.newsFile).c_str(), (board.path() + "/" + c.linkedArchive).c_str()), 0);
+      std::filesystem::create_hard_link(board.file(c.newsFile), board.file(c.linkedArchive));
     }
     testing::ProgramResult run = board.run();
     EXPECT_EQ(run.status, 5) << c.newsPath;
@@ -285,6 +290,7 @@ TEST(EmptyNewsCleanup, DirectoryWithABulletinsNameEndsWithAccessDenied) {
   EXPECT_EQ(run.out, "Runtime error 005 at 0002:0030.\r\n");
 }
 
+#if !defined(_WIN32)  // ulimit -f, SIGXFSZ, SIGTERM in a forked child, timeout(1)'s kills: POSIX only
 // Whatever stops a run part-way, every item stays in the news file or the
 // archive, and the news file is either untouched or completely maintained.
 class NoLossUnderFaults : public ::testing::Test {
@@ -416,6 +422,7 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
   EXPECT_GE(killed, 5) << "only " << killed << " of " << trials << " kills came inside a run (" << runMs
                        << " ms a run)";
 }
+#endif
 
 }  // namespace
 }  // namespace bulletix

@@ -1,6 +1,9 @@
 // The console on a Linux terminal: the 80-column row model, colours only on a
 // terminal without NO_COLOR, code page 437 shown by the locale, no raw control
 // byte, and the signals that end a run.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <iconv.h>
 #include <pty.h>
@@ -8,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -147,7 +151,20 @@ TEST(ConsoleColours, AttributeBecomesThePcColourInSgr) {
   };
   for (const Case& c : cases) EXPECT_EQ(ConsoleSgr(c.attribute), c.sgr) << int(c.attribute);
 }
-
+#if defined(_WIN32)
+// The standard code page 437 table, as Windows's converter has it.
+bool IconvCp437(unsigned char byte, std::string& utf8) {
+  char in[1] = {static_cast<char>(byte)};
+  wchar_t wide[2];
+  int count = ::MultiByteToWideChar(437, MB_ERR_INVALID_CHARS, in, 1, wide, 2);
+  if (count <= 0) return false;
+  char out[8];
+  int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, count, out, sizeof out, nullptr, nullptr);
+  if (size <= 0) return false;
+  utf8.assign(out, static_cast<std::size_t>(size));
+  return true;
+}
+#else
 // The standard code page 437 table, as glibc's converter has it.
 bool IconvCp437(unsigned char byte, std::string& utf8) {
   iconv_t converter = ::iconv_open("UTF-8", "CP437");
@@ -163,6 +180,7 @@ bool IconvCp437(unsigned char byte, std::string& utf8) {
   utf8.assign(out, sizeof out - outLeft);
   return converted;
 }
+#endif
 
 TEST(ConsoleCharacters, UpperHalfIsUnicodeInUtf8AndRawOtherwise) {
   std::string probe;
@@ -213,6 +231,7 @@ TEST(ConsoleCharacters, ControlBytesNeverReachTheTerminalRaw) {
   EXPECT_EQ(console.text, std::string(80, '?') + "\n");
 }
 
+#if !defined(_WIN32)  // pseudo-terminals, the locale's character set and stop signals: POSIX's
 // The real program with standard error on a pseudo-terminal or on a pipe.
 struct Started {
   pid_t pid = -1;
@@ -459,6 +478,8 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
     EXPECT_EQ(shown, c.shown) << c.what;
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace bulletix

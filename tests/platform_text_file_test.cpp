@@ -1,11 +1,13 @@
 // Text files on the host: the DOS error codes of failing host calls, create
 // and append, long names, the stream's state errors, buffering, and the I/O
 // failure report; files read whole.
+#if !defined(_WIN32)  // fork, rlimits, umask and modes
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,7 @@ TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
   }
   EXPECT_FALSE(dir.exists("gone.txt"));  // append never creates
 
+#if !defined(_WIN32)       // a mode of 0 that denies everyone: POSIX's modes
   if (::geteuid() != 0) {  // permissions bind every user but root
     dir.write("locked.txt", "x");
     ::chmod(dir.file("locked.txt").c_str(), 0);
@@ -200,8 +203,10 @@ TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
       EXPECT_EQ(open(file, "locked.txt"), kAccessDenied);
     }
   }
+#endif
 }
 
+#if !defined(_WIN32)  // RLIMIT_FSIZE and SIGXFSZ in a forked child: POSIX only
 TEST_F(TextFiles, FileTooLargeIsADiskWriteError) {
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
@@ -235,6 +240,7 @@ TEST_F(TextFiles, FileTooLargeIsADiskWriteError) {
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(line, ReportOf(101));
 }
+#endif
 
 TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
   dir.write("news.asc", "yesterday's bulletin");
@@ -243,6 +249,7 @@ TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
   ASSERT_EQ(TryClose(file), kDosOk);
   EXPECT_EQ(dir.read("news.asc"), "");
 
+#if !defined(_WIN32)  // the umask and the modes it leaves: POSIX's
   struct Case {
     mode_t umask;
     mode_t mode;
@@ -257,6 +264,7 @@ TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
     ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << c.umask;
   }
+#endif
 }
 
 TEST_F(TextFiles, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {

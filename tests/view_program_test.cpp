@@ -11,8 +11,11 @@
 #include "platform/cp437.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
+#if !defined(_WIN32)  // pseudo-terminals
 #include "support/terminal_run.h"
+#endif
 #include "view/bulletin_decoder.h"
+#include "view/png_picture.h"
 #include "view/terminal_render.h"
 
 namespace bulletix::view {
@@ -48,21 +51,29 @@ TEST(ViewProgram, ErrorsAreClearAndEndWithStatus2) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{}, "bulletix-view: no FILE given\nTry 'bulletix-view --help'.\n"},
-      {{"--bogus", "news.ans"}, "bulletix-view: unknown option '--bogus'\nTry 'bulletix-view --help'.\n"},
-      {{"--format", "rip", "news.ans"},
-       "bulletix-view: unknown format 'rip' (use ans, avt, asc or asl)\nTry 'bulletix-view --help'.\n"},
-      {{"news.ans", "--png"}, "bulletix-view: option --png needs a value\nTry 'bulletix-view --help'.\n"},
-      {{"--html=", "news.ans"}, "bulletix-view: option --html needs a value\nTry 'bulletix-view --help'.\n"},
-      {{"--png", "a.png", "news.ans", "news.ans"},
-       "bulletix-view: --png and --html draw one FILE\nTry 'bulletix-view --help'.\n"},
-      {{"missing.ans"}, "bulletix-view: missing.ans: no such file\n"},
-      {{"folder.ans"}, "bulletix-view: folder.ans: is a directory\n"},
-      {{"news.txt"},
-       "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
-      {{"--png", "out.png", "--font", "nofont.psf", "news.ans"}, "bulletix-view: font nofont.psf: no such file\n"},
-      {{"--font=news.ans", "--png", "out.png", "news.ans"}, "bulletix-view: font news.ans: not a PSF font\n"},
-      {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: no such directory\n"},
+    {{}, "bulletix-view: no FILE given\nTry 'bulletix-view --help'.\n"},
+    {{"--bogus", "news.ans"}, "bulletix-view: unknown option '--bogus'\nTry 'bulletix-view --help'.\n"},
+    {{"--format", "rip", "news.ans"},
+     "bulletix-view: unknown format 'rip' (use ans, avt, asc or asl)\nTry 'bulletix-view --help'.\n"},
+    {{"news.ans", "--png"}, "bulletix-view: option --png needs a value\nTry 'bulletix-view --help'.\n"},
+    {{"--html=", "news.ans"}, "bulletix-view: option --html needs a value\nTry 'bulletix-view --help'.\n"},
+    {{"--png", "a.png", "news.ans", "news.ans"},
+     "bulletix-view: --png and --html draw one FILE\nTry 'bulletix-view --help'.\n"},
+    {{"missing.ans"}, "bulletix-view: missing.ans: no such file\n"},
+    {{"folder.ans"}, "bulletix-view: folder.ans: is a directory\n"},
+    {{"news.txt"},
+     "bulletix-view: news.txt: cannot tell the format from the name; give --format ans, avt, asc or asl\n"},
+#if BULLETIX_VIEW_PNG
+    {{"--png", "out.png", "--font", "nofont.psf", "news.ans"}, "bulletix-view: font nofont.psf: no such file\n"},
+    {{"--font=news.ans", "--png", "out.png", "news.ans"}, "bulletix-view: font news.ans: not a PSF font\n"},
+#else
+    // A build without PNG pictures refuses --png before it reads a font or a file.
+    {{"--png", "out.png", "--font", "nofont.psf", "news.ans"},
+     "bulletix-view: --png: PNG pictures are not in this build of bulletix-view\n"},
+    {{"--png", "out.png", "missing.ans"},
+     "bulletix-view: --png: PNG pictures are not in this build of bulletix-view\n"},
+#endif
+    {{"--html", "nodir/out.html", "news.ans"}, "bulletix-view: nodir/out.html: no such directory\n"},
   };
   for (const Case& c : cases) {
     ProgramResult run = View(board, c.args);
@@ -135,6 +146,7 @@ TEST(ViewProgram, AFormFeedStartsANewScreen) {
   EXPECT_EQ(View(board, {"two.asc", "one.asc"}).out, "==> two.asc <==\nab\n\f\ncd\n\f\n==> one.asc <==\nef\n");
 }
 
+#if !defined(_WIN32)  // pseudo-terminals, and answers piped in through /bin/sh
 TEST(ViewProgram, ColoursOnATerminalAreTheScreensColours) {
   Board board;
   MakeBoard(board, {{"STYLE", "1"}});
@@ -224,6 +236,7 @@ TEST(ViewProgram, ALongAnswerToThePromptIsOneAnswer) {
   EXPECT_EQ(Count(run.out, kPrompt), 2u);
   EXPECT_EQ(Count(run.out, "\n"), 53u + 2u);
 }
+#endif
 
 TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {
   Board board;
@@ -252,6 +265,7 @@ TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {
   EXPECT_EQ(View(board, {"cafe.ans"}).out, "hi\n");
 }
 
+#if !defined(_WIN32)  // standard input through /bin/sh's pipes and redirections; a pseudo-terminal; setsid
 // Runs a shell command line in the board's directory, `$VIEW` standing for
 // bulletix-view.
 ProgramResult ViewInShell(const Board& board, const std::string& command) {
@@ -315,12 +329,16 @@ TEST(ViewProgram, WhileStandardInputHoldsTheBulletinTheTerminalAnswersThePauses)
   EXPECT_EQ(Count(detached.out, kPrompt), 0u);
   EXPECT_EQ(Count(detached.out, "\n"), 53u);
 }
+#endif
 
 TEST(ViewProgram, HelpIsStatus0) {
   Board board;
   ProgramResult run = View(board, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: bulletix-view [OPTION]... FILE...\n", 0), 0u);
+  // A build without PNG pictures says so at the end of its help.
+  std::string ending = kPngInBuild ? "or the command line is wrong.\n" : kNoPngLine;
+  EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending);
 }
 
 }  // namespace

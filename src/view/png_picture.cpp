@@ -13,6 +13,8 @@
 
 namespace bulletix::view {
 
+const bool kPngInBuild = true;
+
 namespace {
 
 void DrawRow(IndexedImage& image, int top, const Row& row, const PsfFont& font) {

@@ -11,6 +11,14 @@
 
 namespace bulletix::view {
 
+// Whether this build draws PNG pictures. A build made without libpng and zlib
+// has png_absent.cpp in place of the drawing and the font files: its --help
+// ends with kNoPngLine, and --png is refused with kNoPngText and status 2.
+extern const bool kPngInBuild;
+inline constexpr const char* kNoPngText = "PNG pictures are not in this build of bulletix-view";
+inline constexpr const char* kNoPngLine =
+    "\nPNG pictures are not in this build (it was made without libpng): --png ends\nwith status 2.\n";
+
 struct IndexedImage {
   int width = 0;
   int height = 0;

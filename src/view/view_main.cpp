@@ -106,12 +106,17 @@ int ViewMain(const std::vector<std::string>& args) {
     return kFailed;
   }
   if (options.help) {
-    WriteStandardOutput(kViewUsage);
+    WriteStandardOutput(kPngInBuild ? std::string(kViewUsage) : std::string(kViewUsage) + kNoPngLine);
     return kClean;
   }
   if (options.version) {
     WriteStandardOutput(VersionLine("bulletix-view"));
     return kClean;
+  }
+
+  if (!options.pngPath.empty() && !kPngInBuild) {
+    Complain("--png: " + std::string(kNoPngText));
+    return kFailed;
   }
 
   PsfFont font;

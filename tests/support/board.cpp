@@ -35,7 +35,11 @@ std::string AfterReport(const std::string& console) {
 std::string DaysFromToday(int days) {
   std::time_t now = std::time(nullptr);
   std::tm date{};
+#if defined(_WIN32)  // the C run-time's thread-safe local time
+  ::localtime_s(&date, &now);
+#else
   ::localtime_r(&now, &date);
+#endif
   date.tm_mday += days;
   date.tm_hour = 12;
   std::mktime(&date);

@@ -35,6 +35,11 @@ const std::string& SharedHostDirectory() {
   return shared.path();
 }
 
+#if defined(_WIN32)
+// Drive letters are the real drives: the directory's path names its drive.
+std::string SharedHostXeb() { return SharedHostDirectory(); }
+#else
 std::string SharedHostXeb() { return "Z:" + SharedHostDirectory(); }
+#endif
 
 }  // namespace bulletix::testing

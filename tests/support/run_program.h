@@ -22,8 +22,11 @@ struct ProgramRun {
   std::vector<std::pair<std::string, std::string>> env;
 };
 
+// On Windows the program is started with CreateProcessW, its arguments quoted
+// as the C run-time splits them again, and the status is its exit code.
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run);
 
+#if !defined(_WIN32)  // pipes polled, fork and execve, wait statuses: POSIX's
 // The pieces the ways of running a child share (pipes here, pseudo-terminals
 // in the console and screen tests):
 // Pointers to `strings`, ended by a null pointer, as execve takes them; valid
@@ -37,6 +40,7 @@ bool ReadBothToEnd(int first, std::string& firstSink, int second, std::string& s
 // A child's wait status as a shell gives it: the exit status, or 128 + the
 // signal that ended it.
 int ShellStatus(int waitStatus);
+#endif
 
 // The paths of the programs under test.
 std::string BulletixBinary();

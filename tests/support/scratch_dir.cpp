@@ -1,7 +1,12 @@
 #include "support/scratch_dir.h"
 
+#if defined(_WIN32)  // the process id, the current directory and the environment of Windows
+#include <process.h>
+#include <stdlib.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,18 +22,25 @@ namespace bulletix::testing {
 
 namespace {
 std::atomic<int> counter{0};
-}
+
+#if defined(_WIN32)
+int ProcessId() { return ::_getpid(); }
+#else
+int ProcessId() { return static_cast<int>(::getpid()); }
+#endif
+}  // namespace
 
 ScratchDir::ScratchDir() {
   std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
-    std::string name = "bulletix-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::string name = "bulletix-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++);
     std::filesystem::path candidate = base / name;
-    if (::mkdir(candidate.c_str(), 0777) == 0) {
+    std::error_code failed;
+    if (std::filesystem::create_directory(candidate, failed)) {
       path_ = std::filesystem::canonical(candidate).string();
       return;
     }
-    if (errno != EEXIST) throw std::runtime_error("cannot make a scratch directory in " + base.string());
+    if (failed) throw std::runtime_error("cannot make a scratch directory in " + base.string());
   }
 }
 
@@ -63,17 +75,32 @@ std::string ScratchDir::read(std::string_view name) const {
 
 std::vector<std::string> ScratchDir::entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 bool ScratchDir::exists(std::string_view name) const {
-  struct stat info {};
-  return ::lstat(file(name).c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::symlink_status(file(name), ignored).type() != std::filesystem::file_type::not_found;
 }
 
 void ScratchDir::makeDirectory(std::string_view name) const { std::filesystem::create_directories(file(name)); }
+
+void SetVariable(const std::string& name, const char* value) {
+#if defined(_WIN32)
+  // _putenv_s changes the C run-time's copy and the process's block alike;
+  // an empty value removes the variable (Windows has no empty ones).
+  ::_putenv_s(name.c_str(), value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    ::setenv(name.c_str(), value, 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+#endif
+}
 
 std::string DosLines(std::initializer_list<std::string_view> lines) {
   std::string text;
@@ -85,13 +112,16 @@ std::string DosLines(std::initializer_list<std::string_view> lines) {
 }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(const std::string& path) {
-  char cwd[PATH_MAX];
-  if (::getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
-  if (::chdir(path.c_str()) != 0) throw std::runtime_error("cannot change to " + path);
+  std::error_code failed;
+  previous_ = std::filesystem::current_path(failed).string();
+  std::filesystem::current_path(path, failed);
+  if (failed) throw std::runtime_error("cannot change to " + path);
 }
 
 ScopedCurrentDirectory::~ScopedCurrentDirectory() {
-  if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) std::abort();
+  std::error_code failed;
+  if (!previous_.empty()) std::filesystem::current_path(previous_, failed);
+  if (failed) std::abort();
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const char* value) : name_(std::move(name)) {
@@ -99,19 +129,9 @@ ScopedEnvironment::ScopedEnvironment(std::string name, const char* value) : name
     hadValue_ = true;
     previous_ = old;
   }
-  if (value != nullptr) {
-    ::setenv(name_.c_str(), value, 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
+  SetVariable(name_, value);
 }
 
-ScopedEnvironment::~ScopedEnvironment() {
-  if (hadValue_) {
-    ::setenv(name_.c_str(), previous_.c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
+ScopedEnvironment::~ScopedEnvironment() { SetVariable(name_, hadValue_ ? previous_.c_str() : nullptr); }
 
 }  // namespace bulletix::testing

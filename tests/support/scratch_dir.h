@@ -31,6 +31,9 @@ class ScratchDir {
   std::string path_;
 };
 
+// Sets an environment variable of this process, or unsets it for nullptr.
+void SetVariable(const std::string& name, const char* value);
+
 // Joins lines with CR LF, each line ended by one, as a DOS editor saves them.
 std::string DosLines(std::initializer_list<std::string_view> lines);
 
