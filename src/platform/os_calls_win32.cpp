@@ -70,11 +70,12 @@ int ErrnoOf(DWORD error) {
     case ERROR_TOO_MANY_OPEN_FILES:
       return EMFILE;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
     case ERROR_WRITE_PROTECT:
     case ERROR_CURRENT_DIRECTORY:
     case ERROR_PRIVILEGE_NOT_HELD:
       return EACCES;
+    case ERROR_SHARING_VIOLATION:  // another program has it open, denying this use
+      return EBUSY;
     case ERROR_LOCK_VIOLATION:
       return EAGAIN;
     case ERROR_FILE_EXISTS:
