@@ -55,7 +55,7 @@ int FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
 }
 
 std::string SetAsideName(const std::string& target) {
-  return ParentDirectory(target) + "/." + LastStep(target) + ".empty";
+  return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".empty");
 }
 
 std::int64_t SizeOf(int fd) {
@@ -223,7 +223,7 @@ int PlanReplacementVia(std::string_view name, std::string_view temporaryName, Re
   if (error != kDosOk) return error;
   std::string directory = ParentDirectory(plan.target);
   bool beside = IdentityOfHostPath(ParentDirectory(temporary)) == IdentityOfHostPath(directory);
-  plan.temporary = beside ? temporary : directory + "/" + LastStep(temporary);
+  plan.temporary = beside ? temporary : JoinHostPath(directory, LastStep(temporary));
   return kDosOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
 
@@ -81,7 +82,7 @@ int TryRemoveHostFile(const std::string& hostPath) {
 }
 
 std::string TemporaryBeside(const std::string& target) {
-  return ParentDirectory(target) + "/." + LastStep(target) + ".tmp";
+  return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".tmp");
 }
 
 int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
@@ -146,14 +147,23 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd) {
   return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
 }
 
+#if defined(_WIN32)
+constexpr const char* kHostSeparators = "/\\";
+#else
+constexpr const char* kHostSeparators = "/";
+#endif
+
 std::string ParentDirectory(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of('/');
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
   if (slash == std::string::npos) return ".";
+#if defined(_WIN32)
+  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
+#endif
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 std::string LastStep(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of('/');
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 

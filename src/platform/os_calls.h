@@ -132,3 +132,17 @@ std::string ExecutablePath();
 // Ends the process as a kill does, with no clean-up at all (a test's crash).
 [[noreturn]] void KillSelf();
 }  // namespace bulletix::os
+
+#if defined(_WIN32)
+namespace bulletix::os {
+// The drives Windows has, a bit for each letter (1 for A:).
+std::uint32_t ExistingDrives();
+// The Windows console itself, where the report is drawn in the console's own
+// PC attributes and its text goes as UTF-16, whatever the code page.
+bool IsNativeConsole(int fd);
+std::uint16_t NativeConsoleAttribute(int fd);
+void SetNativeConsoleAttribute(int fd, std::uint16_t attribute);
+bool WriteNativeConsole(int fd, const std::string& utf8);
+void ClearNativeConsole(int fd);
+}  // namespace bulletix::os
+#endif

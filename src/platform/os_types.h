@@ -17,7 +17,7 @@
 
 namespace bulletix::os {
 struct FileStatus {
-  unsigned st_mode = 0;
+  mode_t st_mode = 0;
   std::int64_t st_size = 0;
   std::uint64_t st_dev = 0;  // the volume's serial number
   std::uint64_t st_ino = 0;  // the file's index on the volume
