@@ -1,7 +1,9 @@
 // The .ANS bulletin, byte for byte: the order of colour sequences and texts in
 // every row, the line backgrounds of style 1, the reset ending each style 1
 // item, and the colour state running on through the folder-tab styles.
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,7 @@ TEST(AnsiBulletin, ColourValuesWithBitsFourToSixSetGiveTheSameBulletin) {
             MakeAns({"STYLE 2"}, kTwoItems));
 }
 
+#if !defined(_WIN32)  // a file size limit (ulimit -f through /bin/bash): POSIX's
 TEST(AnsiBulletin, AFailedRowWriteEndsTheRunWithItsOwnCode) {
   Board board;
   board.control({"ANSPATH news", "ANSEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****"});
@@ -212,6 +215,7 @@ TEST(AnsiBulletin, AFailedRowWriteEndsTheRunWithItsOwnCode) {
       << run.err;
   EXPECT_FALSE(board.exists("news.ans"));  // no half bulletin, and no temporary
 }
+#endif
 
 }  // namespace
 }  // namespace bulletix

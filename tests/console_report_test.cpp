@@ -21,7 +21,10 @@ const std::string kRule = std::string(80, '\xC4') + "\n";
 const std::string kNews = DosLines({"03-06-1996", "31-12-2099", "Heading", "Body", "*****"});
 
 TEST(ConsoleReport, ShowsEveryLineInOrder) {
-  Board board;
+  // The host records are in the board, the current directory: C: is mapped
+  // to it, which would hide the shared ones on Windows.
+  Board board(testing::HostRecords::kNone);
+  testing::WriteHostRecords(board.path());
   board.control({"SYSOP Ann Example", "BBSNAME Night Owl BBS", "ANSPATH C:\\BBS\\NEWS", "ASCPATH news", "ANSEXT",
                  "ASCEXT", "AVTEXT", "AVTPATH news", "NEWSPATH news.txt", "SEPARATOR *****"});
   board.write("news.txt", kNews);

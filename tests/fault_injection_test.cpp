@@ -48,9 +48,17 @@ bool IsReportFor(const std::string& report, int status) {
 const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"};
 
 // What a board holds after a run, whatever happened to it, and after the next
-// run without a fault.
+// run without a fault. The bulletins the board lacked are made with the name
+// in lower case on Linux; on Windows as the control file spells them.
+#if defined(_WIN32)
+constexpr const char* kJournal = "NEWS.JNL";
+const std::vector<std::string> kTidyBoard = {"NEWS.ANS", "NEWS.ASL", "NEWS.AVT", "bulletix.ctl",
+                                             "news.asc", "news.old", "news.txt"};
+#else
+constexpr const char* kJournal = "news.jnl";
 const std::vector<std::string> kTidyBoard = {"bulletix.ctl", "news.ans", "news.asc", "news.asl",
                                              "news.avt",     "news.old", "news.txt"};
+#endif
 
 void CheckEveryFailure(int err, bool persistent) {
   // What a run without a fault makes: a run that ends with status 0 and no
@@ -80,7 +88,7 @@ void CheckEveryFailure(int err, bool persistent) {
       // The archive could not be cut back either: the journal says what to
       // undo, and the console why.
       EXPECT_NE(run.console.find("cannot undo this run's additions to the .OLD archive"), std::string::npos) << what;
-      EXPECT_TRUE(board.exists("news.jnl")) << what;
+      EXPECT_TRUE(board.exists(kJournal)) << what;
     } else if (run.status != 0) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {

@@ -57,8 +57,14 @@ std::string TagOf(const std::array<std::uint8_t, N>& record) {
 }
 
 // A DOS text of a host path on drive C: (the host root).
+// The DOS text of a host path: on the C: drive, which is the host's root on
+// Linux; on Windows the path names its drive itself.
 std::string DosTextOf(const std::string& hostPath) {
+#if defined(_WIN32)
+  std::string text;
+#else
   std::string text = "C:";
+#endif
   for (char c : hostPath) text.push_back(c == '/' ? '\\' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
   return text;
 }

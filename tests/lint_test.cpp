@@ -26,6 +26,19 @@
 namespace bulletix {
 namespace {
 
+// The name lint gives the news file (NEWSPATH NEWS.TXT, news.txt on the
+// disk): the entry it found on Linux; on Windows, which finds a name in any
+// case itself, the spelling of the control file.
+// The .ASC bulletin the board lacks is named as bulletix will make it: in
+// lower case on Linux, as the control file spells it on Windows.
+#if defined(_WIN32)
+const std::string kNewsShown = "NEWS.TXT";
+const std::string kNewAscShown = "NEWS.ASC";
+#else
+const std::string kNewsShown = "news.txt";
+const std::string kNewAscShown = "news.asc";
+#endif
+
 using testing::DosLines;
 using testing::ScratchDir;
 
@@ -119,8 +132,8 @@ TEST(Lint, KeywordReportSaysWhatEachLineStored) {
       "bulletix.ctl:2: note: SYSOP = \"Ann Example\"",
       "bulletix.ctl:3: note: BBSNAME = \"Night Owl\"",
       "bulletix.ctl:4: note: TITLESTR = \"Night Owl News\" (@BBS@ replaced by BBSNAME)",
-      "bulletix.ctl:5: note: NEWSPATH = \"NEWS.TXT\" (upper-cased); the news file is news.txt",
-      "bulletix.ctl:6: note: ASCPATH = \"NEWS\" (upper-cased); the .ASC bulletin is news.asc",
+      "bulletix.ctl:5: note: NEWSPATH = \"NEWS.TXT\" (upper-cased); the news file is " + kNewsShown,
+      "bulletix.ctl:6: note: ASCPATH = \"NEWS\" (upper-cased); the .ASC bulletin is " + kNewAscShown,
       "bulletix.ctl:7: note: ASCEXT: the ASC format is on (the text after the keyword is not used)",
       "bulletix.ctl:8: note: RIPEXT: the RIP format stays off (bulletix makes no RIP bulletin)",
       "bulletix.ctl:9: note: STYLE = 2",
@@ -129,8 +142,9 @@ TEST(Lint, KeywordReportSaysWhatEachLineStored) {
       "bulletix.ctl:12: note: USECLEAR = NO",
       "bulletix.ctl:13: note: SEPARATOR = \"*****\"",
       "bulletix.ctl:14: note: PAUSECODE = \"@PAUSE@\" (upper-cased)",
-      "news.txt: note: 1 item; 0 expire today (22-12-2026) or earlier; 0 never expire; the next expiry date is "
-      "31-12-2026 (line 2)",
+      kNewsShown +
+          ": note: 1 item; 0 expire today (22-12-2026) or earlier; 0 never expire; the next expiry date is "
+          "31-12-2026 (line 2)",
   };
   EXPECT_EQ(Lines(run.report), expected);
 
@@ -392,7 +406,7 @@ TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
 }
 
 std::string News(std::size_t line, const std::string& text) {
-  return "news.txt:" + std::to_string(line) + ": warning: " + text;
+  return kNewsShown + ":" + std::to_string(line) + ": warning: " + text;
 }
 
 // Each trap of the news file, under a clean control file (style 2, SEPARATOR
@@ -454,8 +468,8 @@ std::vector<Trap> NewsTraps() {
       {"EmptyNewsFileWithMaintenance",
        Plus(kCleanControl, {"RUNMAINT YES"}),
        {},
-       "news.txt: warning: news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty "
-       "news file, and stops"},
+       kNewsShown + ": warning: news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty "
+                    "news file, and stops"},
       {"SeparatorInOtherLetters",
        {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
        item("31-12-2026", "Heading", {"end"}, "END"),
@@ -567,20 +581,20 @@ TEST(Lint, SummaryCountsItemsAndTheirExpiry) {
       Joined(Plus(Plus(Plus(Plus(item("21-12-2026"), item("22-12-2026")), item("06-01-2027")), item("31-12-2026")),
                   item("never"))));
   LintRun run = RunLint(board, {"-q"});
-  EXPECT_EQ(Lines(run.report).back(),
-            "news.txt: note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
-            "expires; the next expiry date is 31-12-2026 (line 14)");
+  EXPECT_EQ(Lines(run.report).back(), kNewsShown +
+                                          ": note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
+                                          "expires; the next expiry date is 31-12-2026 (line 14)");
 
   // Maintenance may read the items otherwise than the bulletins do.
   board.write("news.txt", Joined({"01-12-2026", "21-12-2026", "Heading", "*****  ", "01-12-2026", "31-12-2026",
                                   "Heading", "*****"}));
   run = RunLint(board, {"-q"});
-  EXPECT_EQ(Lines(run.report).back(),
-            "news.txt: note: 2 items (news maintenance reads 1 item); 1 expires today "
-            "(22-12-2026) or earlier; 0 never expire; no item expires after today");
+  EXPECT_EQ(Lines(run.report).back(), kNewsShown +
+                                          ": note: 2 items (news maintenance reads 1 item); 1 expires today "
+                                          "(22-12-2026) or earlier; 0 never expire; no item expires after today");
 
   board.write("news.txt", "");
-  EXPECT_EQ(Lines(RunLint(board, {"-q"}).report).back(), "news.txt: note: no items");
+  EXPECT_EQ(Lines(RunLint(board, {"-q"}).report).back(), kNewsShown + ": note: no items");
 }
 
 TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
@@ -656,7 +670,7 @@ TEST(LintBinary, ExitStatusSaysCleanWarningsOrTrouble) {
   board.write("news.txt", Joined({"01-12-2026", "5-7-1996", "Heading", "*****"}));
   testing::ProgramResult warned = RunLintBinary(board);
   EXPECT_EQ(warned.status, 1);
-  EXPECT_NE(warned.out.find("news.txt:2: warning: expiry date \"5-7-1996\""), std::string::npos) << warned.out;
+  EXPECT_NE(warned.out.find(kNewsShown + ":2: warning: expiry date \"5-7-1996\""), std::string::npos) << warned.out;
 
   EXPECT_EQ(RunLintBinary(board, {"-CFGmissing.ctl"}).status, 2);
   EXPECT_EQ(RunLintBinary(board, {"--bogus"}).status, 2);

@@ -57,10 +57,33 @@ class DriveEnvironment {
 };
 
 // The DOS text of a host directory below the host root: "TMP\BULLETIX-TEST-1".
+// The steps of a host path below its root ("/" on Linux, "C:/" on Windows)
+// as a DOS text spells them.
 std::string DosStepsOf(const std::string& hostPath) {
   std::string steps;
-  for (char c : hostPath.substr(1)) steps.push_back(c == '/' ? '\\' : c >= 'a' && c <= 'z' ? char(c - 32) : c);
+#if defined(_WIN32)
+  const std::size_t root = 3;
+#else
+  const std::size_t root = 1;
+#endif
+  for (char c : hostPath.substr(root)) steps.push_back(c == '/' ? '\\' : c >= 'a' && c <= 'z' ? char(c - 32) : c);
   return steps;
+}
+
+// Whether a resolved host path leads to the expected entry: on Linux it is
+// spelled as the entry is; Windows matches every step in any case itself, so
+// the spelling may be the text's own.
+::testing::AssertionResult SameHostPath(const std::string& host, const std::string& expected) {
+#if defined(_WIN32)
+  bool same =
+      host.size() == expected.size() && std::equal(host.begin(), host.end(), expected.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+      });
+#else
+  bool same = host == expected;
+#endif
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << host << " is not " << expected;
 }
 
 std::vector<std::string> EntriesOf(const std::string& directory) {
@@ -81,10 +104,16 @@ TEST(Drives, CAndZAreTheHostRootAndOtherLettersExistOnlyWhenSet) {
   env.drive('D', dir.path());
   env.drive('E', "");  // set but empty: no drive
   DriveTable drives = ReadDriveTable();
+#if defined(_WIN32)
+  // The drives without a variable are Windows's own: C: is there.
+  EXPECT_EQ(drives.roots[kDriveC], "C:");
+  EXPECT_EQ(drives.roots[kDriveD], dir.path());
+#else
   for (int letter = 0; letter < 26; ++letter) {
     std::string expected = letter == kDriveC || letter == kDriveZ ? "/" : letter == kDriveD ? dir.path() : "";
     EXPECT_EQ(drives.roots[static_cast<std::size_t>(letter)], expected) << char('A' + letter);
   }
+#endif
 
   // A variable moves C: and Z: too; the root is taken as the directory it names.
   env.drive('C', dir.path() + "/");
@@ -106,14 +135,18 @@ TEST(Drives, CurrentDriveIsTheDeepestRootHoldingTheCurrentDirectory) {
     std::string directory;
   };
   std::vector<Case> cases = {
-      {{}, "bbs/node1", kDriveC, DosStepsOf(top) + "\\BBS\\NODE1"},  // C: before Z:
-      {{{'D', top}}, "bbs/node1", kDriveD, "BBS\\NODE1"},
-      {{{'D', top}}, "", kDriveD, ""},
-      {{{'D', top}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},
-      {{{'F', top + "/bbs"}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},  // a tie: the earlier letter
-      {{{'D', top + "/bbs"}}, "bbsx", kDriveC, DosStepsOf(top) + "\\BBSX"},         // a name that only begins alike
-      {{{'C', top + "/bbs"}}, "", kDriveZ, DosStepsOf(top)},
-      {{{'C', top + "/bbs"}, {'Z', top + "/bbs"}}, "", -1, ""},
+    {{}, "bbs/node1", kDriveC, DosStepsOf(top) + "\\BBS\\NODE1"},  // C: before Z:
+    {{{'D', top}}, "bbs/node1", kDriveD, "BBS\\NODE1"},
+    {{{'D', top}}, "", kDriveD, ""},
+    {{{'D', top}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},
+    {{{'F', top + "/bbs"}, {'E', top + "/bbs"}}, "bbs/node1", kDriveE, "NODE1"},  // a tie: the earlier letter
+    {{{'D', top + "/bbs"}}, "bbsx", kDriveC, DosStepsOf(top) + "\\BBSX"},         // a name that only begins alike
+#if defined(_WIN32)  // Z: is a drive of its own, not the host's root
+    {{{'C', top + "/bbs"}}, "", -1, ""},
+#else
+    {{{'C', top + "/bbs"}}, "", kDriveZ, DosStepsOf(top)},
+#endif
+    {{{'C', top + "/bbs"}, {'Z', top + "/bbs"}}, "", -1, ""},
   };
   for (const Case& c : cases) {
     DriveEnvironment env;
@@ -166,7 +199,11 @@ class MappedBoard : public ::testing::Test {
     dir.makeDirectory("c/BBS/Node1");
     dir.write("c/BBS/news.txt", "news");
     dir.makeDirectory("c/mix");
+#if defined(_WIN32)  // one directory holds no two names that differ only in case
+    dir.write("c/mix/README", "README");
+#else
     for (const char* name : {"readme", "Readme", "README"}) dir.write(std::string("c/mix/") + name, name);
+#endif
     dir.write("c/file", "a file, not a directory");
     dir.makeDirectory("bbs");  // beside the drive's root: no path on C: may reach it
     dir.write("bbs/news.txt", "outside the drive");
@@ -186,39 +223,41 @@ TEST_F(MappedBoard, ResolvesEveryStepIgnoringCaseAndPrefersTheExactName) {
     std::string found;  // below the scratch directory
   };
   const std::vector<Case> cases = {
-      {"news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"C:\\bbs\\News.Txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"c:/BBS/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"/bbs/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},  // a host-style text stays on C:
-      {"..\\..\\..\\bbs\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"C:\\..\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {".\\NODE1\\..\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"Z:" + dir.file("c/bbs/NEWS.TXT"), PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
-      {"C:\\MIX\\README", PathIntent::kExisting, kDosOk, "c/mix/README"},
-      {"C:\\MIX\\Readme", PathIntent::kExisting, kDosOk, "c/mix/Readme"},
-      {"C:\\MIX\\readme", PathIntent::kExisting, kDosOk, "c/mix/readme"},
-      {"C:\\MIX\\ReadMe", PathIntent::kExisting, kDosOk, "c/mix/README"},  // first in byte order
-      {"C:\\", PathIntent::kExisting, kDosOk, "c"},
-      {"node1", PathIntent::kExisting, kDosOk, "c/BBS/Node1"},
-      {"missing.txt", PathIntent::kExisting, kFileNotFound, ""},
-      {"", PathIntent::kExisting, kFileNotFound, ""},
-      {"C:\\NOWHERE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
-      {"C:\\FILE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
-      {"D:\\news.txt", PathIntent::kExisting, kPathNotFound, ""},  // no such drive
-      {std::string("news\0.txt", 9), PathIntent::kExisting, kPathNotFound, ""},
-      {"NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/news.ans"},
-      {"NEWS.TXT", PathIntent::kCreate, kDosOk, "c/BBS/news.txt"},
-      {"Node1\\NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/Node1/news.ans"},
-      {"C:\\NOWHERE\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
-      {"D:\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
+    {"news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"C:\\bbs\\News.Txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"c:/BBS/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"/bbs/news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},  // a host-style text stays on C:
+    {"..\\..\\..\\bbs\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"C:\\..\\BBS\\NEWS.TXT", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {".\\NODE1\\..\\news.txt", PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+#if !defined(_WIN32)  // Z: as the host's root; names that differ only in case side by side
+    {"Z:" + dir.file("c/bbs/NEWS.TXT"), PathIntent::kExisting, kDosOk, "c/BBS/news.txt"},
+    {"C:\\MIX\\README", PathIntent::kExisting, kDosOk, "c/mix/README"},
+    {"C:\\MIX\\Readme", PathIntent::kExisting, kDosOk, "c/mix/Readme"},
+    {"C:\\MIX\\readme", PathIntent::kExisting, kDosOk, "c/mix/readme"},
+    {"C:\\MIX\\ReadMe", PathIntent::kExisting, kDosOk, "c/mix/README"},  // first in byte order
+#endif
+    {"C:\\", PathIntent::kExisting, kDosOk, "c"},
+    {"node1", PathIntent::kExisting, kDosOk, "c/BBS/Node1"},
+    {"missing.txt", PathIntent::kExisting, kFileNotFound, ""},
+    {"", PathIntent::kExisting, kFileNotFound, ""},
+    {"C:\\NOWHERE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
+    {"C:\\FILE\\news.txt", PathIntent::kExisting, kPathNotFound, ""},
+    {"D:\\news.txt", PathIntent::kExisting, kPathNotFound, ""},  // no such drive
+    {std::string("news\0.txt", 9), PathIntent::kExisting, kPathNotFound, ""},
+    {"NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/news.ans"},
+    {"NEWS.TXT", PathIntent::kCreate, kDosOk, "c/BBS/news.txt"},
+    {"Node1\\NEWS.ANS", PathIntent::kCreate, kDosOk, "c/BBS/Node1/news.ans"},
+    {"C:\\NOWHERE\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
+    {"D:\\NEWS.ANS", PathIntent::kCreate, kPathNotFound, ""},
   };
   for (const Case& c : cases) {
     std::string host;
     EXPECT_EQ(ResolveHostPath(c.text, c.intent, host), c.error) << c.text;
     if (c.error == kDosOk) {
-      EXPECT_EQ(host, dir.file(c.found)) << c.text;
+      EXPECT_TRUE(SameHostPath(host, dir.file(c.found))) << c.text;
     }
   }
 }
@@ -231,6 +270,7 @@ TEST_F(MappedBoard, MappedDriveWhoseDirectoryIsGoneHoldsNoFile) {
   EXPECT_EQ(ResolveHostPath("D:\\NEWS.ANS", PathIntent::kCreate, host), kPathNotFound);
 }
 
+#if !defined(_WIN32)  // two directories whose names differ only in case
 TEST_F(MappedBoard, RelativeNamesStayInTheCurrentDirectoryWhateverItsCase) {
   // C:\WORK stands for the current directory Work, although the exact name
   // WORK also exists beside it.
@@ -246,6 +286,7 @@ TEST_F(MappedBoard, RelativeNamesStayInTheCurrentDirectoryWhateverItsCase) {
     EXPECT_EQ(host, dir.file("c/Work/news.txt")) << text;
   }
 }
+#endif
 
 TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
   // Every file call of the lookup made to fail in turn, the directory reads
@@ -262,7 +303,7 @@ TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
       completed = CountedFileOperations() < failAt;
       DisarmFaultInjector();
       if (error == kDosOk) {
-        EXPECT_EQ(host, dir.file("c/mix/NEWS.OLD")) << "operation " << failAt;
+        EXPECT_TRUE(SameHostPath(host, dir.file("c/mix/NEWS.OLD"))) << "operation " << failAt;
       } else {
         EXPECT_EQ(error, kDiskReadError) << "operation " << failAt;
       }
@@ -287,12 +328,15 @@ TEST(DosPaths, WithoutVariablesHostPathsWorkAsTheyStand) {
   dir.makeDirectory("srv/bbs");
   dir.write("srv/bbs/news.txt", "news");
   ScopedCurrentDirectory inside(dir.path());
-  for (const std::string& text :
-       {dir.file("srv/bbs/news.txt"), std::string("srv/bbs/NEWS.TXT"), "Z:" + dir.file("srv/bbs/news.txt"),
-        "C:\\" + DosStepsOf(dir.path()) + "\\SRV\\BBS\\NEWS.TXT"}) {
+  std::vector<std::string> texts = {dir.file("srv/bbs/news.txt"), "srv/bbs/NEWS.TXT",
+                                    "C:\\" + DosStepsOf(dir.path()) + "\\SRV\\BBS\\NEWS.TXT"};
+#if !defined(_WIN32)  // Z: is the host's root
+  texts.push_back("Z:" + dir.file("srv/bbs/news.txt"));
+#endif
+  for (const std::string& text : texts) {
     std::string host;
     EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
-    EXPECT_EQ(host, dir.file("srv/bbs/news.txt")) << text;
+    EXPECT_TRUE(SameHostPath(host, dir.file("srv/bbs/news.txt"))) << text;
   }
 }
 
@@ -303,6 +347,16 @@ TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
     const char* nameCase;  // BULLETIX_NAME_CASE, or nullptr
     std::vector<std::string> after;
   };
+#if defined(_WIN32)
+  // A new file keeps the case the settings spell (BULLETIX_NAME_CASE is
+  // Linux's); one that exists keeps its own.
+  const Case cases[] = {
+      {{}, "NEWS.ANS", nullptr, {"NEWS.ANS"}},           {{}, "News.Old", nullptr, {"News.Old"}},
+      {{}, "NEWS.ANS", "lower", {"NEWS.ANS"}},           {{"NEWS.ANS"}, "news.ans", nullptr, {"NEWS.ANS"}},
+      {{"news.ans"}, "NEWS.ANS", "upper", {"news.ans"}}, {{"News.Ans"}, "NEWS.ANS", nullptr, {"News.Ans"}},
+      {{"SUB/x"}, "sub\\NEWS.ASC", nullptr, {"SUB"}},
+  };
+#else
   const Case cases[] = {
       {{}, "NEWS.ANS", nullptr, {"news.ans"}},
       {{}, "News.Old", nullptr, {"news.old"}},
@@ -315,6 +369,7 @@ TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
       {{"NEWS.ANS", "news.ans"}, "News.ans", nullptr, {"NEWS.ANS", "news.ans"}},
       {{"SUB/x"}, "sub\\NEWS.ASC", nullptr, {"SUB"}},  // only the last step is named anew
   };
+#endif
   for (const Case& c : cases) {
     DriveEnvironment env;
     if (c.nameCase != nullptr) env.set("BULLETIX_NAME_CASE", c.nameCase);
@@ -342,18 +397,29 @@ TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
     WriteText(file, text, IoSite{});
     ASSERT_EQ(TryClose(file), kDosOk);
   }
+#if defined(_WIN32)
+  EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"NEWS.ASC"});
+#else
   EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"news.asc"});
+#endif
   EXPECT_EQ(dir.read("news.asc"), "second");
 }
 
 TEST(NewFileNames, NewNameIsLowerCaseUnlessUpperIsAsked) {
   DriveEnvironment env;
+#if defined(_WIN32)  // on Windows a new name is spelled as the settings spell it, whatever BULLETIX_NAME_CASE says
+  EXPECT_EQ(NewFileName("NEWS.ANS"), "NEWS.ANS");
+  EXPECT_EQ(NewFileName("News.Ans"), "News.Ans");
+  env.set("BULLETIX_NAME_CASE", "lower");
+  EXPECT_EQ(NewFileName("NEWS.ANS"), "NEWS.ANS");
+#else
   EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
   EXPECT_EQ(NewFileName("N\xC4WS.ANS"), "n\xC4ws.ans");  // only A to Z change
   env.set("BULLETIX_NAME_CASE", "upper");
   EXPECT_EQ(NewFileName("NEWS.ANS"), "NEWS.ANS");
   env.set("BULLETIX_NAME_CASE", "");
   EXPECT_EQ(NewFileName("NEWS.ANS"), "news.ans");
+#endif
 }
 
 }  // namespace

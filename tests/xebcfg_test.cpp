@@ -93,7 +93,13 @@ TEST(Xebcfg, ARecordInAnyCaseCounts) {
   sys.write("config.xeb", "lower case");
   ProgramResult refused = Xebcfg({sys.path()}, "/");
   EXPECT_EQ(refused.status, 1);
+  // The record is named as Linux found it on the disk; Windows finds it in any
+  // case itself, and the name is the one xebcfg looked for.
+#if defined(_WIN32)
+  EXPECT_NE(refused.err.find("/CONFIG.XEB already exists"), std::string::npos) << refused.err;
+#else
   EXPECT_NE(refused.err.find("/config.xeb already exists"), std::string::npos) << refused.err;
+#endif
   EXPECT_FALSE(sys.exists("CONSTANT.XEB"));
 
   ASSERT_EQ(Xebcfg({"--force", sys.path()}, "/").status, 0);

@@ -74,8 +74,8 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
     throw std::runtime_error("CreatePipe");
   ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                               nullptr);
+  HANDLE input =
+      ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
   // The variables Windows itself needs, then the test's own; a name given
   // again (in any case, as Windows compares them) replaces the earlier one.

@@ -37,7 +37,9 @@ ScratchDir::ScratchDir() {
     std::filesystem::path candidate = base / name;
     std::error_code failed;
     if (std::filesystem::create_directory(candidate, failed)) {
-      path_ = std::filesystem::canonical(candidate).string();
+      // "/" between the steps on Windows too (C:/users/...), as the platform
+      // layer writes the host paths it makes.
+      path_ = std::filesystem::canonical(candidate).generic_string();
       return;
     }
     if (failed) throw std::runtime_error("cannot make a scratch directory in " + base.string());
@@ -83,7 +85,17 @@ std::vector<std::string> ScratchDir::entries() const {
 
 bool ScratchDir::exists(std::string_view name) const {
   std::error_code ignored;
-  return std::filesystem::symlink_status(file(name), ignored).type() != std::filesystem::file_type::not_found;
+  std::filesystem::path entry = file(name);
+  if (std::filesystem::symlink_status(entry, ignored).type() == std::filesystem::file_type::not_found) return false;
+#if defined(_WIN32)
+  // Windows finds a name in any case: the entry must be spelled so, as on Linux.
+  std::filesystem::path parent = entry.parent_path();
+  for (const auto& found : std::filesystem::directory_iterator(parent, ignored))
+    if (found.path().filename() == entry.filename()) return true;
+  return false;
+#else
+  return true;
+#endif
 }
 
 void ScratchDir::makeDirectory(std::string_view name) const { std::filesystem::create_directories(file(name)); }

@@ -1,0 +1,173 @@
+// What the Windows backend does of its own, end to end on scratch boards: a
+// bulletin and the news file replaced (MoveFileExW) once a BBS that holds
+// them open for reading lets them go, the maintenance lock refusing a second
+// run, and names found in whatever case the board's files have.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_ops.h"
+#include "platform/machine.h"
+#include "news/news_maintenance.h"
+#include "platform/dos_error.h"
+#include "platform/text_file.h"
+#include "support/board.h"
+#include "support/in_process.h"
+
+namespace bulletix {
+namespace {
+
+using testing::Board;
+using testing::DaysFromToday;
+using testing::DosLines;
+
+std::string Item(const std::string& expiry, const std::string& heading) {
+  return DosLines({"01-12-2026", expiry, heading, "*****"});
+}
+
+void MaintainedBoard(const Board& board) {
+  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****", "RUNMAINT YES"});
+}
+
+// A program holding a file open for reading, as a BBS shows a bulletin: the
+// C run-time's fopen shares it for reading and writing; a program written
+// for Windows may share it for deleting too. Let go when the holder goes
+// away, or after `holdMilliseconds` when that is not negative.
+class Reader {
+ public:
+  Reader(const std::string& path, DWORD share, int holdMilliseconds = -1) {
+    handle_ = ::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+    if (holdMilliseconds >= 0) {
+      letGo_ = std::thread([this, holdMilliseconds] {
+        ::Sleep(static_cast<DWORD>(holdMilliseconds));
+        Close();
+      });
+    }
+  }
+  ~Reader() {
+    if (letGo_.joinable()) letGo_.join();
+    Close();
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // What the open handle reads from its start.
+  std::string ReadAll() {
+    std::string bytes;
+    ::SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(handle_, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    return bytes;
+  }
+
+ private:
+  void Close() {
+    HANDLE handle = ::InterlockedExchangePointer(&handle_, INVALID_HANDLE_VALUE);
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+  HANDLE volatile handle_ = INVALID_HANDLE_VALUE;
+  std::thread letGo_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareAsFopen = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Windows renames nothing over a file that is open, whatever it shares: the
+// run waits for the reader (kReplaceWait of the backend, ten seconds), and a
+// reader that never lets go ends the run with 5, the old file left whole.
+TEST(WindowsBoard, BulletinAndNewsFileAreReplacedOnceABbsLetsThemGo) {
+  Board board;
+  MaintainedBoard(board);
+  board.write("news.txt", Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(1), "New"));
+  ASSERT_EQ(board.run().status, 0);
+  const std::string first = board.read("NEWS.ASC");
+  board.write("news.txt", board.read("news.txt") + Item(DaysFromToday(-1), "Gone") + Item(DaysFromToday(2), "Next"));
+
+  auto start = std::chrono::steady_clock::now();
+  testing::ProgramResult run;
+  {
+    Reader bulletin(board.file("NEWS.ASC"), kShareAsFopen, 1000);
+    Reader news(board.file("news.txt"), kShareAll, 1500);
+    run = board.run();
+  }
+  auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_GE(waited, std::chrono::milliseconds(1400));
+  EXPECT_NE(board.read("NEWS.ASC"), first);
+  EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(1), "New") + Item(DaysFromToday(2), "Next"));
+  EXPECT_EQ(board.read("NEWS.OLD"), Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(-1), "Gone"));
+  EXPECT_EQ(board.entries(), (std::vector<std::string>{"NEWS.ASC", "NEWS.OLD", "bulletix.ctl", "news.txt"}));
+
+  // A caller who never hangs up.
+  const std::string second = board.read("NEWS.ASC");
+  board.control({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 5", "SEPARATOR *****"});
+  {
+    Reader bulletin(board.file("NEWS.ASC"), kShareAll);
+    run = board.run();
+    EXPECT_EQ(bulletin.ReadAll(), second);
+  }
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0027.\r\n");
+  EXPECT_EQ(board.read("NEWS.ASC"), second);
+  EXPECT_EQ(board.entries(), (std::vector<std::string>{"NEWS.ASC", "NEWS.OLD", "bulletix.ctl", "news.txt"}));
+}
+
+TEST(WindowsBoard, TheMaintenanceLockRefusesASecondRun) {
+  Board board;
+  MaintainedBoard(board);
+  const std::string news = Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(1), "New");
+  board.write("news.txt", news);
+  board.write("news.old", "");
+  // The lock another run takes on the archive, held here on a handle of its
+  // own. The run's waits are counted instead of slept.
+  TextFile archive;
+  {
+    testing::ScopedCurrentDirectory inBoard(board.path());
+    ASSERT_EQ(TryOpenForAppending(archive, "NEWS.OLD", false), kDosOk);
+  }
+  ASSERT_EQ(LockForMaintenance(archive, 0), kDosOk);
+  long waited = 0;
+  ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
+  testing::InProcessResult refused = testing::RunBulletixInProcess(board.path());
+  ReplaceWaitsForTesting({});
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_EQ(refused.report, "Runtime error 005 at 0002:002B.\r\n");
+  EXPECT_GE(waited, kMaintenanceLockWaitMilliseconds);
+  EXPECT_EQ(board.read("news.txt"), news);
+  EXPECT_EQ(board.read("news.old"), "");
+
+  ASSERT_EQ(TryClose(archive), kDosOk);  // the other run ends: the next one maintains
+  testing::InProcessResult next = testing::RunBulletixInProcess(board.path());
+  EXPECT_EQ(next.status, 0) << next.report << next.console;
+  EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(1), "New"));
+  EXPECT_EQ(board.read("news.old"), Item(DaysFromToday(-1), "Old"));
+}
+
+TEST(WindowsBoard, NamesAreFoundInAnyCaseAndKeepTheirs) {
+  Board board;
+  board.write("Bulletix.Ctl", DosLines({"ANSPATH news", "ANSEXT", "ASCPATH news", "ASCEXT", "NEWSPATH NEWS.TXT",
+                                        "SEPARATOR *****", "RUNMAINT YES"}));
+  board.write("News.Txt", Item(DaysFromToday(-1), "Old") + Item(DaysFromToday(1), "New"));
+  board.write("news.ans", "yesterday's bulletin");
+  board.write("news.old", "");
+  testing::ProgramResult run = board.run();
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // The files that were there are written under their own names; the one that
+  // was missing is made as the control file spells it.
+  EXPECT_EQ(board.entries(),
+            (std::vector<std::string>{"Bulletix.Ctl", "NEWS.ASC", "News.Txt", "news.ans", "news.old"}));
+  EXPECT_NE(board.read("news.ans"), "yesterday's bulletin");
+  EXPECT_EQ(board.read("News.Txt"), Item(DaysFromToday(1), "New"));
+  EXPECT_EQ(board.read("news.old"), Item(DaysFromToday(-1), "Old"));
+}
+
+}  // namespace
+}  // namespace bulletix
