@@ -1,5 +1,36 @@
 # What `cmake --install` puts on a sysop's machine, and the Debian package
-# built from the same rules (`cpack -G DEB` in the build directory).
+# built from the same rules (`cpack -G DEB` in the build directory). A Windows
+# build makes a ZIP instead (`cpack` in its build directory): the four
+# programs at its top, the sample board, the manual as plain text and a
+# README for Windows sysops, all with CR LF line ends.
+if(WIN32)
+  install(TARGETS bulletix xebcfg bulletix-lint bulletix-view RUNTIME DESTINATION .)
+  install(DIRECTORY examples/board DESTINATION examples)
+  install(FILES docs/windows/README.txt DESTINATION .)
+
+  # The man pages rendered as text (groff, at build time).
+  foreach(page man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1 man/bulletix-view.1)
+    get_filename_component(name ${page} NAME)
+    set(text ${CMAKE_CURRENT_BINARY_DIR}/manual/${name}.txt)
+    add_custom_command(OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/manual
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/render-manual-text.sh ${PROJECT_SOURCE_DIR}/${page} ${text}
+      DEPENDS ${page} scripts/render-manual-text.sh VERBATIM)
+    list(APPEND BULLETIX_MANUAL_TEXTS ${text})
+  endforeach()
+  add_custom_target(manual_texts ALL DEPENDS ${BULLETIX_MANUAL_TEXTS})
+  install(FILES ${BULLETIX_MANUAL_TEXTS} DESTINATION manual)
+
+  set(CPACK_PACKAGE_NAME bulletix)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VENDOR "The Bulletix developers")
+  set(CPACK_PACKAGE_FILE_NAME bulletix-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS bulletix xebcfg bulletix-lint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
