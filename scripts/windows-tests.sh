@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds Bulletix for 64-bit Windows with mingw-w64 and runs the whole
+# test suite under wine (ctest starts every test program through
+# scripts/wine-run.sh), then checks that no test skipped:
+#
+#   scripts/windows-tests.sh [BUILD_DIR]    (default: build-windows)
+#
+# The suite's last test builds the ZIP for Windows sysops (cpack) and runs the
+# programs unpacked from it; the ZIP is left in BUILD_DIR.
+#
+# What it needs (Debian packages; .ci/run installs them):
+#   g++-mingw-w64-x86-64-posix  the compilers (posix threads: std::thread)
+#   binutils-mingw-w64-x86-64   windres, strip, objdump (the ZIP test's DLL check)
+#   wine64                      runs the tests
+#   googletest                  GoogleTest's sources, compiled for Windows
+#   groff-base                  renders the man pages as text for the ZIP
+#   unzip                       the ZIP test reads the package
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-windows}"
+
+missing=()
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres x86_64-w64-mingw32-objdump groff unzip; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
+[ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing+=("GoogleTest's sources")
+if ((${#missing[@]})); then
+  echo "windows-tests.sh: missing: ${missing[*]}" >&2
+  echo "  apt-get install g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest groff-base unzip" >&2
+  exit 2
+fi
+
+cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# Nothing may skip here either: every test that cannot apply on Windows is
+# compiled out, and the tools the rest need are there.
+skipped="$(grep -E '^\[  SKIPPED \] [A-Za-z]|^SKIPPED:' "$build/Testing/Temporary/LastTest.log" | sort -u || true)"
+if [ -n "$skipped" ]; then
+  echo "$skipped"
+  echo "these tests skipped in $build"
+  exit 1
+fi
