@@ -31,7 +31,7 @@ if ((${#missing[@]})); then
   exit 2
 fi
 
-cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null
+cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null  # the windows preset
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
