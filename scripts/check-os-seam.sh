@@ -8,6 +8,9 @@
 #
 #   scripts/check-os-seam.sh [BUILD_DIR]    (default: build)
 #
+# NM names the nm that reads the objects (default: nm; a cross build's is the
+# cross binutils' one, aarch64-linux-gnu-nm).
+#
 # Prints one line per object and symbol it finds, and fails when there is any.
 # Pure library calls (memcpy, strlen, snprintf, strerror, isalnum, strtol),
 # zlib's in-memory inflate and libpng's write to memory are allowed.
@@ -18,8 +21,9 @@ if [ ! -d "$build" ]; then
   echo "check-os-seam: no build tree at $build" >&2
   exit 2
 fi
-if ! command -v nm >/dev/null; then
-  echo "check-os-seam: nm (binutils) is missing" >&2
+nm="${NM:-nm}"
+if ! command -v "$nm" >/dev/null; then
+  echo "check-os-seam: $nm (binutils) is missing" >&2
   exit 2
 fi
 
@@ -82,7 +86,7 @@ if ((${#objects[@]} == 0)); then
 fi
 
 # One nm for all objects: "OBJECT: SYMBOL U" per undefined symbol.
-listing="$(cd "$build" && nm --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
+listing="$(cd "$build" && "$nm" --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
   echo "check-os-seam: nm cannot read the objects of $build" >&2
   exit 2
 }
