@@ -161,7 +161,7 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
 
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string bytes;
-  struct stat inputInfo {};
+  os::FileStatus inputInfo{};
   if (int error = ReadHostFile(request.input, bytes, &inputInfo); error != 0) {
     WriteError(output, request.input + ": cannot read: " + CauseText(error == EFBIG ? kCauseTooLargeToRead : error));
     return 2;
@@ -170,7 +170,7 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   // and keeps its permissions.
   std::string target = request.inPlace ? request.input : request.output;
   if (!request.inPlace) {
-    struct stat outputInfo {};
+    os::FileStatus outputInfo{};
     if (os::Stat(target, &outputInfo) == 0 && outputInfo.st_dev == inputInfo.st_dev &&
         outputInfo.st_ino == inputInfo.st_ino) {
       WriteError(output, target +

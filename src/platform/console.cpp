@@ -1,7 +1,8 @@
 #include "platform/console.h"
 
+#if !defined(_WIN32)
 #include <langinfo.h>
-#include <unistd.h>
+#endif
 
 #include <clocale>
 #include <csignal>
@@ -17,9 +18,20 @@ namespace bulletix {
 namespace {
 
 bool LocaleIsUtf8() {
+#if defined(_WIN32)
+  return false;  // a file or pipe gets the code page 437 bytes themselves
+#else
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+#endif
+}
+
+// Sets the attribute on a Windows console; elsewhere there is no such console.
+void SetNativeAttribute([[maybe_unused]] std::uint16_t attribute) {
+#if defined(_WIN32)
+  os::SetNativeConsoleAttribute(STDERR_FILENO, attribute);
+#endif
 }
 
 // A character as the console shows it: its glyph, never a control code.
@@ -36,7 +48,12 @@ void PutGlyph(Console& console, unsigned char c) {
 void PutCharacter(Console& console, unsigned char c) {
   console.screenIsClear = false;
   if (console.colour && console.sentAttribute != console.attribute) {
-    console.pending += ConsoleSgr(console.attribute);
+    if (console.native) {
+      ConsoleFlush(console);
+      SetNativeAttribute(console.attribute);
+    } else {
+      console.pending += ConsoleSgr(console.attribute);
+    }
     console.sentAttribute = console.attribute;
     console.colourSent = 1;
   }
@@ -68,10 +85,19 @@ void ConsoleStart(Console& console) {
   bool terminal = os::IsTerminal(STDERR_FILENO);
   const char* noColour = os::EnvironmentValue("NO_COLOR");
   bool utf8 = LocaleIsUtf8();
+  console.native = false;
+#if defined(_WIN32)
+  if (terminal && os::IsNativeConsole(STDERR_FILENO)) {
+    console.native = true;
+    console.nativeOriginal = os::NativeConsoleAttribute(STDERR_FILENO);
+    utf8 = true;  // the glyphs go to the console as Unicode
+  }
+#endif
 #ifdef BULLETIX_TESTING
   if (console.sink != nullptr) {
     terminal = console.captureTerminal;
     utf8 = console.captureUtf8;
+    console.native = false;
   }
 #endif
   console.colour = terminal && (noColour == nullptr || *noColour == '\0');
@@ -100,7 +126,16 @@ void ConsoleWriteLine(Console& console, std::string_view text) {
 
 void ConsoleClearScreen(Console& console) {
   // A screen that nothing was written on since its last clear is clear.
-  if (console.colour && !console.screenIsClear) console.pending += "\x1b[H\x1b[2J";
+  if (console.colour && !console.screenIsClear) {
+    if (console.native) {
+      ConsoleFlush(console);
+#if defined(_WIN32)
+      os::ClearNativeConsole(STDERR_FILENO);
+#endif
+    } else {
+      console.pending += "\x1b[H\x1b[2J";
+    }
+  }
   console.screenIsClear = true;
   console.column = 0;
   ConsoleFlush(console);
@@ -116,6 +151,13 @@ void ConsoleFlush(Console& console) {
   }
 #endif
   // A console that is gone takes nothing more; the run goes on without it.
+#if defined(_WIN32)
+  if (console.native) {
+    os::WriteNativeConsole(STDERR_FILENO, console.pending);
+    console.pending.clear();
+    return;
+  }
+#endif
   os::RawWriteAll(STDERR_FILENO, console.pending.data(), console.pending.size());
   console.pending.clear();
 }
@@ -123,7 +165,12 @@ void ConsoleFlush(Console& console) {
 void ConsoleWriteDiagnostic(Console& console, std::string_view text) {
   if (console.column != 0) console.pending.push_back('\n');
   if (console.colour && console.sentAttribute != -1) {
-    console.pending += "\x1b[0m";
+    if (console.native) {
+      ConsoleFlush(console);
+      SetNativeAttribute(console.nativeOriginal);
+    } else {
+      console.pending += "\x1b[0m";
+    }
     console.sentAttribute = -1;
   }
   for (char c : text) PutGlyph(console, static_cast<unsigned char>(c));
@@ -134,7 +181,14 @@ void ConsoleWriteDiagnostic(Console& console, std::string_view text) {
 }
 
 void ConsoleFinish(Console& console) {
-  if (console.colour && console.sentAttribute != -1) console.pending += "\x1b[0m";
+  if (console.colour && console.sentAttribute != -1) {
+    if (console.native) {
+      ConsoleFlush(console);
+      SetNativeAttribute(console.nativeOriginal);
+    } else {
+      console.pending += "\x1b[0m";
+    }
+  }
   console.sentAttribute = -1;
   ConsoleFlush(console);
   console.colourSent = 0;
@@ -142,6 +196,10 @@ void ConsoleFinish(Console& console) {
 
 void ConsoleRestoreAfterSignal(const Console& console) {
   if (console.colourSent == 0) return;
+  if (console.native) {
+    SetNativeAttribute(console.nativeOriginal);
+    return;
+  }
   constexpr char kReset[] = "\x1b[0m";
   os::RawWriteAll(STDERR_FILENO, kReset, sizeof kReset - 1);
 }

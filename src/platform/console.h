@@ -38,6 +38,11 @@ struct Console {
   int column = 0;
   bool screenIsClear = false;
   std::string pending;  // written out at the end of each call
+  // A Windows console: the attribute is set on the console itself (the PC
+  // attributes are its own) rather than sent as SGR, and the text goes as
+  // UTF-16. `nativeOriginal` is the console's attribute before the run.
+  bool native = false;
+  std::uint16_t nativeOriginal = 7;
   // Set once a colour has gone out: the one word of the console that the
   // signal handler reads, to give a terminal its own colours back.
   volatile std::sig_atomic_t colourSent = 0;

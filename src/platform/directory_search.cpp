@@ -35,7 +35,7 @@ int ResolveSearchDirectory(std::string_view directoryText, std::string& hostDire
   int error = ResolveHostPath(text, PathIntent::kExisting, hostDirectory);
   if (error == kFileNotFound) return kPathNotFound;
   if (error != kDosOk) return error;
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Stat(hostDirectory, &info) != 0) return kPathNotFound;
   return S_ISDIR(info.st_mode) ? kDosOk : kPathNotFound;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os_types.h"
 #include "platform/run_state.h"
 
 namespace bulletix {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_path.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -13,16 +14,32 @@ namespace {
 
 std::string CanonicalDirectory(const char* value) {
   std::string resolved = os::RealPath(value);
+  std::string text = resolved.empty() ? value : resolved;  // one that does not exist yet: every path on it is missing
+#if defined(_WIN32)
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  while (!text.empty() && text.back() == '/') text.pop_back();  // "C:/" is the drive "C:"
+#else
   if (!resolved.empty()) return resolved;
-  std::string text = value;  // a root that does not exist yet: every path on it is missing
   while (text.size() > 1 && text.back() == '/') text.pop_back();
+#endif
   return text;
+}
+
+// Whether the first `length` bytes of the two texts are the same name: on
+// Windows the file system matches names without regard to case.
+bool SamePrefix(const std::string& path, const std::string& root) {
+#if defined(_WIN32)
+  return path.size() >= root.size() && SameNameIgnoringCase(std::string_view(path).substr(0, root.size()), root);
+#else
+  return path.compare(0, root.size(), root) == 0;
+#endif
 }
 
 // Number of steps of `root` when it holds `path`, or -1.
 int DepthIfHolds(const std::string& root, const std::string& path) {
   if (root == "/") return 0;
-  if (path.compare(0, root.size(), root) != 0) return -1;
+  if (!SamePrefix(path, root)) return -1;
   if (path.size() != root.size() && path[root.size()] != '/') return -1;
   int depth = 0;
   for (char c : root)
@@ -55,8 +72,15 @@ DriveTable ReadDriveTable() {
     const char* value = os::EnvironmentValue(name.c_str());
     if (value != nullptr && *value != '\0') {
       table.roots[static_cast<std::size_t>(letter)] = CanonicalDirectory(value);
-    } else if (letter == 'C' - 'A' || letter == 'Z' - 'A') {
-      table.roots[static_cast<std::size_t>(letter)].assign(1, '/');
+    } else {
+#if defined(_WIN32)
+      // The drives are Windows's own.
+      if ((os::ExistingDrives() & (1U << letter)) != 0) {
+        table.roots[static_cast<std::size_t>(letter)] = {static_cast<char>('A' + letter), ':'};
+      }
+#else
+      if (letter == 'C' - 'A' || letter == 'Z' - 'A') table.roots[static_cast<std::size_t>(letter)].assign(1, '/');
+#endif
     }
   }
 

@@ -2,7 +2,7 @@
 
 #ifdef BULLETIX_TESTING
 
-#include <csignal>
+#include "platform/os_calls.h"
 
 namespace bulletix {
 
@@ -31,7 +31,7 @@ long CountedFileOperations() { return plan.counted; }
 
 int TakeInjectedFault() {
   ++plan.counted;
-  if (plan.crashAt != 0 && plan.counted == plan.crashAt) ::raise(SIGKILL);
+  if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kLockPollMilliseconds = 100;
 
-bool StatExisting(std::string_view name, struct stat& info) {
+bool StatExisting(std::string_view name, os::FileStatus& info) {
   std::string hostPath;
   if (ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath) != kDosOk) return false;
   return os::Stat(hostPath, &info) == 0;
@@ -44,7 +44,7 @@ int ResolveForWriting(std::string_view name, PathIntent intent, std::string& tar
 int FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
   int error = ResolveForWriting(name, PathIntent::kExisting, target);
   if (error != kDosOk) return error;
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Lstat(target, &info) != 0) {
     target.clear();
     return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
@@ -55,11 +55,11 @@ int FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
 }
 
 std::string SetAsideName(const std::string& target) {
-  return ParentDirectory(target) + "/." + LastStep(target) + ".empty";
+  return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".empty");
 }
 
 std::int64_t SizeOf(int fd) {
-  struct stat info {};
+  os::FileStatus info{};
   return os::Fstat(fd, &info) == 0 ? info.st_size : -1;
 }
 
@@ -84,7 +84,7 @@ FileLength TryFileLength(std::string_view name) {
   std::string hostPath;
   length.error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath);
   if (length.error != kDosOk) return length;
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Stat(hostPath, &info) != 0) {
     length.error = DosErrorFromErrno(errno, HostCallKind::kOpen);
   } else if (!S_ISREG(info.st_mode)) {
@@ -96,19 +96,19 @@ FileLength TryFileLength(std::string_view name) {
 }
 
 FileIdentity IdentityOfOpenFile(const TextFile& file) {
-  struct stat info {};
+  os::FileStatus info{};
   if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return {};
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
 FileIdentity IdentityOfHostPath(const std::string& hostPath) {
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Stat(hostPath, &info) != 0) return {};
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
 FileIdentity IdentityOfName(std::string_view name) {
-  struct stat info {};
+  os::FileStatus info{};
   if (!StatExisting(name, info)) return {};
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
@@ -194,7 +194,7 @@ int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
   plan = ReplacementPlan{};
   int error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
   if (error != kDosOk) return error;
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Lstat(plan.target, &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
       return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
@@ -223,12 +223,12 @@ int PlanReplacementVia(std::string_view name, std::string_view temporaryName, Re
   if (error != kDosOk) return error;
   std::string directory = ParentDirectory(plan.target);
   bool beside = IdentityOfHostPath(ParentDirectory(temporary)) == IdentityOfHostPath(directory);
-  plan.temporary = beside ? temporary : directory + "/" + LastStep(temporary);
+  plan.temporary = beside ? temporary : JoinHostPath(directory, LastStep(temporary));
   return kDosOk;
 }
 
 int TryCutBack(TextFile& file, off_t length) {
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Fstat(file.fd, &info) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   if (info.st_size <= length) return kDosOk;
   if (os::Truncate(file.fd, length) != 0 || os::Fsync(file.fd) != 0)

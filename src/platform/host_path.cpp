@@ -23,12 +23,16 @@ enum class Lookup { kFound, kMissing, kFailed };
 // Finds `step` in the host directory `directory`; `error` holds the DOS code
 // of a failed lookup.
 Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, int& error) {
-  struct stat info {};
+  os::FileStatus info{};
   std::string exact = JoinHostPath(directory, step);
   if (os::Lstat(exact, &info) == 0) {
     found = std::move(exact);
     return Lookup::kFound;
   }
+#if defined(_WIN32)
+  // Windows matches the name without regard to case itself.
+  if (errno == ENOENT) return Lookup::kMissing;
+#endif
   if (errno != ENOENT) {
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
@@ -60,7 +64,7 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat info {};
+  os::FileStatus info{};
   return os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -82,6 +86,9 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
 
 std::string NewFileName(std::string_view step) {
   std::string name(step);
+#if defined(_WIN32)
+  return name;  // a new file keeps the case the settings spell
+#endif
   const char* spelling = os::EnvironmentValue("BULLETIX_NAME_CASE");
   if (spelling != nullptr && SameNameIgnoringCase(spelling, "upper")) return name;
   for (char& c : name) c = LowerAscii(c);
@@ -124,6 +131,10 @@ int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable
 
   if (path.steps.empty() || next == path.steps.size()) {
     hostPath = directory;  // the text names a directory itself
+#if defined(_WIN32)
+    if (hostPath.size() == 2 && hostPath[1] == ':')
+      hostPath.push_back('/');  // a drive's root, not its current directory
+#endif
     existed = true;
     return kDosOk;
   }

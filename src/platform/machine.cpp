@@ -22,7 +22,11 @@ CalendarDate LocalToday() {
 #endif
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#if defined(_WIN32)
+  ::localtime_s(&local, &now);
+#else
   ::localtime_r(&now, &local);
+#endif
   return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
           static_cast<std::uint16_t>(local.tm_mday)};
 }
@@ -43,19 +47,13 @@ std::int32_t SaturatedFreeBytes(std::uint64_t blocks, std::uint64_t blockSize) {
 }
 
 std::int32_t FreeSpaceOfCurrentDrive() {
-  struct statvfs info {};
-  if (os::Statvfs(".", &info) != 0) return -1;
-  // f_bavail counts fragments of f_frsize bytes; old file systems leave it 0.
-  std::uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  return SaturatedFreeBytes(info.f_bavail, unit);
+  std::uint64_t units = 0;
+  std::uint64_t unitSize = 0;
+  if (os::AvailableSpace(".", units, unitSize) != 0) return -1;
+  return SaturatedFreeBytes(units, unitSize);
 }
 
-std::string ProgramPath() {
-  char path[PATH_MAX];
-  ssize_t length = os::ReadLink("/proc/self/exe", path, sizeof path);
-  if (length <= 0) return {};
-  return std::string(path, static_cast<std::size_t>(length));
-}
+std::string ProgramPath() { return os::ExecutablePath(); }
 
 #ifdef BULLETIX_TESTING
 namespace {

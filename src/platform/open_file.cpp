@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
 
@@ -16,9 +17,9 @@ namespace {
 // Links followed at most, as the kernel's own limit.
 constexpr int kMaxLinks = 40;
 
-bool IsTrustedLink(const std::string& link, const struct stat& linkInfo) {
+bool IsTrustedLink(const std::string& link, const os::FileStatus& linkInfo) {
   if (linkInfo.st_uid == os::EffectiveUser()) return true;
-  struct stat directory {};
+  os::FileStatus directory{};
   return os::Stat(ParentDirectory(link), &directory) == 0 && linkInfo.st_uid == directory.st_uid;
 }
 
@@ -44,7 +45,7 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
     error = TryRemoveHostFile(hostPath);
     return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
   }
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     error =
         S_ISDIR(info.st_mode) ? FailWithCause(kAccessDenied, EISDIR) : DosErrorFromErrno(errno, HostCallKind::kOpen);
@@ -68,8 +69,8 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
 }  // namespace
 
 int NamesOpenFile(const std::string& hostPath, int fd) {
-  struct stat named {};
-  struct stat open {};
+  os::FileStatus named{};
+  os::FileStatus open{};
   if (os::Lstat(hostPath, &named) != 0) return errno == ENOENT ? 0 : -1;
   if (os::Fstat(fd, &open) != 0) return -1;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? 1 : 0;
@@ -81,11 +82,11 @@ int TryRemoveHostFile(const std::string& hostPath) {
 }
 
 std::string TemporaryBeside(const std::string& target) {
-  return ParentDirectory(target) + "/." + LastStep(target) + ".tmp";
+  return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".tmp");
 }
 
 int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
-  struct stat info {};
+  os::FileStatus info{};
   bool known = os::Fstat(fd, &info) == 0;
   bool sameOwner = known && info.st_uid == owner && info.st_gid == group;
   if (!sameOwner && os::Fchown(fd, owner, group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), group);
@@ -146,21 +147,30 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd) {
   return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
 }
 
+#if defined(_WIN32)
+constexpr const char* kHostSeparators = "/\\";
+#else
+constexpr const char* kHostSeparators = "/";
+#endif
+
 std::string ParentDirectory(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of('/');
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
   if (slash == std::string::npos) return ".";
+#if defined(_WIN32)
+  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
+#endif
   return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 std::string LastStep(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of('/');
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   int opened = os::Open(hostPath, flags | O_NONBLOCK | O_NOCTTY);
   if (opened < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  struct stat info {};
+  os::FileStatus info{};
   if (os::Fstat(opened, &info) != 0) {
     int err = errno;
     os::Discard(opened);
@@ -177,7 +187,7 @@ int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
 int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
   std::string path = hostPath;
   for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat info {};
+    os::FileStatus info{};
     if (os::Lstat(path, &info) != 0) {
       if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
       target = path;  // nothing there yet: a new file gets this name

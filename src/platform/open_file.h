@@ -5,9 +5,9 @@
 // directory the link is in.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "platform/os_types.h"
 
 namespace bulletix {
 

@@ -1,12 +1,15 @@
 #include "platform/os_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -67,17 +70,17 @@ int Close(int fd) {
   return ::close(fd);
 }
 
-int Fstat(int fd, struct stat* info) {
+int Fstat(int fd, FileStatus* info) {
   if (!MayProceed()) return -1;
   return ::fstat(fd, info);
 }
 
-int Stat(const std::string& path, struct stat* info) {
+int Stat(const std::string& path, FileStatus* info) {
   if (!MayProceed()) return -1;
   return ::stat(path.c_str(), info);
 }
 
-int Lstat(const std::string& path, struct stat* info) {
+int Lstat(const std::string& path, FileStatus* info) {
   if (!MayProceed()) return -1;
   return ::lstat(path.c_str(), info);
 }
@@ -163,22 +166,27 @@ const char* ReadDirectory(DirectoryStream& stream) {
     if (!MayProceed()) return nullptr;
   }
   errno = 0;
-  const dirent* entry = ::readdir(stream.dir);
+  const dirent* entry = ::readdir(static_cast<DIR*>(stream.dir));
   return entry != nullptr ? entry->d_name : nullptr;
 }
 
 void CloseDirectory(DirectoryStream& stream) {
-  if (stream.dir != nullptr) ::closedir(stream.dir);
+  if (stream.dir != nullptr) ::closedir(static_cast<DIR*>(stream.dir));
   stream.dir = nullptr;
 }
 
-int Statvfs(const std::string& path, struct statvfs* info) {
+int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t& unitSize) {
   if (!MayProceed()) return -1;
+  struct statvfs info {};
   int rc;
   do {
-    rc = ::statvfs(path.c_str(), info);
+    rc = ::statvfs(path.c_str(), &info);
   } while (rc < 0 && errno == EINTR);
-  return rc;
+  if (rc != 0) return rc;
+  // f_bavail counts fragments of f_frsize bytes; old file systems leave it 0.
+  units = info.f_bavail;
+  unitSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  return 0;
 }
 
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
@@ -186,11 +194,16 @@ ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
   return ::readlink(path.c_str(), buffer, size);
 }
 
-int TryLock(int fd, struct flock* lock) {
+int TryReadLockWholeFile(int fd) {
   if (!MayProceed()) return -1;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file
   int rc;
   do {
-    rc = ::fcntl(fd, F_SETLK, lock);
+    rc = ::fcntl(fd, F_SETLK, &lock);
   } while (rc < 0 && errno == EINTR);
   return rc;
 }
@@ -314,4 +327,34 @@ bool RawWriteAll(int fd, const void* buffer, std::size_t size) {
 }
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+ssize_t RawRead(int fd, void* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int OpenTerminalForReading() {
+  int fd;
+  do {
+    fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string ExecutablePath() {
+  char path[PATH_MAX];
+  ssize_t length = ReadLink("/proc/self/exe", path, sizeof path);
+  if (length <= 0) return {};
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
+void ExitAtOnce(int status) { ::_exit(status); }
+
+void KillSelf() {
+  ::raise(SIGKILL);
+  ::_exit(137);  // never reached: SIGKILL cannot be caught
+}
 }  // namespace bulletix::os

@@ -4,14 +4,15 @@
 // the fault injector, so a test can make the Nth file operation of a run fail.
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "platform/os_types.h"
 
 namespace bulletix::os {
 
@@ -21,9 +22,9 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset);
 // Writes all of `size` bytes, or fails.
 bool WriteAll(int fd, const void* buffer, std::size_t size);
 int Close(int fd);
-int Fstat(int fd, struct stat* info);
-int Stat(const std::string& path, struct stat* info);
-int Lstat(const std::string& path, struct stat* info);
+int Fstat(int fd, FileStatus* info);
+int Stat(const std::string& path, FileStatus* info);
+int Lstat(const std::string& path, FileStatus* info);
 // Like access(2) with the effective user and group (W_OK: may this process
 // write there?).
 int Access(const std::string& path, int mode);
@@ -46,21 +47,23 @@ int TouchTimes(int fd);
 // listing only: that reaches every caller's handling of a failed read without
 // counting one operation per entry of a large directory.
 struct DirectoryStream {
-  DIR* dir = nullptr;
-  bool read = false;  // the first entry has been asked for
+  void* dir = nullptr;  // the host's listing
+  bool read = false;    // the first entry has been asked for
 };
 // dir is nullptr when the directory cannot be opened (errno says why).
 DirectoryStream OpenDirectory(const std::string& path);
 // Returns the next entry name, or nullptr at the end (errno 0) or on an error.
 const char* ReadDirectory(DirectoryStream& stream);
 void CloseDirectory(DirectoryStream& stream);
-int Statvfs(const std::string& path, struct statvfs* info);
+// The space of the file system that holds `path` that this user may fill:
+// `units` of `unitSize` bytes each.
+int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t& unitSize);
 // Like readlink(2): the length of the link's text, which is not terminated.
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size);
-// Takes `lock` without waiting (F_SETLK): -1 with EACCES or EAGAIN when
-// another process holds a conflicting lock. A lock taken is released when the
-// file is closed.
-int TryLock(int fd, struct flock* lock);
+// Takes a read lock of the whole file without waiting, held by the process
+// (as a host program's record locks are): -1 with EACCES or EAGAIN when
+// another process holds a write lock on any part of it. It goes with the close.
+int TryReadLockWholeFile(int fd);
 // Takes a write lock on the whole file without waiting, held by the open file
 // (not the process): it stays while any descriptor of that open file is open,
 // and goes with the last close or with the process. -1 with EAGAIN when
@@ -116,4 +119,30 @@ int AccessError(const std::string& path, int mode);
 bool RawWriteAll(int fd, const void* buffer, std::size_t size);
 // True when `fd` is a terminal.
 bool IsTerminal(int fd);
+// Reads from `fd` as Read does, without asking the fault injector: for the
+// standard streams and the terminal.
+ssize_t RawRead(int fd, void* buffer, std::size_t size);
+// Opens the controlling terminal for reading: a descriptor, or -1.
+int OpenTerminalForReading();
+// The path of the running program itself; empty when it cannot be told.
+std::string ExecutablePath();
+// Ends the process at once with `status`, as _exit(2) does: no handler or
+// buffer of the C library runs.
+[[noreturn]] void ExitAtOnce(int status);
+// Ends the process as a kill does, with no clean-up at all (a test's crash).
+[[noreturn]] void KillSelf();
 }  // namespace bulletix::os
+
+#if defined(_WIN32)
+namespace bulletix::os {
+// The drives Windows has, a bit for each letter (1 for A:).
+std::uint32_t ExistingDrives();
+// The Windows console itself, where the report is drawn in the console's own
+// PC attributes and its text goes as UTF-16, whatever the code page.
+bool IsNativeConsole(int fd);
+std::uint16_t NativeConsoleAttribute(int fd);
+void SetNativeConsoleAttribute(int fd, std::uint16_t attribute);
+bool WriteNativeConsole(int fd, const std::string& utf8);
+void ClearNativeConsole(int fd);
+}  // namespace bulletix::os
+#endif

@@ -21,12 +21,7 @@ namespace {
 // from locking the record for writing while it is read, and goes with the
 // close. A file system without lock support counts as unlocked.
 bool WriteLockedElsewhere(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // the whole file
-  if (os::TryLock(fd, &lock) == 0) return false;
+  if (os::TryReadLockWholeFile(fd) == 0) return false;
   return errno == EACCES || errno == EAGAIN;
 }
 

@@ -13,11 +13,10 @@
 // copy) are removed by every ending that comes before they are put in place.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 
+#include "platform/os_types.h"
 #include "platform/text_file.h"
 
 namespace bulletix {

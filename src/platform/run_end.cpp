@@ -1,13 +1,12 @@
 #include "platform/run_end.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/os_calls.h"
+#include "platform/os_types.h"
 #include "platform/rollback.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"

@@ -1,7 +1,5 @@
 #include "platform/signals.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -22,7 +20,7 @@ extern "C" void EndRunOnStopSignal(int /*signal*/) {
   ConsoleRestoreAfterSignal(ActiveRun().console);  // a terminal gets its own colours back
   RemoveTemporaries();
   EndGrowthAfterSignal();
-  ::_exit(255);
+  os::ExitAtOnce(255);
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler
 
 extern "C" void EndProcessOnStopSignal(int signal) {
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
-  ::_exit(128 + signal);
+  os::ExitAtOnce(128 + signal);
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ void InstallSignalHandlers();
 // cut between them, as the news file's replacement and the commit of the
 // archive's growth.
 struct HeldStopSignals {
+#if defined(_WIN32)
+  int previous = 0;  // how many holds were in force before this one
+#else
   sigset_t previous;
+#endif
 };
 HeldStopSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldStopSignals& held);

@@ -1,10 +1,5 @@
 #include "platform/standard_streams.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -21,10 +16,7 @@ bool WriteToStream(StandardStream stream, std::string_view text) {
 bool IsTerminal(StandardStream stream) { return os::IsTerminal(static_cast<int>(stream)); }
 
 bool OpenTerminalForAnswers(AnswerSource& source) {
-  int fd;
-  do {
-    fd = ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = os::OpenTerminalForReading();
   if (fd < 0) return false;
   source.fd = fd;
   source.ownTerminal = true;
@@ -42,8 +34,7 @@ bool ReadAnswerLine(const AnswerSource& source, std::string& line) {
   // One byte at a time: nothing past the answer's line is taken from the
   // input, so the next prompt reads the next line.
   for (char c = 0;;) {
-    ssize_t n = ::read(source.fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = os::RawRead(source.fd, &c, 1);
     if (n <= 0) return any && n == 0;
     any = true;
     if (c == '\n') return true;

@@ -311,7 +311,7 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
   return kDosOk;
 }
 
-FileVersion VersionOf(const struct stat& info) {
+FileVersion VersionOf(const os::FileStatus& info) {
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
@@ -326,7 +326,7 @@ bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
     return false;
   int fd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat info {};
+  os::FileStatus info{};
   bool same = os::Fstat(fd, &info) == 0 && VersionOf(info) == file.replacedVersion;
   if (same && file.end > 0) {
     auto old = std::make_unique_for_overwrite<char[]>(file.end);
@@ -349,7 +349,7 @@ void DropTemporary(TextFile& file) {
 }  // namespace
 
 FileVersion VersionAt(const std::string& hostPath) {
-  struct stat info {};
+  os::FileStatus info{};
   return os::Lstat(hostPath, &info) == 0 ? VersionOf(info) : FileVersion{};
 }
 

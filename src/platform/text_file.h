@@ -13,9 +13,6 @@
 // callers that handle a failure themselves.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +22,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/io_sites.h"
+#include "platform/os_types.h"
 
 namespace bulletix {
 
@@ -48,7 +46,7 @@ struct FileVersion {
 // The version of what stands at a host path (no link followed), and of a
 // file whose status is at hand.
 FileVersion VersionAt(const std::string& hostPath);
-FileVersion VersionOf(const struct stat& info);
+FileVersion VersionOf(const os::FileStatus& info);
 
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 

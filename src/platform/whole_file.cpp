@@ -36,7 +36,7 @@ namespace {
 // Opens `path` with `flags` and reads it to its end if it is a regular file:
 // 0 or the cause (EISDIR, kCauseNotRegularFile, an errno). `status` gets the
 // file's status.
-int ReadRegularFile(const std::string& path, int flags, std::string& bytes, std::size_t limit, struct stat& status) {
+int ReadRegularFile(const std::string& path, int flags, std::string& bytes, std::size_t limit, os::FileStatus& status) {
   int fd = os::Open(path, flags | O_RDONLY | O_NONBLOCK | O_NOCTTY);  // a FIFO must not hold the open up
   if (fd < 0) return errno;
   int error = 0;
@@ -59,15 +59,15 @@ int ReadRegularFile(const std::string& path, int flags, std::string& bytes, std:
 
 }  // namespace
 
-int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info, std::size_t limit) {
-  struct stat status {};
+int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info, std::size_t limit) {
+  os::FileStatus status{};
   int error = ReadRegularFile(path, 0, bytes, limit, status);
   if (error == 0 && info != nullptr) *info = status;
   return error;
 }
 
 int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser) {
-  struct stat status {};
+  os::FileStatus status{};
   int error = ReadRegularFile(path, O_NOFOLLOW, bytes, limit, status);
   if (error == 0) ownedByUser = status.st_uid == os::EffectiveUser();
   return error;
@@ -85,7 +85,7 @@ int WriteAndSync(int fd, std::string_view bytes) {
 int ReplaceHostFile(const std::string& path, std::string_view bytes) {
   std::string target;
   if (FollowTrustedLinks(path, target) != kDosOk) return LatestFailureCause();
-  struct stat old {};
+  os::FileStatus old{};
   bool exists = os::Lstat(target, &old) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : kCauseNotRegularFile;

@@ -2,11 +2,11 @@
 // bytes as they stand rather than at its lines.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/os_types.h"
 
 namespace bulletix {
 
@@ -20,7 +20,7 @@ inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 // a directory, kCauseNotRegularFile for a FIFO or a device, EFBIG when the
 // file holds more than `limit` bytes. When `info` is given it
 // gets the file's status.
-int ReadHostFile(const std::string& path, std::string& bytes, struct stat* info = nullptr,
+int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info = nullptr,
                  std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without

@@ -139,7 +139,7 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat info {};
+  bulletix::os::FileStatus info{};
   return bulletix::os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -1,0 +1,104 @@
+// The stop events of a Windows console: Ctrl-C, Ctrl-Break and the console
+// window's closing end the run with status 255, as the stop signals do on
+// Linux. Windows calls the handler on a thread of its own, so the handler
+// first stops the run's thread where it is, as a signal would interrupt it,
+// and then undoes what the run has not committed.
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/os_calls.h"
+#include "platform/rollback.h"
+#include "platform/run_state.h"
+#include "platform/signals.h"
+
+namespace bulletix {
+
+namespace {
+
+// The run's thread, suspended by the handler; set once as the handlers are
+// installed.
+std::atomic<HANDLE> runThread{nullptr};
+// Holds in force (HoldStopSignals), and a stop that came during one.
+std::atomic<int> holds{0};
+std::atomic<bool> stopPending{false};
+
+[[noreturn]] void EndRunAfterStop() {
+  ConsoleRestoreAfterSignal(ActiveRun().console);  // the console gets its own colours back
+  RemoveTemporaries();
+  EndGrowthAfterSignal();
+  os::ExitAtOnce(255);
+}
+
+bool IsStopEvent(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
+         event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+}
+
+BOOL WINAPI EndRunOnStopEvent(DWORD event) {
+  if (!IsStopEvent(event)) return FALSE;
+  HANDLE thread = runThread.load();
+  if (thread != nullptr) ::SuspendThread(thread);
+  if (holds.load() > 0) {
+    // The run is between two steps that must not be cut apart: it ends as it
+    // releases the hold.
+    stopPending.store(true);
+    if (thread != nullptr) ::ResumeThread(thread);
+    return TRUE;
+  }
+  EndRunAfterStop();
+}
+
+}  // namespace
+
+void StartProcess() {
+  os::OpenNullOnClosedStandardStreams();
+  // A drive with no disk in it is an error of the call, never a dialog box.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void InstallSignalHandlers() {
+  StartProcess();
+  HANDLE thread = nullptr;
+  HANDLE process = ::GetCurrentProcess();
+  if (::DuplicateHandle(process, ::GetCurrentThread(), process, &thread, THREAD_SUSPEND_RESUME, FALSE, 0))
+    runThread.store(thread);
+  ::SetConsoleCtrlHandler(EndRunOnStopEvent, TRUE);
+}
+
+HeldStopSignals HoldStopSignals() {
+  HeldStopSignals held;
+  held.previous = holds.fetch_add(1);
+  return held;
+}
+
+void ReleaseStopSignals(const HeldStopSignals& held) {
+  holds.store(held.previous);
+  if (held.previous == 0 && stopPending.load()) EndRunAfterStop();
+}
+
+}  // namespace bulletix
+
+namespace bulletix {
+
+namespace {
+
+std::atomic<const char*> stopFarewell{nullptr};
+
+// The status a stop gives bulletix-view: 128 and the number of the signal
+// Linux would have sent (SIGINT 2, SIGHUP 1 for a closed window).
+BOOL WINAPI EndProcessOnStopEvent(DWORD event) {
+  if (!IsStopEvent(event)) return FALSE;
+  if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  os::ExitAtOnce(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 128 + 2 : 128 + 1);
+}
+
+}  // namespace
+
+void EndProcessOnStopSignals() { ::SetConsoleCtrlHandler(EndProcessOnStopEvent, TRUE); }
+
+void SetStopFarewell(const char* text) { stopFarewell.store(text); }
+
+}  // namespace bulletix
