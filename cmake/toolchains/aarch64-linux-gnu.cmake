@@ -3,7 +3,8 @@
 # the arm64 multiarch packages:
 #   apt-get install g++-aarch64-linux-gnu qemu-user-static
 #   dpkg --add-architecture arm64 && apt-get update
-#   apt-get install libgtest-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libvterm-dev:arm64
+#   apt-get install libgtest-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libvterm-dev:arm64 \
+#                   libc6:arm64 libstdc++6:arm64
 #   cmake --preset aarch64 && cmake --build --preset aarch64 && ctest --preset aarch64
 # The tests run under qemu's user-mode emulator.
 set(CMAKE_SYSTEM_NAME Linux)
@@ -22,8 +23,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 # The test executables, and through them the programs under test, run in
 # qemu-aarch64-static (there is no binfmt_misc entry to start one by itself).
 # qemu takes the programs' loader, /lib/ld-linux-aarch64.so.1, and through
-# it every library, from the arm64 multiarch packages (libc6:arm64 comes with
-# the -dev packages above), so that the loader and the C library are of one
+# it every library, from the arm64 multiarch packages (libc6:arm64 and
+# libstdc++6:arm64 above), so that the loader and the C library are of one
 # build. `-L /usr/aarch64-linux-gnu` would take the cross compiler's loader
 # but still the multiarch C library, found in /etc/ld.so.cache: a loader and
 # C library of two builds, whose forked children hang.
