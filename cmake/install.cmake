@@ -107,6 +107,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The VGA fonts of bulletix-view's PNG pictures.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-setup-linux)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's package is for the machine it builds for, by Debian's name
+# of it (natively dpkg gives the name); dpkg-shlibdeps takes the dependencies
+# from that architecture's multiarch libraries.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(WARNING "no Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}: cpack -G DEB would name the build machine's")
+  endif()
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)

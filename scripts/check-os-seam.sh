@@ -8,6 +8,11 @@
 #
 #   scripts/check-os-seam.sh [BUILD_DIR]    (default: build)
 #
+# NM names the nm that reads the objects (default: nm; a cross build's is the
+# cross binutils' one, aarch64-linux-gnu-nm, x86_64-w64-mingw32-nm). In the
+# Windows build every call of a DLL (an __imp_ symbol) counts too, but for the
+# C run-time's pure ones.
+#
 # Prints one line per object and symbol it finds, and fails when there is any.
 # Pure library calls (memcpy, strlen, snprintf, strerror, isalnum, strtol),
 # zlib's in-memory inflate and libpng's write to memory are allowed.
@@ -18,8 +23,9 @@ if [ ! -d "$build" ]; then
   echo "check-os-seam: no build tree at $build" >&2
   exit 2
 fi
-if ! command -v nm >/dev/null; then
-  echo "check-os-seam: nm (binutils) is missing" >&2
+nm="${NM:-nm}"
+if ! command -v "$nm" >/dev/null; then
+  echo "check-os-seam: $nm (binutils) is missing" >&2
   exit 2
 fi
 
@@ -59,7 +65,26 @@ os_calls=(
   gzerror gzflush gzseek gzseek64 gzrewind gzbuffer
   # libpng on a FILE
   png_init_io
+  # the Windows build (mingw-w64): the C run-time's own names of the calls
+  # above, and its stdio streams
+  _open _wopen _read _write _close _lseek _lseeki64 _stat _stat64 _wstat _wstat64 _fstat _fstat64 _access _waccess
+  _wfopen _wfreopen _wrename _unlink _wunlink _mkdir _wmkdir _rmdir _wrmdir _chdir _wchdir _getcwd _wgetcwd
+  _fullpath _wfullpath _chmod _wchmod _chsize _chsize_s _commit _dup _dup2 _pipe _isatty _setmode _get_osfhandle
+  _open_osfhandle _findfirst _findfirst64 _wfindfirst _wfindfirst64 _findnext _findnext64 _wfindnext _wfindnext64
+  _findclose _wgetenv _putenv _wputenv _putenv_s _wputenv_s _getpid _cexit _c_exit _spawnv _wspawnv _wsystem
+  _time32 _time64 _localtime32 _localtime64 _localtime32_s _localtime64_s _mktime32 _mktime64 _ftime _ftime64
+  _sleep __acrt_iob_func __iob_func _errno __mingw_printf __mingw_fprintf __mingw_vfprintf __mingw_vprintf
 )
+# A call of a Windows DLL (the Win32 API, kernel32's CreateFileW ...) is
+# imported through its __imp_ pointer: none is allowed outside src/platform/
+# but the C run-time's pure ones (msvcrt's character classes and conversions).
+windows_imports='^__imp_'
+declare -A pure_imports=()
+for name in isalnum isalpha isdigit isxdigit isspace isupper islower isprint ispunct iscntrl isgraph toupper tolower \
+  strtol strtoul strtoll strtoull strtod atoi atol strerror memchr memcmp memcpy memmove memset strlen strcmp strncmp \
+  strchr strrchr strstr snprintf vsnprintf _snprintf _vsnprintf; do
+  pure_imports[$name]=1
+done
 # C++ library parts that reach the system (mangled names, matched from the start).
 cxx_prefixes='^_ZSt4cout|^_ZSt4cerr|^_ZSt4clog|^_ZSt3cin|^_ZNSt10filesystem|^_ZNSt7__cxx1110filesystem|^_ZNSt14basic_ifstream|^_ZNSt14basic_ofstream|^_ZNSt13basic_fstream|^_ZNSt6chrono3_V212system_clock3now|^_ZNSt6chrono3_V212steady_clock3now|^_ZSt6system'
 
@@ -74,15 +99,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 objects=()
 while IFS= read -r object; do
   source="src/${object#*.dir/src/}"
+  source="${source%.obj}"  # the Windows build's objects are .obj
   [ -f "$root/${source%.o}" ] && objects+=("$object")
-done < <(cd "$build" && find CMakeFiles -name '*.o' -path '*.dir/src/*' ! -path '*/src/platform/*' | sort)
+done < <(cd "$build" && find CMakeFiles \( -name '*.o' -o -name '*.obj' \) -path '*.dir/src/*' ! -path '*/src/platform/*' | sort)
 if ((${#objects[@]} == 0)); then
   echo "check-os-seam: no object file of src/ in $build (is it built?)" >&2
   exit 2
 fi
 
 # One nm for all objects: "OBJECT: SYMBOL U" per undefined symbol.
-listing="$(cd "$build" && nm --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
+listing="$(cd "$build" && "$nm" --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
   echo "check-os-seam: nm cannot read the objects of $build" >&2
   exit 2
 }
@@ -90,7 +116,9 @@ found=0
 while read -r object symbol _; do
   object="${object%:}"
   symbol="${symbol%%@*}"  # a version (getenv@GLIBC_2.2.5) is no part of the name
-  if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]]; then
+  imported=""
+  if [[ "$symbol" =~ $windows_imports ]] && [[ -z "${pure_imports[${symbol#__imp_}]+set}" ]]; then imported=1; fi
+  if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]] || [[ -n "$imported" ]]; then
     echo "$object: $symbol"
     found=1
   fi

@@ -2,14 +2,18 @@
 # Runs a Windows program under wine, as the emulator of the Windows build
 # (CMAKE_CROSSCOMPILING_EMULATOR of cmake/toolchains/mingw-w64-x86_64.cmake):
 #
-#   scripts/wine-run.sh PROGRAM.exe [ARGUMENT]...
+#   scripts/wine-run.sh [--prefix DIR] PROGRAM.exe [ARGUMENT]...
 #
-# Wine keeps its state in a prefix of its own: WINEPREFIX when it is set,
-# otherwise wine-prefix in the build directory (the directory that holds
-# CMakeCache.txt above the current one, so ctest's runs in any test directory
-# share one), made quietly on first use. Wine's own messages are off.
+# Wine keeps its state in a prefix of its own: DIR (the build's wine-prefix,
+# as the toolchain file gives it), else WINEPREFIX when it is set, else
+# wine-prefix in the build directory that holds the current one (the one with
+# CMakeCache.txt), made quietly on first use. Wine's own messages are off.
 set -eu
 
+if [ "${1:-}" = --prefix ]; then
+  WINEPREFIX="$2"
+  shift 2
+fi
 if [ -z "${WINEPREFIX:-}" ]; then
   dir=$(pwd)
   while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done

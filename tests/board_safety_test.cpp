@@ -1,190 +1,40 @@
-// The board's safety as an attacker, a busy machine or a bad moment tests it:
-// runs at once on one board, a crash before any file operation, links, FIFOs
-// and devices planted at the names a run uses, a file size limit, closed
-// standard streams, the modes of replaced files, an editor saving while the
-// clean-up looks, a maintenance lock held long, and journals the run cannot
-// trust. Whatever happens, every item is once in the news file or the archive,
-// no file outside the board is written, and the board is left tidy.
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The board's safety as a busy machine or a bad moment tests it, on every
+// system the program runs on: runs at once on one board, and a crash before
+// any file operation. Whatever happens, every item is once in the news file
+// or the archive, no bulletin is ever torn, and the board is left tidy.
+// (What only a POSIX system can plant or do is in board_safety_posix_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <csignal>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "news/maintenance_journal.h"
-#include "news/news_maintenance.h"
-#include "platform/fault_injector.h"
-#include "platform/machine.h"
-#include "platform/open_file.h"
 #include "support/board.h"
 #include "support/in_process.h"
+#include "support/safety_board.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace bulletix {
 namespace {
 
 using testing::Board;
-using testing::DaysFromToday;
-using testing::DosLines;
+using testing::BoardEntries;
+using testing::BulletinsOf;
+using testing::kArchived;
+using testing::kBulletins;
+using testing::KilledBeforeOperation;
+using testing::kOldBulletin;
+using testing::MakeNews;
+using testing::News;
+using testing::PrepareBoard;
+using testing::ReadBulletins;
+using testing::RunAtOnce;
 using testing::ScratchDir;
-
-// "Another user": files and links are given to these ids (root may), and no
-// account of the machine has them.
-constexpr uid_t kOtherUser = 4242;
-constexpr gid_t kOtherGroup = 4243;
-constexpr const char* kNeedsRoot = "giving files to another user (uid 4242) needs root; CI runs the tests as root";
-
-const std::vector<std::string> kBulletins = {"news.ans", "news.asc", "news.asl", "news.avt"};
-const std::string kOldBulletin = "yesterday's bulletin\r\n";
-const std::string kPrivate = "the sysop's private notes\r\n";
-
-std::string Item(const std::string& expiry, const std::string& heading) {
-  return DosLines({"01-12-2026", expiry, heading, "A line of the item's body, as a sysop writes it.",
-                   "And a second one, so that an item is longer than its header.", "*****"});
-}
-
-// News as on the sample board: expired, current and never-expiring items in
-// turn, each with a heading of its own.
-struct News {
-  std::string original;
-  std::string maintained;  // what maintenance keeps of it
-  std::string expired;     // what maintenance adds to the archive
-};
-
-News MakeNews(int count, int first = 0) {
-  News news;
-  for (int i = first; i < first + count; ++i) {
-    bool expired = i % 3 == 0;
-    // The third kind has no valid expiry date: it never expires.
-    std::string expiry = expired ? DaysFromToday(-1 - i % 7) : i % 3 == 1 ? DaysFromToday(1 + i % 7) : "31-02-1997";
-    std::string item = Item(expiry, "Item " + std::to_string(i));
-    news.original += item;
-    (expired ? news.expired : news.maintained) += item;
-  }
-  return news;
-}
-
-const std::string kArchived = Item("01-01-2000", "Archived long ago");
-
-// All four bulletins, style 2, and maintenance when `maintenance`.
-void WriteControl(const Board& board, bool maintenance) {
-  board.control({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT", "AVTEXT",
-                 "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****", "SYSOP Ann", "BBSNAME Owl",
-                 maintenance ? "RUNMAINT YES" : "RUNMAINT NO"});
-}
-
-// A maintained board: the news, an archive, yesterday's bulletins.
-void PrepareBoard(const Board& board, const std::string& news, const std::string& archive = kArchived) {
-  WriteControl(board, true);
-  board.write("news.txt", news);
-  board.write("news.old", archive);
-  for (const std::string& bulletin : kBulletins) board.write(bulletin, kOldBulletin);
-}
-
-std::vector<std::string> ReadBulletins(const ScratchDir& board) {
-  std::vector<std::string> bulletins;
-  bulletins.reserve(kBulletins.size());
-  for (const std::string& name : kBulletins) bulletins.push_back(board.exists(name) ? board.read(name) : "(none)");
-  return bulletins;
-}
-
-// The bulletins a run makes of `news`.
-std::vector<std::string> BulletinsOf(const std::string& news) {
-  Board board;
-  WriteControl(board, false);
-  board.write("news.txt", news);
-  EXPECT_EQ(testing::RunBulletixInProcess(board.path()).status, 0);
-  return ReadBulletins(board);
-}
-
-// What a board holds between runs: no journal, maintained copy, temporary
-// bulletin or news file set aside is left (but `planted`, what a test put
-// there, when the run could not remove it).
-void ExpectTidy(const ScratchDir& board, const std::string& what, const std::string& planted = "") {
-  static const std::vector<std::string> kKept = {"bulletix.ctl", "news.ans", "news.asc", "news.asl",
-                                                 "news.avt",     "news.old", "news.txt"};
-  for (const std::string& entry : board.entries()) {
-    if (entry == planted) continue;
-    EXPECT_NE(std::find(kKept.begin(), kKept.end(), entry), kKept.end()) << what << ": " << entry << " is left";
-  }
-}
-
-std::string LinkTarget(const std::string& path) {
-  char text[4096];
-  ssize_t n = ::readlink(path.c_str(), text, sizeof text);
-  return n < 0 ? std::string() : std::string(text, static_cast<std::size_t>(n));
-}
-
-void PlantLink(const std::string& target, const std::string& at, uid_t owner) {
-  ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << at;
-  ASSERT_EQ(::lchown(at.c_str(), owner, static_cast<gid_t>(-1)), 0) << at;
-}
-
-struct FileState {
-  std::string bytes;
-  ino_t inode = 0;
-  mode_t mode = 0;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-FileState StateOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  FileState state{"", info.st_ino, info.st_mode};
-  if (S_ISREG(info.st_mode)) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) state.bytes.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-  }
-  return state;
-}
-
-// Runs a bash script on the board, in which $BULLETIX is the real binary (a
-// ulimit, a umask or a time limit before it, redirections after it).
-testing::ProgramResult RunScript(const Board& board, const std::string& script) {
-  return testing::RunProgram(
-      "/bin/bash",
-      testing::ProgramRun{
-          {"-c", script}, board.path(), {{"XEB", testing::SharedHostXeb()}, {"BULLETIX", testing::BulletixBinary()}}});
-}
-
-// Runs the real binary `count` times at once on the board; what each run
-// that did not end with status 0 said.
-std::string RunAtOnce(const Board& board, int count) {
-  std::vector<testing::ProgramResult> results(static_cast<std::size_t>(count));
-  std::atomic<int> ready{0};
-  std::vector<std::thread> runs;
-  runs.reserve(results.size());
-  for (int i = 0; i < count; ++i) {
-    runs.emplace_back([&board, &results, &ready, count, i] {
-      // They start together, as the nodes' nightly events do.
-      ready.fetch_add(1);
-      while (ready.load() < count) std::this_thread::yield();
-      results[static_cast<std::size_t>(i)] = board.run();
-    });
-  }
-  for (std::thread& run : runs) run.join();
-  std::string failures;
-  for (const testing::ProgramResult& result : results) {
-    if (result.status != 0)
-      failures += "status " + std::to_string(result.status) + ": " + result.out + testing::AfterReport(result.err);
-  }
-  return failures;
-}
+using testing::WriteControl;
 
 // --- Runs at once ---------------------------------------------------------
 
@@ -206,7 +56,7 @@ TEST(BoardSafety, RunsAtOnceWithMaintenanceArchiveEveryItemOnce) {
       EXPECT_EQ(board.read("news.old"), archive) << what;
       // The last run made them, of the news file the first one maintained.
       EXPECT_EQ(ReadBulletins(board), BulletinsOf(news)) << what;
-      ExpectTidy(board, what);
+      testing::ExpectTidy(board, what);
     }
   }
 }
@@ -226,8 +76,8 @@ TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
   std::thread caller([&] {
     while (!done.load()) {
       for (std::size_t i = 0; i < kBulletins.size(); ++i) {
-        FileState seen = StateOf(board.file(kBulletins[i]));
-        if (seen.bytes != kOldBulletin && seen.bytes != made[i]) torn.push_back(kBulletins[i]);
+        std::string seen = board.exists(kBulletins[i]) ? board.read(kBulletins[i]) : "(none)";
+        if (seen != kOldBulletin && seen != made[i]) torn.push_back(kBulletins[i]);
       }
     }
   });
@@ -239,70 +89,11 @@ TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
   EXPECT_TRUE(torn.empty()) << torn.size() << " reads found a bulletin torn, the first " << torn.front();
   EXPECT_EQ(ReadBulletins(board), made);
   EXPECT_EQ(board.read("news.txt"), news.original);
-  EXPECT_EQ(board.entries(),
-            (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt", "news.txt"}));
-}
-
-// Another run that clears the same leftover temporary in the same moment: it
-// has looked at it (and holds a lock on it while it looks), and removes the
-// name once it finds no run writing it.
-struct OtherClearer {
-  std::string leftover;
-  int fd = -1;
-  bool removed = false;
-};
-OtherClearer otherClearer;
-
-void OtherClearerRemovesTheName() {
-  if (otherClearer.removed) return;
-  otherClearer.removed = true;
-  ::close(otherClearer.fd);
-  ::unlink(otherClearer.leftover.c_str());
-}
-
-TEST(BoardSafety, TwoRunsClearingOneLeftoverTemporaryLeaveTheNewOneAlone) {
-  Board board;
-  WriteControl(board, false);
-  const News news = MakeNews(6);
-  board.write("news.txt", news.original);
-  for (const std::string& bulletin : kBulletins) board.write(bulletin, kOldBulletin);
-  board.write(".news.asc.tmp", "left by a killed run");
-  otherClearer = OtherClearer{board.file(".news.asc.tmp"), ::open(board.file(".news.asc.tmp").c_str(), O_RDONLY)};
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(otherClearer.fd, F_OFD_SETLK, &lock), 0);
-  // The other run removes the name while this one waits for it; where this
-  // one did not wait, the other's removal comes later, when the first
-  // bulletin is put in place, and takes whatever has the name by then.
-  ReplaceWaitsForTesting([](int /*milliseconds*/) { OtherClearerRemovesTheName(); });
-  SetAfterRenameHook([](const char* /*to*/) { OtherClearerRemovesTheName(); });
-  testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-  SetAfterRenameHook(nullptr);
-  ReplaceWaitsForTesting({});
-  EXPECT_TRUE(otherClearer.removed);
-  EXPECT_EQ(run.status, 0) << run.report << run.console;
-  EXPECT_EQ(run.report, "");
-  EXPECT_EQ(ReadBulletins(board), BulletinsOf(news.original));
-  EXPECT_EQ(board.entries(),
+  EXPECT_EQ(BoardEntries(board),
             (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt", "news.txt"}));
 }
 
 // --- A crash before any file operation -------------------------------------
-
-// Runs bulletix in a child process that is killed before its Nth file
-// operation. False when the run ended before it got that far.
-bool KilledBeforeOperation(const Board& board, long operation) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    ArmCrashInjector(operation);
-    testing::RunBulletixInProcess(board.path());
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
   struct Case {
@@ -311,11 +102,13 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
     bool linkedNews;  // the news file a link to a file in another directory
   };
   const Case cases[] = {
-      {"", "", false},
-      // Its Ctrl-Z is cut off before the archive grows: the kill comes before or after.
-      {", the archive ending in a Ctrl-Z", "\x1a", false},
-      // The copy is made beside the file the link leads to.
-      {", the news file a link", "", true},
+    {"", "", false},
+    // Its Ctrl-Z is cut off before the archive grows: the kill comes before or after.
+    {", the archive ending in a Ctrl-Z", "\x1a", false},
+#if !defined(_WIN32)  // no name is a link on Windows
+    // The copy is made beside the file the link leads to.
+    {", the news file a link", "", true},
+#endif
   };
   const News news = MakeNews(9);
   const std::vector<std::string> ofOriginal = BulletinsOf(news.original);
@@ -327,10 +120,12 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
       Board board;
       ScratchDir elsewhere;
       PrepareBoard(board, news.original, kArchived + c.archiveEnd);
+#if !defined(_WIN32)
       if (c.linkedNews) {
         ASSERT_EQ(::rename(board.file("news.txt").c_str(), elsewhere.file("news.txt").c_str()), 0);
         ASSERT_EQ(::symlink(elsewhere.file("news.txt").c_str(), board.file("news.txt").c_str()), 0);
       }
+#endif
       completed = !KilledBeforeOperation(board, operation);
       std::string what = "killed before operation " + std::to_string(operation) + c.what;
 
@@ -350,15 +145,18 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
       EXPECT_EQ(board.read("news.txt"), news.maintained) << what;
       EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
       EXPECT_EQ(ReadBulletins(board), newsLeft == news.original ? ofOriginal : ofMaintained) << what;
-      EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl",
-                                                           "news.avt", "news.old", "news.txt"}))
+      EXPECT_EQ(BoardEntries(board), (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl",
+                                                               "news.avt", "news.old", "news.txt"}))
           << what;
+#if !defined(_WIN32)
       if (c.linkedNews) {
-        EXPECT_EQ(LinkTarget(board.file("news.txt")), elsewhere.file("news.txt")) << what;
+        EXPECT_EQ(testing::LinkTarget(board.file("news.txt")), elsewhere.file("news.txt")) << what;
         EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"news.txt"}) << what;
       }
+#endif
     }
     EXPECT_TRUE(completed) << "no run got to its end, the last killed before operation " << operation << c.what;
+    EXPECT_GT(operation, 20) << "hardly a run was killed: the crash injector of the test build is not armed";
   }
 }
 
@@ -367,10 +165,11 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {
   // it does not.
   for (bool withArchive : {true, false}) {
     bool completed = false;
-    for (long operation = 1; !completed && operation < 5000 && !HasFailure(); ++operation) {
+    long operation = 1;
+    for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
       Board board;
       PrepareBoard(board, "");
-      if (!withArchive) ::unlink(board.file("news.old").c_str());
+      if (!withArchive) std::remove(board.file("news.old").c_str());
       completed = !KilledBeforeOperation(board, operation);
       std::string what = std::string(withArchive ? "with" : "without") + " an archive, killed before operation " +
                          std::to_string(operation);
@@ -378,846 +177,13 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {
       EXPECT_EQ(next.status, 0) << what << ": " << next.report << next.console;
       std::vector<std::string> expected = {"bulletix.ctl"};
       if (withArchive) expected.emplace_back("news.old");
-      EXPECT_EQ(board.entries(), expected) << what;
+      EXPECT_EQ(BoardEntries(board), expected) << what;
       if (withArchive) {
         EXPECT_EQ(board.read("news.old"), kArchived) << what;
       }
     }
     EXPECT_TRUE(completed);
-  }
-}
-
-// --- Links, FIFOs, devices and files planted at a run's names ---------------
-
-// A private file outside the board, which no run may change.
-class Planted : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-    outside_.write("private", kPrivate);
-    private_ = StateOf(outside_.file("private"));
-  }
-  void ExpectPrivateUnchanged(const std::string& what) const {
-    EXPECT_EQ(StateOf(outside_.file("private")), private_) << what;
-  }
-
-  ScratchDir outside_;
-  FileState private_;
-};
-
-enum class Plant {
-  kOthersLink,  // another user's link to the private file
-  kDeviceLink,  // the running user's link to /dev/zero
-  kFifo,
-  kOthersFile,  // another user's file
-  kDirectory,
-};
-
-TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
-  struct Case {
-    const char* name;
-    Plant plant;
-    bool maintenance;
-    int status;
-    const char* report;
-    const char* words;  // the console's lines that say why; nullptr: the run removes it and goes on
-  };
-  const char* const notRegular = "not a regular file (error 5)";
-  const char* const othersLink = "a symbolic link owned by another user (error 5)";
-  const Case cases[] = {
-      {"bulletix.ctl", Plant::kFifo, true, 5, "Runtime error 005 at 0001:0010.\r\n", notRegular},
-      {"bulletix.ctl", Plant::kDeviceLink, true, 5, "Runtime error 005 at 0001:0010.\r\n", notRegular},
-      {"news.txt", Plant::kFifo, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
-      {"news.txt", Plant::kDeviceLink, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
-      {"news.txt", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0020.\r\n", notRegular},
-      {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0032.\r\n", othersLink},
-      {"news.old", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0025.\r\n", othersLink},
-      {"news.old", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0025.\r\n", notRegular},
-      {"news.ans", Plant::kOthersLink, true, 0, "", othersLink},
-      {"news.asc", Plant::kOthersLink, true, 0, "", othersLink},
-      {"news.asl", Plant::kOthersLink, true, 0, "", othersLink},
-      {"news.avt", Plant::kOthersLink, true, 0, "", othersLink},
-      {"news.asc", Plant::kFifo, true, 0, "", notRegular},
-      {"news.avt", Plant::kDeviceLink, true, 0, "", notRegular},
-      // A directory is no leftover: it stays, and stops the run.
-      {".news.avt.tmp", Plant::kDirectory, true, 0, "", "is a directory (error 5)"},
-      {"news.tmp", Plant::kDirectory, true, 5, "Runtime error 005 at 0002:0029.\r\n", "is a directory (error 5)"},
-      // Leftovers at the names of temporaries and of the journal.
-      {"news.tmp", Plant::kOthersLink, true, 0, "", nullptr},
-      {"news.tmp", Plant::kFifo, true, 0, "", nullptr},
-      {"news.tmp", Plant::kDeviceLink, true, 0, "", nullptr},
-      {"news.tmp", Plant::kOthersFile, true, 0, "", nullptr},
-      {"news.jnl", Plant::kOthersLink, true, 0, "", nullptr},
-      {"news.jnl", Plant::kFifo, true, 0, "", nullptr},
-      {".news.ans.tmp", Plant::kOthersLink, true, 0, "", nullptr},
-      {".news.ans.tmp", Plant::kOthersFile, true, 0, "", nullptr},
-      {".news.asc.tmp", Plant::kFifo, true, 0, "", nullptr},
-  };
-  const News news = MakeNews(6);
-  const std::vector<std::string> made = BulletinsOf(news.original);
-  for (const Case& c : cases) {
-    std::string what = std::string(c.name) + " planted, case " + std::to_string(&c - cases);
-    Board board;
-    PrepareBoard(board, news.original);
-    if (!c.maintenance) WriteControl(board, false);
-    std::string at = board.file(c.name);
-    ::unlink(at.c_str());
-    switch (c.plant) {
-      case Plant::kOthersLink:
-        PlantLink(outside_.file("private"), at, kOtherUser);
-        break;
-      case Plant::kDeviceLink:
-        PlantLink("/dev/zero", at, ::geteuid());
-        break;
-      case Plant::kFifo:
-        ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
-        break;
-      case Plant::kOthersFile:
-        board.write(c.name, "planted\r\n");
-        ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherGroup), 0);
-        break;
-      case Plant::kDirectory:
-        board.makeDirectory(c.name);
-        break;
-    }
-    const FileState planted = StateOf(at);
-
-    // A FIFO or a device never makes a run wait.
-    testing::ProgramResult run = RunScript(board, "exec timeout 20 \"$BULLETIX\"");
-    EXPECT_EQ(run.status, c.status) << what << ": " << run.out << run.err;
-    EXPECT_EQ(run.out, c.report) << what;
-    ExpectPrivateUnchanged(what);
-    if (c.words != nullptr) {
-      EXPECT_NE(run.err.find(std::string(": ") + c.words + "\n"), std::string::npos) << what << ": " << run.err;
-      if (c.status == 0) {
-        // A bulletin that cannot be made is an orderly stop.
-        std::string name = c.name;
-        if (name.ends_with(".tmp")) name = name.substr(1, name.size() - 5);  // its temporary's name
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
-        EXPECT_NE(run.err.find("Error, file " + name + " not found\nbulletix: cannot create the " + name.substr(4) +
-                               " bulletin " + name + ": "),
-                  std::string::npos)
-            << what << ": " << run.err;
-      }
-      // Nothing changed: what was planted, the news file, the archive, the bulletins.
-      EXPECT_EQ(StateOf(at), planted) << what;
-      if (std::string_view(c.name) != "news.txt") {
-        EXPECT_EQ(board.read("news.txt"), news.original) << what;
-      }
-      if (std::string_view(c.name) != "news.old") {
-        EXPECT_EQ(board.read("news.old"), kArchived) << what;
-      }
-      for (const std::string& bulletin : kBulletins) {
-        if (bulletin != c.name) {
-          EXPECT_EQ(board.read(bulletin), kOldBulletin) << what << ": " << bulletin;
-        }
-      }
-    } else {
-      EXPECT_FALSE(board.exists(c.name)) << what;
-      EXPECT_EQ(board.read("news.txt"), news.maintained) << what;
-      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
-      EXPECT_EQ(ReadBulletins(board), made) << what;
-    }
-    ExpectTidy(board, what, c.name);
-  }
-}
-
-TEST_F(Planted, TrustedLinkIsFollowedAndStaysALink) {
-  struct Case {
-    const char* name;
-    bool ownedByDirectoryOwner;  // else by the user who runs the program
-  };
-  const Case cases[] = {
-      {"news.txt", false}, {"news.txt", true}, {"news.old", false}, {"news.ans", false}, {"news.asl", true}};
-  const News news = MakeNews(6);
-  const std::vector<std::string> made = BulletinsOf(news.original);
-  for (const Case& c : cases) {
-    std::string what = std::string(c.name) + (c.ownedByDirectoryOwner ? ", the directory owner's link" : "");
-    Board board;
-    ScratchDir elsewhere;
-    PrepareBoard(board, news.original);
-    std::string target = elsewhere.file(c.name);
-    ASSERT_EQ(::rename(board.file(c.name).c_str(), target.c_str()), 0);
-    uid_t owner = ::geteuid();
-    if (c.ownedByDirectoryOwner) {
-      ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
-      owner = kOtherUser;
-    }
-    PlantLink(target, board.file(c.name), owner);
-
-    testing::ProgramResult run = board.run();
-    EXPECT_EQ(run.status, 0) << what << ": " << run.out << run.err;
-    EXPECT_EQ(LinkTarget(board.file(c.name)), target) << what;
-    // Read through the link where there is one.
-    EXPECT_EQ(board.read("news.txt"), news.maintained) << what;
-    EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
-    EXPECT_EQ(ReadBulletins(board), made) << what;
-    // The file the link leads to is written in its own directory, and nothing
-    // else is left there.
-    EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{c.name}) << what;
-    ExpectTidy(board, what);
-  }
-}
-
-TEST_F(Planted, DanglingNewsLinkIsMissingNewsAndStays) {
-  const std::string gone = outside_.file("gone.txt");
-  {
-    // With maintenance, the clean-up: the bulletins are erased (a trusted
-    // link's target, the link staying), the links stay.
-    Board board;
-    PrepareBoard(board, "");
-    ::unlink(board.file("news.txt").c_str());
-    PlantLink(gone, board.file("news.txt"), ::geteuid());
-    outside_.write("news.ans", kOldBulletin);
-    ::unlink(board.file("news.ans").c_str());
-    PlantLink(outside_.file("news.ans"), board.file("news.ans"), ::geteuid());
-    testing::ProgramResult run = board.run();
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("There are no NEW news items to process!"), std::string::npos) << run.err;
-    EXPECT_EQ(LinkTarget(board.file("news.txt")), gone);
-    EXPECT_EQ(LinkTarget(board.file("news.ans")), outside_.file("news.ans"));
-    EXPECT_FALSE(outside_.exists("news.ans"));
-    EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.old", "news.txt"}));
-    EXPECT_EQ(board.read("news.old"), kArchived);
-  }
-  {
-    // Another user's link at a bulletin stops the clean-up: what it leads to stays.
-    Board board;
-    PrepareBoard(board, "");
-    ::unlink(board.file("news.txt").c_str());
-    PlantLink(gone, board.file("news.txt"), ::geteuid());
-    ::unlink(board.file("news.asc").c_str());
-    PlantLink(outside_.file("private"), board.file("news.asc"), kOtherUser);
-    testing::ProgramResult run = board.run();
-    EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, "Runtime error 005 at 0002:0030.\r\n");
-    EXPECT_NE(run.err.find("bulletix: cannot erase, as there is no news, an old bulletin NEWS.asc: " +
-                           std::string("a symbolic link owned by another user (error 5)")),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(LinkTarget(board.file("news.txt")), gone);
-    EXPECT_EQ(LinkTarget(board.file("news.asc")), outside_.file("private"));
-    ExpectPrivateUnchanged("the clean-up");
-  }
-  {
-    // Without maintenance a missing news file is runtime error 2.
-    Board board;
-    WriteControl(board, false);
-    PlantLink(gone, board.file("news.txt"), ::geteuid());
-    for (const std::string& bulletin : kBulletins) board.write(bulletin, kOldBulletin);
-    testing::ProgramResult run = board.run();
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "Runtime error 002 at 0002:0010.\r\n");
-    EXPECT_EQ(LinkTarget(board.file("news.txt")), gone);
-    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
-    ExpectTidy(board, "without maintenance");
-  }
-}
-
-// The host records are tried 20 times, 500 ms apart, before the run ends.
-TEST(BoardSafety, FifoOrDeviceAsAHostRecordEndsTheRunInBoundedTime) {
-  Board fifo;
-  Board device;
-  ASSERT_EQ(::mkfifo(fifo.file("CONFIG.XEB").c_str(), 0666), 0);
-  PlantLink("/dev/zero", device.file("CONFIG.XEB"), ::geteuid());
-  std::vector<testing::ProgramResult> runs(2);
-  std::thread second([&] { runs[1] = RunScript(device, "exec timeout 15 \"$BULLETIX\""); });
-  runs[0] = RunScript(fifo, "exec timeout 15 \"$BULLETIX\"");
-  second.join();
-  for (const testing::ProgramResult& run : runs) {
-    EXPECT_EQ(run.status, 5) << run.out << run.err;
-    EXPECT_EQ(run.out, "Runtime error 005 at 0004:0020.\r\n");
-    EXPECT_NE(run.err.find("not a regular file (error 5)"), std::string::npos) << run.err;
-  }
-}
-
-// --- A file size limit, closed standard streams -----------------------------
-
-TEST(BoardSafety, FileSizeLimitIsAWriteErrorThatChangesNothing) {
-  const News news = MakeNews(1500);
-  const News few = MakeNews(6);
-  std::string bigArchive;
-  while (bigArchive.size() < 40 * 1024) bigArchive += kArchived;
-  struct Case {
-    int limitKiB;
-    const News& news;
-    const std::string& archive;
-    const char* report;  // which file reached the limit
-  };
-  const Case cases[] = {
-      {1, news, kArchived, "Runtime error 101 at 0002:002A.\r\n"},    // the maintained copy
-      {64, news, kArchived, "Runtime error 101 at 0002:0027.\r\n"},   // the archive
-      {160, news, kArchived, "Runtime error 101 at 0003:0010.\r\n"},  // the .ANS bulletin
-      {16, few, bigArchive, "Runtime error 101 at 0002:0028.\r\n"},   // an archive past the limit already
-  };
-  for (const Case& c : cases) {
-    std::string what = "limit " + std::to_string(c.limitKiB) + " KiB, archive " + std::to_string(c.archive.size());
-    const std::vector<std::string> made = BulletinsOf(c.news.original);
-    Board board;
-    PrepareBoard(board, c.news.original, c.archive);
-    // No trap '' XFSZ: the program ignores the signal itself.
-    testing::ProgramResult run = RunScript(board, "ulimit -f " + std::to_string(c.limitKiB) + "; exec \"$BULLETIX\"");
-    EXPECT_EQ(run.status, 101) << what << ": " << run.out << run.err;
-    EXPECT_EQ(run.out, c.report) << what;
-    EXPECT_NE(run.err.find("file too large for the size limit (error 101)"), std::string::npos) << what << run.err;
-    EXPECT_EQ(board.read("news.txt"), c.news.original) << what;
-    EXPECT_EQ(board.read("news.old"), c.archive) << what;
-    std::vector<std::string> bulletins = ReadBulletins(board);
-    for (std::size_t i = 0; i < kBulletins.size(); ++i)
-      EXPECT_TRUE(bulletins[i] == kOldBulletin || bulletins[i] == made[i]) << what << ": " << kBulletins[i];
-    EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt",
-                                                         "news.old", "news.txt"}))
-        << what;
-  }
-}
-
-TEST(BoardSafety, ClosedStandardStreamsNeverLeadIntoAFile) {
-  const News news = MakeNews(600);
-  const std::vector<std::string> made = BulletinsOf(news.original);
-  for (const char* closed : {"0<&- 1>&- 2>&-", "0<&-", "1>&-", "2>&-"}) {
-    // A whole run, and one that ends with a failure report once every file is open.
-    for (const char* limit : {"", "ulimit -f 64; "}) {
-      std::string what = std::string(closed) + (*limit != 0 ? ", a size limit" : "");
-      Board board;
-      PrepareBoard(board, news.original);
-      testing::ProgramResult run = RunScript(board, std::string(limit) + "exec \"$BULLETIX\" " + closed);
-      bool whole = *limit == 0;
-      EXPECT_EQ(run.status, whole ? 0 : 101) << what;
-      // The report, the words line and the console's own lines are in no file.
-      for (const std::string& entry : board.entries()) {
-        std::string bytes = board.read(entry);
-        for (const char* console : {"Runtime error", "bulletix:", "News Maintenance", "Creating NEWS"})
-          EXPECT_EQ(bytes.find(console), std::string::npos) << what << ": " << entry << " holds " << console;
-      }
-      EXPECT_EQ(board.read("news.txt"), whole ? news.maintained : news.original) << what;
-      EXPECT_EQ(board.read("news.old"), whole ? kArchived + news.expired : kArchived) << what;
-      if (whole) {
-        EXPECT_EQ(ReadBulletins(board), made) << what;
-      }
-      ExpectTidy(board, what);
-    }
-  }
-}
-
-// In a sandbox whose /dev/null cannot be opened for writing (here a mount
-// namespace where it is a device no one may open), the closed streams are
-// still held by a descriptor that refuses writes, not by the archive.
-TEST(BoardSafety, ClosedStandardStreamsWhereDevNullCannotBeWritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace of its own needs root; CI runs the tests as root";
-  if (testing::RunProgram("/usr/bin/unshare", testing::ProgramRun{{"-m", "/bin/true"}, "", {}}).status != 0)
-    GTEST_SKIP() << "this machine gives no mount namespace (unshare -m, util-linux)";
-  const News news = MakeNews(20);
-  Board board;
-  PrepareBoard(board, news.original);
-  testing::ProgramResult run = testing::RunProgram(
-      "/usr/bin/unshare",
-      testing::ProgramRun{{"-m", "/bin/bash", "-c",
-                           "mount --bind /dev/null /dev/null && mount -o remount,bind,nodev /dev/null && "
-                           "! : 2>/dev/null >/dev/null && exec \"$BULLETIX\" 0<&- 1>&- 2>&-"},
-                          board.path(),
-                          {{"XEB", testing::SharedHostXeb()}, {"BULLETIX", testing::BulletixBinary()}}});
-  ASSERT_EQ(run.status, 0) << "the sandbox could not be made: " << run.err;
-  for (const std::string& entry : board.entries()) {
-    std::string bytes = board.read(entry);
-    for (const char* console : {"bulletix:", "News Maintenance", "Creating NEWS"})
-      EXPECT_EQ(bytes.find(console), std::string::npos) << entry << " holds " << console;
-  }
-  EXPECT_EQ(board.read("news.txt"), news.maintained);
-  EXPECT_EQ(board.read("news.old"), kArchived + news.expired);
-  ExpectTidy(board, "/dev/null refused");
-}
-
-// --- Modes ---------------------------------------------------------------
-
-mode_t ModeOf(const ScratchDir& board, const std::string& name) {
-  struct stat info {};
-  return ::stat(board.file(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-std::pair<uid_t, gid_t> OwnerOf(const ScratchDir& board, const std::string& name) {
-  struct stat info {};
-  ::stat(board.file(name).c_str(), &info);
-  return {info.st_uid, info.st_gid};
-}
-
-TEST(BoardSafety, ReplacedFilesKeepTheirModeOwnerAndGroupAndNewOnesFollowTheUmask) {
-  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  const News news = MakeNews(6);
-  Board board;
-  PrepareBoard(board, news.original);
-  ::unlink(board.file("news.old").c_str());
-  ::unlink(board.file("news.asl").c_str());
-  ::unlink(board.file("news.avt").c_str());
-  ASSERT_EQ(::chown(board.file("news.txt").c_str(), kOtherUser, kOtherGroup), 0);
-  ASSERT_EQ(::chmod(board.file("news.txt").c_str(), 0640), 0);
-  ASSERT_EQ(::chown(board.file("news.ans").c_str(), kOtherUser, kOtherGroup), 0);
-  ASSERT_EQ(::chmod(board.file("news.ans").c_str(), 0660), 0);
-  ASSERT_EQ(::chmod(board.file("news.asc").c_str(), 0604), 0);
-
-  testing::ProgramResult run = RunScript(board, "umask 027; exec \"$BULLETIX\"");
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
-  ASSERT_EQ(board.read("news.txt"), news.maintained);
-  EXPECT_EQ(ModeOf(board, "news.txt"), 0640u);
-  EXPECT_EQ(OwnerOf(board, "news.txt"), std::make_pair(kOtherUser, kOtherGroup));
-  EXPECT_EQ(ModeOf(board, "news.ans"), 0660u);
-  EXPECT_EQ(OwnerOf(board, "news.ans"), std::make_pair(kOtherUser, kOtherGroup));
-  EXPECT_EQ(ModeOf(board, "news.asc"), 0604u);
-  EXPECT_EQ(OwnerOf(board, "news.asc"), std::make_pair(::geteuid(), ::getegid()));
-  // New files: 0666 less the umask.
-  for (const char* made : {"news.asl", "news.avt", "news.old"}) EXPECT_EQ(ModeOf(board, made), 0640u) << made;
-}
-
-// As a user who is not root, for whom a file's mode is a bar (root may write
-// any file): the board is that user's. A read-only bulletin is an orderly
-// stop; another user's leftover temporary, which this one may not write, is
-// still only looked at and removed.
-TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverGoes) {
-  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  struct Case {
-    const char* what;
-    bool readOnlyBulletin;
-    const char* console;  // the orderly stop, or nullptr when the run is whole
-  };
-  const Case cases[] = {
-      {"a read-only bulletin", true,
-       "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin NEWS.ASC: permission denied (error "
-       "5)\n"},
-      {"another user's leftover temporary", false, nullptr},
-  };
-  // The program is run from a copy that the user may reach, wherever the build is.
-  ScratchDir tools;
-  std::filesystem::copy_file(testing::BulletixBinary(), tools.file("bulletix"));
-  const News news = MakeNews(6);
-  const std::vector<std::string> made = BulletinsOf(news.original);
-  for (const Case& c : cases) {
-    Board board;
-    PrepareBoard(board, news.original);
-    if (c.readOnlyBulletin) {
-      ASSERT_EQ(::chmod(board.file("news.asc").c_str(), 0444), 0);
-    }
-    for (const std::string& entry : board.entries()) {
-      ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
-    }
-    ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
-    if (!c.readOnlyBulletin) {
-      board.write(".news.asc.tmp", "left by another user's run\r\n");
-      ASSERT_EQ(::chown(board.file(".news.asc.tmp").c_str(), kOtherUser + 1, kOtherGroup + 1), 0);
-    }
-    testing::ProgramResult run =
-        RunScript(board, "exec setpriv --reuid=" + std::to_string(kOtherUser) +
-                             " --regid=" + std::to_string(kOtherGroup) + " --clear-groups " + tools.file("bulletix"));
-    EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
-    EXPECT_EQ(run.out, "") << c.what;
-    if (c.console != nullptr) {
-      EXPECT_EQ(testing::AfterReport(run.err), c.console) << c.what;
-      EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
-      EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
-      EXPECT_EQ(board.read("news.old"), kArchived) << c.what;
-    } else {
-      EXPECT_EQ(ReadBulletins(board), made) << c.what;
-      EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
-      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << c.what;
-    }
-    ExpectTidy(board, c.what);
-  }
-}
-
-// The same user's run, in-process with its waits replaced, while another
-// user's run writes the same bulletin (it holds the write lock of its
-// temporary): the temporary is waited for, then left alone.
-TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
-  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  Board board;
-  PrepareBoard(board, MakeNews(6).original);
-  for (const std::string& entry : board.entries()) {
-    ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
-  }
-  ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
-  const std::string writing = "being written by another user's run\r\n";
-  board.write(".news.asc.tmp", writing);
-  ASSERT_EQ(::chown(board.file(".news.asc.tmp").c_str(), kOtherUser + 1, kOtherGroup + 1), 0);
-  int held = ::open(board.file(".news.asc.tmp").c_str(), O_RDWR);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
-
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
-    long waited = 0;
-    ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
-    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-    bool stopped = run.status == 0 && testing::AfterReport(run.console) ==
-                                          "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin "
-                                          "NEWS.ASC: another run is writing it (error 5)\n";
-    if (!stopped) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
-    ::_exit(stopped && waited >= kTemporaryWaitMilliseconds ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(held);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(board.read(".news.asc.tmp"), writing);
-  EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
-}
-
-// --- Editor races on the empty-news clean-up ------------------------------
-
-// What happens in the moment the clean-up has set the empty news file aside.
-enum class Moment {
-  kEditorWritesIntoIt,  // an editor that has the file open writes its text
-  kEditorSavesANewOne,  // an editor saves a new file by the name (as vim does)
-  kEditorDoesBoth,
-  kEditorWritesAndTheRunIsKilled,
-  kAnotherRunCleansUp,  // the bulletix of another node, on the same board
-  kEditorWritesAndAnotherRunComes,
-};
-
-struct Race {
-  Moment moment = Moment::kEditorWritesIntoIt;
-  const Board* board = nullptr;
-  int editorFd = -1;
-  bool happened = false;
-  int otherStatus = -1;
-};
-Race race;
-
-const std::string kWrittenIntoIt = Item(DaysFromToday(30), "Written into the file in that moment");
-const std::string kSavedAnew = Item(DaysFromToday(30), "Saved anew in that moment");
-
-void InTheMoment(const char* renamedTo) {
-  if (race.happened || !std::string_view(renamedTo).ends_with("/.news.txt.empty")) return;
-  race.happened = true;
-  Moment m = race.moment;
-  if (m == Moment::kEditorWritesIntoIt || m == Moment::kEditorDoesBoth || m == Moment::kEditorWritesAndTheRunIsKilled ||
-      m == Moment::kEditorWritesAndAnotherRunComes) {
-    EXPECT_EQ(::write(race.editorFd, kWrittenIntoIt.data(), kWrittenIntoIt.size()),
-              static_cast<ssize_t>(kWrittenIntoIt.size()));
-  }
-  if (m == Moment::kEditorSavesANewOne || m == Moment::kEditorDoesBoth) race.board->write("news.txt", kSavedAnew);
-  if (m == Moment::kEditorWritesAndTheRunIsKilled) ::raise(SIGKILL);
-  if (m == Moment::kAnotherRunCleansUp || m == Moment::kEditorWritesAndAnotherRunComes)
-    race.otherStatus = race.board->run().status;
-}
-
-// An editor that saves the news file while a run maintains it (written in
-// place, or a new file under its name, once the first bulletin is made): what
-// was saved stays, the archive's growth is undone, and the console says why.
-const Board* savingBoard = nullptr;
-bool savedAnew = false;
-void SaveTheNewsFileAfterTheFirstBulletin(const char* renamedTo) {
-  if (savingBoard == nullptr || !std::string_view(renamedTo).ends_with("/news.ans")) return;
-  const Board& board = *savingBoard;
-  savingBoard = nullptr;
-  std::string saved = board.read("news.txt") + kSavedAnew;
-  if (savedAnew) {
-    board.write("news.swp", saved);
-    ::rename(board.file("news.swp").c_str(), board.file("news.txt").c_str());
-  } else {
-    board.write("news.txt", saved);
-  }
-}
-
-TEST(BoardSafety, EditorSavingWhileTheNewsFileIsMaintainedLosesNothing) {
-  const News news = MakeNews(9);
-  for (bool anew : {false, true}) {
-    Board board;
-    PrepareBoard(board, news.original);
-    savingBoard = &board;
-    savedAnew = anew;
-    SetAfterRenameHook(SaveTheNewsFileAfterTheFirstBulletin);
-    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-    SetAfterRenameHook(nullptr);
-    const char* what = anew ? "saved anew" : "written in place";
-    EXPECT_EQ(run.status, 0) << what << ": " << run.report;
-    EXPECT_NE(run.console.find("bulletix: the news file NEWS.TXT changed while it was maintained: it is left as it "
-                               "is, for the next run\n"),
-              std::string::npos)
-        << what << ": " << run.console;
-    EXPECT_EQ(board.read("news.txt"), news.original + kSavedAnew) << what;
-    EXPECT_EQ(board.read("news.old"), kArchived) << what;
-    ExpectTidy(board, what);
-    // The next run maintains what was saved.
-    EXPECT_EQ(testing::RunBulletixInProcess(board.path()).status, 0) << what;
-    EXPECT_EQ(board.read("news.txt"), news.maintained + kSavedAnew) << what;
-    EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
-  }
-}
-
-// An editor that has the empty news file open when the clean-up comes (it
-// truncated it to save, and writes next) keeps it: the file is not erased,
-// and what the editor writes after the run is the news file.
-TEST(BoardSafety, CleanUpLeavesAnEmptyNewsFileThatAnEditorHasOpen) {
-  Board board;
-  PrepareBoard(board, "");
-  ::unlink(board.file("news.old").c_str());
-  int editor = ::open(board.file("news.txt").c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(editor, 0);
-  testing::ProgramResult run = board.run();
-  const std::string saved = "01-12-2026\r\n31-12-2099\r\nSaved after the run\r\n*****\r\n";
-  EXPECT_EQ(::write(editor, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
-  ::close(editor);
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(board.read("news.txt"), saved);
-  ExpectTidy(board, "an editor had the news file open");
-}
-
-TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
-  struct Case {
-    Moment moment;
-    const char* what;
-    std::string news;   // the news file at the end ("" for none)
-    std::string aside;  // what stays set aside for the sysop ("" for nothing)
-  };
-  const Case cases[] = {
-      {Moment::kEditorWritesIntoIt, "written into", kWrittenIntoIt, ""},
-      {Moment::kEditorSavesANewOne, "saved anew", kSavedAnew, ""},
-      {Moment::kEditorDoesBoth, "written into and saved anew", kSavedAnew, kWrittenIntoIt},
-      {Moment::kEditorWritesAndTheRunIsKilled, "written into, the run killed", kWrittenIntoIt, ""},
-      {Moment::kAnotherRunCleansUp, "another run", "", ""},
-      // The other run puts it back, and maintains it.
-      {Moment::kEditorWritesAndAnotherRunComes, "written into, another run", kWrittenIntoIt, ""},
-  };
-  for (const Case& c : cases) {
-    Board board;
-    PrepareBoard(board, "");
-    ::unlink(board.file("news.old").c_str());
-    race = Race{c.moment, &board, ::open(board.file("news.txt").c_str(), O_WRONLY), false, -1};
-    SetAfterRenameHook(InTheMoment);
-    int status = -1;
-    if (c.moment == Moment::kEditorWritesAndTheRunIsKilled) {
-      pid_t child = ::fork();
-      if (child == 0) {
-        testing::RunBulletixInProcess(board.path());
-        ::_exit(0);
-      }
-      int wait = 0;
-      ::waitpid(child, &wait, 0);
-      EXPECT_TRUE(WIFSIGNALED(wait)) << c.what;
-      // The next run puts the news file back and maintains it.
-      SetAfterRenameHook(nullptr);
-      status = testing::RunBulletixInProcess(board.path()).status;
-      EXPECT_NE(board.read("news.asc").find("Written into the file"), std::string::npos) << c.what;
-    } else {
-      testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-      status = run.status;
-      EXPECT_TRUE(race.happened) << c.what;
-      EXPECT_EQ(run.report, "") << c.what << ": " << run.console;
-    }
-    SetAfterRenameHook(nullptr);
-    ::close(race.editorFd);
-    EXPECT_EQ(status, 0) << c.what;
-    if (c.moment == Moment::kAnotherRunCleansUp || c.moment == Moment::kEditorWritesAndAnotherRunComes) {
-      EXPECT_EQ(race.otherStatus, 0) << c.what;
-    }
-    if (c.news.empty()) {
-      EXPECT_FALSE(board.exists("news.txt")) << c.what;
-    } else {
-      EXPECT_EQ(board.read("news.txt"), c.news) << c.what;
-    }
-    if (c.aside.empty()) {
-      EXPECT_FALSE(board.exists(".news.txt.empty")) << c.what;
-    } else {
-      EXPECT_EQ(board.read(".news.txt.empty"), c.aside) << c.what;
-    }
-  }
-}
-
-// --- A maintenance lock held long ---------------------------------------------
-
-// A child process that holds the write lock of the archive, as a run that
-// maintains the same news file does, until it is let go.
-class ArchiveLockHolder {
- public:
-  explicit ArchiveLockHolder(const std::string& archive) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      int fd = ::open(archive.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
-      char byte = 'l';
-      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
-      while (::read(release[0], &byte, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char byte = 0;
-    held_ = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    release_ = release[1];
-  }
-  ~ArchiveLockHolder() { LetGo(); }
-  ArchiveLockHolder(const ArchiveLockHolder&) = delete;
-  ArchiveLockHolder& operator=(const ArchiveLockHolder&) = delete;
-
-  bool held() const { return held_; }
-  void LetGo() {
-    if (release_ < 0) return;
-    ::close(release_);
-    release_ = -1;
-    ::waitpid(child_, nullptr, 0);
-  }
-
- private:
-  pid_t child_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
-TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedNothing) {
-  const News news = MakeNews(6);
-  const std::string archive = kArchived + "\x1a";
-  for (int letGoAfter : {0, 1000}) {  // 0: never
-    std::string what = letGoAfter == 0 ? "held all the time" : "let go after a second";
-    Board board;
-    PrepareBoard(board, news.original, archive);
-    ArchiveLockHolder holder(board.file("news.old"));
-    ASSERT_TRUE(holder.held());
-    long waited = 0;
-    ReplaceWaitsForTesting([&waited, &holder, letGoAfter](int milliseconds) {
-      waited += milliseconds;
-      if (letGoAfter != 0 && waited >= letGoAfter) holder.LetGo();
-    });
-    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-    ReplaceWaitsForTesting({});
-    if (letGoAfter != 0) {
-      EXPECT_EQ(run.status, 0) << what << ": " << run.report << run.console;
-      EXPECT_GE(waited, letGoAfter) << what;
-      EXPECT_EQ(board.read("news.txt"), news.maintained) << what;
-      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
-      continue;
-    }
-    EXPECT_EQ(run.status, 5) << what;
-    EXPECT_EQ(run.report, "Runtime error 005 at 0002:002B.\r\n") << what;
-    EXPECT_NE(run.console.find("bulletix: cannot take the lock that keeps maintenance runs apart on the .OLD archive "
-                               "NEWS.OLD: another run is maintaining this news file (error 5)\n"),
-              std::string::npos)
-        << run.console;
-    EXPECT_GE(waited, kMaintenanceLockWaitMilliseconds) << what;
-    EXPECT_EQ(board.read("news.txt"), news.original) << what;
-    EXPECT_EQ(board.read("news.old"), archive) << what;
-    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << what;
-    ExpectTidy(board, what);
-  }
-}
-
-// --- Journals the run cannot trust ------------------------------------------
-
-TEST_F(Planted, JournalTheRunCannotTrustIsRefusedOrDiscarded) {
-  enum class Journal {
-    kOurs,  // whole and the running user's: it is acted on
-    kOthers,
-    kDirectory,
-    kLink,
-    kOthersLink,
-    kDangling,
-    kFifo,
-    kCutShort,
-    kGarbage,
-    kOtherArchive,
-  };
-  struct Case {
-    Journal journal;
-    const char* what;
-    const char* words;  // why the run stops; nullptr: it goes on
-  };
-  const Case cases[] = {
-      {Journal::kOurs, "the run's own", nullptr},
-      {Journal::kOthers, "another user's", "it belongs to another user (error 5)"},
-      {Journal::kDirectory, "a directory", "is a directory (error 5)"},
-      // No guide to this archive: removed, never followed.
-      {Journal::kLink, "a link to a whole journal", nullptr},
-      {Journal::kOthersLink, "another user's link", nullptr},
-      {Journal::kDangling, "a link to nothing", nullptr},
-      {Journal::kFifo, "a FIFO", nullptr},
-      {Journal::kCutShort, "cut short", nullptr},
-      {Journal::kGarbage, "garbage", nullptr},
-      {Journal::kOtherArchive, "of another archive", nullptr},
-  };
-  const News news = MakeNews(6);
-  const std::string archive = kArchived + "\x1a";
-  for (const Case& c : cases) {
-    Board board;
-    PrepareBoard(board, news.original, archive);
-    // A killed run's journal that, acted on, cuts this archive back to nothing.
-    struct stat info {};
-    ASSERT_EQ(::stat(board.file("news.old").c_str(), &info), 0);
-    JournalRecord record{{info.st_dev, info.st_ino, true},
-                         0,
-                         {info.st_dev, info.st_ino + 1, true},
-                         board.file("news.txt"),
-                         board.file("news.tmp")};
-    const std::string whole = FormatJournal(record);
-    const std::string at = board.file("news.jnl");
-    switch (c.journal) {
-      case Journal::kOurs:
-        board.write("news.jnl", whole);
-        break;
-      case Journal::kOthers:
-        board.write("news.jnl", whole);
-        ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherGroup), 0);
-        break;
-      case Journal::kDirectory:
-        board.makeDirectory("news.jnl");
-        break;
-      case Journal::kLink:
-        outside_.write("journal", whole);
-        PlantLink(outside_.file("journal"), at, ::geteuid());
-        break;
-      case Journal::kOthersLink:
-        PlantLink(outside_.file("private"), at, kOtherUser);
-        break;
-      case Journal::kDangling:
-        PlantLink(outside_.file("gone"), at, ::geteuid());
-        break;
-      case Journal::kFifo:
-        ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
-        break;
-      case Journal::kCutShort:
-        board.write("news.jnl", whole.substr(0, whole.size() - 3));
-        break;
-      case Journal::kGarbage:
-        board.write("news.jnl", "bulletix maintenance journal 1\narchive 1 2 0\ncopy x\n");
-        break;
-      case Journal::kOtherArchive:
-        record.archive.inode += 7;
-        board.write("news.jnl", FormatJournal(record));
-        break;
-    }
-    testing::ProgramResult run = RunScript(board, "exec timeout 20 \"$BULLETIX\"");
-    ExpectPrivateUnchanged(c.what);
-    if (c.words != nullptr) {
-      EXPECT_EQ(run.status, 5) << c.what << ": " << run.out << run.err;
-      EXPECT_EQ(run.out, "Runtime error 005 at 0002:002D.\r\n") << c.what;
-      EXPECT_NE(
-          run.err.find("bulletix: cannot read an earlier run's maintenance journal NEWS.JNL: " + std::string(c.words)),
-          std::string::npos)
-          << c.what << ": " << run.err;
-      // Nothing changed, not even the archive's Ctrl-Z.
-      EXPECT_TRUE(board.exists("news.jnl")) << c.what;
-      EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
-      EXPECT_EQ(board.read("news.old"), archive) << c.what;
-      EXPECT_FALSE(board.exists("news.tmp")) << c.what;
-      continue;
-    }
-    EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
-    EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
-    EXPECT_EQ(board.read("news.old"), (c.journal == Journal::kOurs ? "" : kArchived) + news.expired) << c.what;
-    if (c.journal == Journal::kLink) {
-      EXPECT_EQ(outside_.read("journal"), whole) << c.what;
-    }
-    ExpectTidy(board, c.what);
+    EXPECT_GT(operation, 5) << "hardly a run was killed: the crash injector of the test build is not armed";
   }
 }
 

@@ -51,11 +51,9 @@ const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"
 // run without a fault. The bulletins the board lacked are made with the name
 // in lower case on Linux; on Windows as the control file spells them.
 #if defined(_WIN32)
-constexpr const char* kJournal = "NEWS.JNL";
 const std::vector<std::string> kTidyBoard = {"NEWS.ANS", "NEWS.ASL", "NEWS.AVT", "bulletix.ctl",
                                              "news.asc", "news.old", "news.txt"};
 #else
-constexpr const char* kJournal = "news.jnl";
 const std::vector<std::string> kTidyBoard = {"bulletix.ctl", "news.ans", "news.asc", "news.asl",
                                              "news.avt",     "news.old", "news.txt"};
 #endif
@@ -88,7 +86,7 @@ void CheckEveryFailure(int err, bool persistent) {
       // The archive could not be cut back either: the journal says what to
       // undo, and the console why.
       EXPECT_NE(run.console.find("cannot undo this run's additions to the .OLD archive"), std::string::npos) << what;
-      EXPECT_TRUE(board.exists(kJournal)) << what;
+      EXPECT_TRUE(board.exists("news.jnl")) << what;
     } else if (run.status != 0) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {

@@ -102,7 +102,7 @@ TEST(NewsMaintenance, ArchiveIsAppendedAfterCuttingItsCtrlZ) {
   board.write("news.txt", old + Item(DaysFromToday(5), "New"));
   ASSERT_EQ(board.run().status, 0);
   EXPECT_EQ(board.read("NEWS.OLD"), "earlier item\r\n" + old);
-  EXPECT_FALSE(board.exists("news.old"));  // the existing archive keeps its name
+  EXPECT_FALSE(board.hasEntry("news.old"));  // the existing archive keeps its name
 }
 
 TEST(NewsMaintenance, OnlyALineEqualToTheSeparatorEndsAnItem) {
@@ -201,7 +201,7 @@ TEST(NewsMaintenance, NewsFileKeepsItsNameAndAReadOnlyOneIsMaintained) {
   testing::ProgramResult run = board.run();
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(board.read("NEWS.TXT"), Item(DaysFromToday(1), "New"));
-  EXPECT_FALSE(board.exists("news.txt"));
+  EXPECT_FALSE(board.hasEntry("news.txt"));
   EXPECT_FALSE(board.exists("news.tmp"));
 }
 

@@ -7,6 +7,10 @@
 #   package_test.sh BUILD_DIR lintian [with-view|without-view]
 #       lintian reports no error on it
 # bulletix-view is only in a package built where libpng and zlib were found.
+# Either way the package's architecture is the one its programs are built for
+# (a cross build's, arm64, as much as a native one's; lintian's check of it
+# too). A cross build's programs run in the emulator BULLETIX_TEST_EMULATOR
+# names (empty: they run by themselves).
 # Exit status 77 (a skip) says which tool is missing.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -22,12 +26,14 @@ need() {
 }
 need cpack "it comes with CMake"
 need dpkg-deb "it comes with dpkg"
+need readelf "Debian: binutils, which g++ brings"
 [ "$what" != lintian ] || need lintian
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 deb="$(ls "$work"/package/*.deb)"
+read -r -a emulator <<<"${BULLETIX_TEST_EMULATOR:-}"
 
 if [ "$what" = lintian ]; then
   # Errors fail; warnings are shown.
@@ -40,6 +46,14 @@ dpkg-deb -x "$deb" "$root"
 for program in "${programs[@]}"; do
   [ -x "$root/usr/bin/$program" ] || { echo "the package has no /usr/bin/$program"; exit 1; }
 done
+machine="$(LC_ALL=C readelf -h "$root/usr/bin/bulletix" | sed -n 's/^ *Machine: *//p')"
+case "$machine" in
+  "Advanced Micro Devices X86-64") architecture=amd64 ;;
+  AArch64) architecture=arm64 ;;
+  *) echo "no Debian architecture is known here for programs built for $machine"; exit 1 ;;
+esac
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
+  { echo "the package is for $(dpkg-deb -f "$deb" Architecture), its programs for $architecture"; exit 1; }
 for page in "${pages[@]}"; do
   [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
 done
@@ -51,14 +65,14 @@ grep -q " /usr/bin/bulletix " "$schedule/crontab" || { echo "the crontab runs no
 
 board="$work/board"
 cp -r "$root/usr/share/doc/bulletix/examples/board" "$board"
-"$root/usr/bin/xebcfg" "$board" >/dev/null
+"${emulator[@]}" "$root/usr/bin/xebcfg" "$board" >/dev/null
 status=0
-(cd "$board" && XEB="$board" LC_ALL=C "$root/usr/bin/bulletix" 2>"$work/report.txt") || status=$?
+(cd "$board" && XEB="$board" LC_ALL=C "${emulator[@]}" "$root/usr/bin/bulletix" 2>"$work/report.txt") || status=$?
 [ "$status" -eq 0 ] || { echo "the installed bulletix ended with $status"; cat "$work/report.txt"; exit 1; }
 grep -q "Creating NEWS.ANS DONE!" "$work/report.txt" || { echo "unexpected report:"; cat "$work/report.txt"; exit 1; }
 for bulletin in news.ans news.asc news.asl news.avt; do
   [ -s "$board/$bulletin" ] || { echo "the run made no $bulletin"; exit 1; }
 done
-(cd "$board" && "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the sample board"; exit 1; }
-if [ -x "$root/usr/bin/bulletix-view" ]; then "$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null; fi
+(cd "$board" && "${emulator[@]}" "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the sample board"; exit 1; }
+if [ -x "$root/usr/bin/bulletix-view" ]; then "${emulator[@]}" "$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null; fi
 echo "the package installs and runs: $(basename "$deb")"

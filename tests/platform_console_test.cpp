@@ -386,7 +386,8 @@ bool WaitUntilAsleep(pid_t pid) {
     std::string name;
     char state = '?';
     stat >> pidField >> name >> state;
-    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == testing::BulletixBinary() && state == 'S')
+    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == testing::RunningImage(testing::BulletixBinary()) &&
+        state == 'S')
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

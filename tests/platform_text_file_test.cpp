@@ -309,11 +309,7 @@ TEST_F(TextFiles, NamesAreCutAt79Characters) {
   ASSERT_EQ(TryCreate(file, name), kDosOk);
   EXPECT_EQ(file.name.view(), name.substr(0, kMaxFileNameLength));
   ASSERT_EQ(TryClose(file), kDosOk);
-#if defined(_WIN32)  // a new file keeps the spelling it was given
-  EXPECT_TRUE(dir.exists(std::string(76, 'N') + ".AS"));
-#else
   EXPECT_TRUE(dir.exists(std::string(76, 'n') + ".as"));
-#endif
   ASSERT_EQ(TryOpenForReading(file, name), kDosOk);  // the same cut finds it again
   ASSERT_EQ(TryClose(file), kDosOk);
 }

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_ops.h"
-#include "platform/machine.h"
 #include "news/news_maintenance.h"
 #include "platform/dos_error.h"
+#include "platform/file_ops.h"
+#include "platform/machine.h"
 #include "platform/text_file.h"
 #include "support/board.h"
 #include "support/in_process.h"

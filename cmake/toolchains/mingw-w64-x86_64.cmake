@@ -22,5 +22,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest (and gtest_discover_tests) start every test program through wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh)
+# ctest (and gtest_discover_tests) start every test program through wine,
+# with the wine prefix of the build directory (made on the first run).
+get_filename_component(BULLETIX_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${BULLETIX_WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine-prefix)

@@ -58,6 +58,12 @@ int ShellStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(wai
 std::string BulletixBinary() { return BULLETIX_BINARY; }
 std::string XebcfgBinary() { return XEBCFG_BINARY; }
 
+#ifdef BULLETIX_EMULATOR_IMAGE
+std::string RunningImage(const std::string&) { return BULLETIX_EMULATOR_IMAGE; }
+#else
+std::string RunningImage(const std::string& binary) { return binary; }
+#endif
+
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   int out[2];
   int err[2];

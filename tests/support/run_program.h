@@ -42,8 +42,12 @@ bool ReadBothToEnd(int first, std::string& firstSink, int second, std::string& s
 int ShellStatus(int waitStatus);
 #endif
 
-// The paths of the programs under test.
+// The paths of the programs under test (in a cross build, their launchers:
+// tests/CMakeLists.txt says how they start them in the emulator).
 std::string BulletixBinary();
 std::string XebcfgBinary();
+// The file /proc/PID/exe names while the program `binary` runs: the program
+// itself, or in a cross build the emulator that runs it.
+std::string RunningImage(const std::string& binary);
 
 }  // namespace bulletix::testing

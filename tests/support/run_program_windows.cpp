@@ -66,6 +66,7 @@ void ReadToEnd(HANDLE pipe, std::string* sink) {
 
 std::string BulletixBinary() { return BULLETIX_BINARY; }
 std::string XebcfgBinary() { return XEBCFG_BINARY; }
+std::string RunningImage(const std::string& binary) { return binary; }
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

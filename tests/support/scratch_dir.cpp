@@ -85,17 +85,15 @@ std::vector<std::string> ScratchDir::entries() const {
 
 bool ScratchDir::exists(std::string_view name) const {
   std::error_code ignored;
+  return std::filesystem::symlink_status(file(name), ignored).type() != std::filesystem::file_type::not_found;
+}
+
+bool ScratchDir::hasEntry(std::string_view name) const {
+  std::error_code ignored;
   std::filesystem::path entry = file(name);
-  if (std::filesystem::symlink_status(entry, ignored).type() == std::filesystem::file_type::not_found) return false;
-#if defined(_WIN32)
-  // Windows finds a name in any case: the entry must be spelled so, as on Linux.
-  std::filesystem::path parent = entry.parent_path();
-  for (const auto& found : std::filesystem::directory_iterator(parent, ignored))
+  for (const auto& found : std::filesystem::directory_iterator(entry.parent_path(), ignored))
     if (found.path().filename() == entry.filename()) return true;
   return false;
-#else
-  return true;
-#endif
 }
 
 void ScratchDir::makeDirectory(std::string_view name) const { std::filesystem::create_directories(file(name)); }

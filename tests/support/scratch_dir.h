@@ -22,8 +22,11 @@ class ScratchDir {
   std::string file(std::string_view name) const;
   void write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;
-  // Whether an entry of exactly this name (in this case) is there.
+  // Whether the name finds an entry (on Windows in any case, as Windows
+  // finds names).
   bool exists(std::string_view name) const;
+  // Whether an entry is spelled exactly so, in this case.
+  bool hasEntry(std::string_view name) const;
   // The names of the entries directly in the directory, in byte order.
   std::vector<std::string> entries() const;
   void makeDirectory(std::string_view name) const;

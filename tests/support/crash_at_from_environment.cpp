@@ -1,0 +1,17 @@
+// Linked into a test build of bulletix (bulletix_crash_at): before main
+// runs, BULLETIX_TEST_CRASH_AT=N arms the crash injector, so the process
+// kills itself before its Nth file operation, as a crash or a power cut
+// would end it. The safety tests start it as a process of its own on every
+// system, where fork is not to be had.
+#include <cstdlib>
+
+#include "platform/fault_injector.h"
+
+namespace {
+struct ArmFromEnvironment {
+  ArmFromEnvironment() {
+    if (const char* at = std::getenv("BULLETIX_TEST_CRASH_AT")) bulletix::ArmCrashInjector(std::atol(at));
+  }
+};
+const ArmFromEnvironment arm;
+}  // namespace
