@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +63,22 @@ TEST(BoardSafety, RunsAtOnceWithMaintenanceArchiveEveryItemOnce) {
   }
 }
 
+// What a caller reads of a bulletin. On Windows the open of a file that is
+// being renamed over can fail for that moment (the old file is on its way
+// out): the caller tries again, as a BBS does; on Linux every open succeeds.
+constexpr const char* kBusy = "(being replaced)";
+std::string ReadIfOpens(const Board& board, const std::string& name) {
+#if defined(_WIN32)
+  std::ifstream in(board.file(name), std::ios::binary);
+  if (!in) return kBusy;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+#else
+  return board.read(name);
+#endif
+}
+
 TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
   Board board;
   WriteControl(board, false);
@@ -76,7 +94,8 @@ TEST(BoardSafety, RunsAtOnceWithoutMaintenanceLeaveEveryBulletinWhole) {
   std::thread caller([&] {
     while (!done.load()) {
       for (std::size_t i = 0; i < kBulletins.size(); ++i) {
-        std::string seen = board.exists(kBulletins[i]) ? board.read(kBulletins[i]) : "(none)";
+        std::string seen = board.exists(kBulletins[i]) ? ReadIfOpens(board, kBulletins[i]) : "(none)";
+        if (seen == kBusy) continue;
         if (seen != kOldBulletin && seen != made[i]) torn.push_back(kBulletins[i]);
       }
     }

@@ -104,7 +104,7 @@ TEST(Xebcfg, ARecordInAnyCaseCounts) {
 
   ASSERT_EQ(Xebcfg({"--force", sys.path()}, "/").status, 0);
   EXPECT_EQ(sys.read("config.xeb"), Record("XEBCONFG", 6144, 0));  // replaced under its own name
-  EXPECT_FALSE(sys.exists("CONFIG.XEB"));
+  EXPECT_FALSE(sys.hasEntry("CONFIG.XEB"));
 }
 
 TEST(Xebcfg, DirectoryFromXebElseTheCurrentOne) {

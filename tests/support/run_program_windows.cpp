@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -102,18 +103,33 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   AppendQuoted(commandLine, Wide(binary));
   for (const std::string& argument : run.args) AppendQuoted(commandLine, Wide(argument));
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = outWrite;
-  startup.hStdError = errWrite;
+  // The child inherits its three streams and nothing else: not the pipes of
+  // a child started at the same time by another thread, nor a file the test
+  // holds open (a child holding it would keep it from being replaced).
+  HANDLE inherited[3] = {input, outWrite, errWrite};
+  SIZE_T listSize = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+  std::vector<char> listBytes(listSize);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
+  if (!::InitializeProcThreadAttributeList(list, 1, 0, &listSize) ||
+      !::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                   nullptr))
+    throw std::runtime_error("the handle list of a child");
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdOutput = outWrite;
+  startup.StartupInfo.hStdError = errWrite;
+  startup.lpAttributeList = list;
   PROCESS_INFORMATION process{};
   std::wstring directory = Wide(run.cwd);
   std::wstring program = Wide(binary);
-  BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                                  directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  BOOL started =
+      ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, block.data(),
+                       directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &process);
+  ::DeleteProcThreadAttributeList(list);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
