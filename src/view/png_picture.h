@@ -17,7 +17,7 @@ namespace bulletix::view {
 extern const bool kPngInBuild;
 inline constexpr const char* kNoPngText = "PNG pictures are not in this build of bulletix-view";
 inline constexpr const char* kNoPngLine =
-    "\nPNG pictures are not in this build (it was made without libpng): --png ends\nwith status 2.\n";
+    "\nNo PNG pictures in this build (made without libpng): --png ends with status 2.\n";
 
 struct IndexedImage {
   int width = 0;
