@@ -146,7 +146,7 @@ TEST(ViewProgram, AFormFeedStartsANewScreen) {
   EXPECT_EQ(View(board, {"two.asc", "one.asc"}).out, "==> two.asc <==\nab\n\f\ncd\n\f\n==> one.asc <==\nef\n");
 }
 
-#if !defined(_WIN32)  // pseudo-terminals, and answers piped in through /bin/sh
+#if !defined(_WIN32)  // a pseudo-terminal
 TEST(ViewProgram, ColoursOnATerminalAreTheScreensColours) {
   Board board;
   MakeBoard(board, {{"STYLE", "1"}});
@@ -181,12 +181,12 @@ TEST(ViewProgram, ColoursOnATerminalAreTheScreensColours) {
   EXPECT_EQ(forced.out.substr(0, 12), "\x1b[0;94;44m--");  // light blue on blue
   EXPECT_EQ(View(board, {"--no-colour", "news.ans"}).out.find('\x1b'), std::string::npos);
 }
+#endif
 
-// Runs bulletix-view with `answers` as its standard input.
-ProgramResult ViewWithInput(const Board& board, const std::string& answers, const std::string& args) {
-  return testing::RunProgram(
-      "/bin/sh",
-      testing::ProgramRun{{"-c", "printf '" + answers + "' | " + BULLETIX_VIEW_BINARY + " " + args}, board.path(), {}});
+// Runs bulletix-view with `answers` piped into its standard input.
+ProgramResult ViewWithInput(const Board& board, const std::string& answers, std::vector<std::string> args) {
+  return testing::RunProgramWithInput(BULLETIX_VIEW_BINARY, testing::ProgramRun{std::move(args), board.path(), {}},
+                                      answers);
 }
 
 constexpr const char* kPrompt = "-- Enter: more, q: quit --\n";
@@ -200,26 +200,26 @@ std::size_t Count(const std::string& text, const std::string& part) {
 TEST(ViewProgram, PausesWhereACallersScreenIsFull) {
   Board board;
   MakeBoard(board, {{"STYLE", "2"}});  // 53 rows on one screen
-  ProgramResult run = ViewWithInput(board, "\\n\\n\\n", "--pause news.asc");
+  ProgramResult run = ViewWithInput(board, "\n\n\n", {"--pause", "news.asc"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Count(run.out, kPrompt), 2u);
   std::size_t first = run.out.find(kPrompt);
   EXPECT_EQ(Count(run.out.substr(0, first), "\n"), 24u);
 
   // "q" stops at the first pause.
-  ProgramResult quit = ViewWithInput(board, "q\\n", "--pause news.asc");
+  ProgramResult quit = ViewWithInput(board, "q\n", {"--pause", "news.asc"});
   EXPECT_EQ(quit.status, 0);
   EXPECT_EQ(Count(quit.out, "\n"), 25u);
 
   // At the end of the input the rest is shown without pausing.
-  ProgramResult ended = ViewWithInput(board, "", "--pause news.asc");
+  ProgramResult ended = ViewWithInput(board, "", {"--pause", "news.asc"});
   EXPECT_EQ(Count(ended.out, kPrompt), 1u);
   EXPECT_EQ(Count(ended.out, "\n"), 53u + 1u);
 
   // Cleared items: a pause before each new screen, none after the last.
   Board cleared;
   MakeBoard(cleared, {{"STYLE", "2"}, {"USECLEAR", "YES"}});
-  ProgramResult screens = ViewWithInput(cleared, "\\n\\n\\n\\n\\n\\n\\n\\n", "--pause news.avt");
+  ProgramResult screens = ViewWithInput(cleared, "\n\n\n\n\n\n\n\n", {"--pause", "news.avt"});
   EXPECT_EQ(Count(screens.out, kPrompt), 6u);
   EXPECT_EQ(Count(screens.out, std::string(kPrompt) + "\f\n"), 6u);
 
@@ -231,12 +231,11 @@ TEST(ViewProgram, ALongAnswerToThePromptIsOneAnswer) {
   Board board;
   MakeBoard(board, {{"STYLE", "2"}});  // 53 rows on one screen: two prompts
   // The "q" is the 64th letter of the first answer; the second prompt gets the Enter.
-  ProgramResult run = ViewWithInput(board, std::string(63, 'y') + "q\\n\\n", "--pause news.asc");
+  ProgramResult run = ViewWithInput(board, std::string(63, 'y') + "q\n\n", {"--pause", "news.asc"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Count(run.out, kPrompt), 2u);
   EXPECT_EQ(Count(run.out, "\n"), 53u + 2u);
 }
-#endif
 
 TEST(ViewProgram, InfoShowsTheSauceRecordInsteadOfThePicture) {
   Board board;

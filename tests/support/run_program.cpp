@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace bulletix::testing {
 
@@ -65,9 +66,15 @@ std::string RunningImage(const std::string& binary) { return binary; }
 #endif
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
+  return RunProgramWithInput(binary, run, std::string());
+}
+
+ProgramResult RunProgramWithInput(const std::string& binary, const ProgramRun& run, const std::string& input) {
   int out[2];
   int err[2];
+  int in[2] = {-1, -1};
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (!input.empty() && ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C"};
   for (const auto& [name, value] : run.env) environment.push_back(name + "=" + value);
@@ -81,14 +88,32 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   if (child == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    int devNull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(in[0] >= 0 ? in[0] : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (!run.cwd.empty() && ::chdir(run.cwd.c_str()) != 0) ::_exit(126);
     ::execve(binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
   ::close(err[1]);
+  // The input is written while the output is read; a child that ends before
+  // reading all of it makes the write fail (EPIPE, the signal held back).
+  std::thread feeder;
+  if (in[0] >= 0) {
+    ::close(in[0]);
+    feeder = std::thread([fd = in[1], &input] {
+      sigset_t pipeSignal;
+      sigemptyset(&pipeSignal);
+      sigaddset(&pipeSignal, SIGPIPE);
+      ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+      for (std::size_t done = 0; done < input.size();) {
+        ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    });
+  }
 
   ProgramResult result;
   if (!ReadBothToEnd(out[0], result.out, err[0], result.err, std::chrono::steady_clock::now() + kTimeLimit)) {
@@ -96,6 +121,7 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (feeder.joinable()) feeder.join();
   result.status = ShellStatus(status);
   return result;
 }

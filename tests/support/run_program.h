@@ -25,6 +25,9 @@ struct ProgramRun {
 // On Windows the program is started with CreateProcessW, its arguments quoted
 // as the C run-time splits them again, and the status is its exit code.
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run);
+// The same with `input` piped into its standard input (RunProgram's is the
+// null device).
+ProgramResult RunProgramWithInput(const std::string& binary, const ProgramRun& run, const std::string& input);
 
 #if !defined(_WIN32)  // pipes polled, fork and execve, wait statuses: POSIX's
 // The pieces the ways of running a child share (pipes here, pseudo-terminals

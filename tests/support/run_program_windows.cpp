@@ -1,9 +1,10 @@
 // RunProgram on Windows: CreateProcessW with pipes for standard output and
-// standard error, the NUL device as standard input, and an environment block
+// standard error, the test's input or the NUL device as standard input, and an environment block
 // of its own (what a Windows program needs to start, LC_ALL=C and what the
 // test adds).
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -70,14 +71,26 @@ std::string XebcfgBinary() { return XEBCFG_BINARY; }
 std::string RunningImage(const std::string& binary) { return binary; }
 
 ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
+  return RunProgramWithInput(binary, run, std::string());
+}
+
+ProgramResult RunProgramWithInput(const std::string& binary, const ProgramRun& run, const std::string& input) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
   if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))
     throw std::runtime_error("CreatePipe");
   ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  HANDLE input =
-      ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  // Standard input: a pipe the input is written into, or the NUL device.
+  HANDLE childInput = INVALID_HANDLE_VALUE;
+  HANDLE inWrite = nullptr;
+  if (input.empty()) {
+    childInput =
+        ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  } else {
+    if (!::CreatePipe(&childInput, &inWrite, &inherit, 0)) throw std::runtime_error("CreatePipe");
+    ::SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+  }
 
   // The variables Windows itself needs, then the test's own; a name given
   // again (in any case, as Windows compares them) replaces the earlier one.
@@ -106,7 +119,7 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   // The child inherits its three streams and nothing else: not the pipes of
   // a child started at the same time by another thread, nor a file the test
   // holds open (a child holding it would keep it from being replaced).
-  HANDLE inherited[3] = {input, outWrite, errWrite};
+  HANDLE inherited[3] = {childInput, outWrite, errWrite};
   SIZE_T listSize = 0;
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
   std::vector<char> listBytes(listSize);
@@ -118,7 +131,7 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdInput = childInput;
   startup.StartupInfo.hStdOutput = outWrite;
   startup.StartupInfo.hStdError = errWrite;
   startup.lpAttributeList = list;
@@ -132,10 +145,11 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   ::DeleteProcThreadAttributeList(list);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
-  if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
+  if (childInput != INVALID_HANDLE_VALUE) ::CloseHandle(childInput);
 
   ProgramResult result;
   if (!started) {
+    if (inWrite != nullptr) ::CloseHandle(inWrite);
     ::CloseHandle(outRead);
     ::CloseHandle(errRead);
     result.status = 127;  // as a shell says of a program it cannot start
@@ -143,6 +157,20 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
     return result;
   }
   ::CloseHandle(process.hThread);
+  // The input is written while the output is read, until the child stops
+  // reading it.
+  std::thread feeder;
+  if (inWrite != nullptr) {
+    feeder = std::thread([inWrite, &input] {
+      for (std::size_t done = 0; done < input.size();) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(input.size() - done, 65536));
+        if (!::WriteFile(inWrite, input.data() + done, chunk, &written, nullptr) || written == 0) break;
+        done += written;
+      }
+      ::CloseHandle(inWrite);
+    });
+  }
   std::thread outReader(ReadToEnd, outRead, &result.out);
   std::thread errReader(ReadToEnd, errRead, &result.err);
   DWORD waitMs = static_cast<DWORD>(std::chrono::milliseconds(kTimeLimit).count());
@@ -153,6 +181,7 @@ ProgramResult RunProgram(const std::string& binary, const ProgramRun& run) {
   // The child has ended and its ends of the pipes with it: both reads finish.
   outReader.join();
   errReader.join();
+  if (feeder.joinable()) feeder.join();
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);
   ::CloseHandle(process.hProcess);
