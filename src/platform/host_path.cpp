@@ -87,11 +87,12 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
 std::string NewFileName(std::string_view step) {
   std::string name(step);
 #if defined(_WIN32)
-  return name;  // a new file keeps the case the settings spell
-#endif
+  // A new file keeps the case the settings spell: Windows programs find it in any case.
+#else
   const char* spelling = os::EnvironmentValue("BULLETIX_NAME_CASE");
   if (spelling != nullptr && SameNameIgnoringCase(spelling, "upper")) return name;
   for (char& c : name) c = LowerAscii(c);
+#endif
   return name;
 }
 
