@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/fault_injector.h"
@@ -118,7 +119,7 @@ bool MayProceed() {
   return false;
 }
 
-bool IsUtf8(const std::string& text) {
+bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
@@ -131,35 +132,49 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
-// `text` in UTF-16; a path's "/" becomes "\\".
-std::wstring Widen(const std::string& text, bool path = true) {
-  std::wstring wide;
-  wide.reserve(text.size());
+// Writes `text` in UTF-16 into `out` (a path's "/" as "\\"), ended by a 0,
+// and returns its length; 0 when it does not fit in `capacity`. It never
+// allocates: the stop handler names the files it removes with it.
+std::size_t WidenInto(std::string_view text, bool path, wchar_t* out, std::size_t capacity) {
+  std::size_t length = 0;
+  auto put = [&](char32_t c) {
+    if (length + 1 < capacity) out[length] = static_cast<wchar_t>(c);
+    ++length;
+  };
   if (IsUtf8(text)) {
     for (std::size_t i = 0; i < text.size();) {
       auto byte = static_cast<unsigned char>(text[i]);
       char32_t c = byte;
-      std::size_t length = 1;
+      std::size_t step = 1;
       if (byte >= 0x80) {
         Utf8Character decoded = DecodeUtf8(text, i);
         c = decoded.codePoint;
-        length = decoded.length;
+        step = decoded.length;
       }
       if (c >= 0x10000) {
         c -= 0x10000;
-        wide.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-        wide.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
+        put(0xD800 + (c >> 10));
+        put(0xDC00 + (c & 0x3FF));
       } else {
-        wide.push_back(static_cast<wchar_t>(path && c == U'/' ? U'\\' : c));
+        put(path && c == U'/' ? U'\\' : c);
       }
-      i += length;
+      i += step;
     }
   } else {
     for (char c : text) {
       auto byte = static_cast<unsigned char>(c);
-      wide.push_back(static_cast<wchar_t>(path && byte == '/' ? L'\\' : byte < 0x80 ? byte : Cp437Glyph(byte)));
+      put(path && byte == '/' ? U'\\' : byte < 0x80 ? byte : Cp437Glyph(byte));
     }
   }
+  if (length + 1 > capacity) return 0;
+  out[length] = L'\0';
+  return length;
+}
+
+// `text` in UTF-16; a path's "/" becomes "\\".
+std::wstring Widen(const std::string& text, bool path = true) {
+  std::wstring wide(2 * text.size() + 1, L'\0');  // at most two units a byte
+  wide.resize(WidenInto(text, path, wide.data(), wide.size()));
   return wide;
 }
 
@@ -602,7 +617,14 @@ int RawFsync(int fd) {
   return ::FlushFileBuffers(HandleOf(fd)) ? 0 : Failed();
 }
 
-int RawUnlink(const char* path) { return ::DeleteFileW(Widen(path).c_str()) ? 0 : Failed(); }
+int RawUnlink(const char* path) {
+  wchar_t wide[4 * MAX_PATH];
+  if (WidenInto(path, true, wide, sizeof wide / sizeof wide[0]) == 0) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return ::DeleteFileW(wide) ? 0 : Failed();
+}
 
 void RawClose(int fd) {
   HANDLE handle = HandleOf(fd);
