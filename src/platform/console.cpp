@@ -162,25 +162,10 @@ void ConsoleFlush(Console& console) {
   console.pending.clear();
 }
 
-void ConsoleWriteDiagnostic(Console& console, std::string_view text) {
-  if (console.column != 0) console.pending.push_back('\n');
-  if (console.colour && console.sentAttribute != -1) {
-    if (console.native) {
-      ConsoleFlush(console);
-      SetNativeAttribute(console.nativeOriginal);
-    } else {
-      console.pending += "\x1b[0m";
-    }
-    console.sentAttribute = -1;
-  }
-  for (char c : text) PutGlyph(console, static_cast<unsigned char>(c));
-  console.pending.push_back('\n');
-  console.column = 0;
-  console.screenIsClear = false;
-  ConsoleFlush(console);
-}
-
-void ConsoleFinish(Console& console) {
+namespace {
+// Gives the terminal its own colours back once the report has set one: an
+// SGR reset, or the console's attribute from before the run.
+void GiveBackTerminalColours(Console& console) {
   if (console.colour && console.sentAttribute != -1) {
     if (console.native) {
       ConsoleFlush(console);
@@ -190,6 +175,21 @@ void ConsoleFinish(Console& console) {
     }
   }
   console.sentAttribute = -1;
+}
+}  // namespace
+
+void ConsoleWriteDiagnostic(Console& console, std::string_view text) {
+  if (console.column != 0) console.pending.push_back('\n');
+  GiveBackTerminalColours(console);
+  for (char c : text) PutGlyph(console, static_cast<unsigned char>(c));
+  console.pending.push_back('\n');
+  console.column = 0;
+  console.screenIsClear = false;
+  ConsoleFlush(console);
+}
+
+void ConsoleFinish(Console& console) {
+  GiveBackTerminalColours(console);
   ConsoleFlush(console);
   console.colourSent = 0;
 }
