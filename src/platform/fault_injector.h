@@ -4,6 +4,8 @@
 // later one fails too.
 #pragma once
 
+#include <cerrno>
+
 namespace bulletix {
 
 #ifdef BULLETIX_TESTING
@@ -26,5 +28,14 @@ void RunAfterRenameHook(const char* to);
 inline int TakeInjectedFault() { return 0; }
 inline void RunAfterRenameHook(const char* /*to*/) {}
 #endif
+
+// What each OS call of a backend asks first: true when it may go ahead;
+// otherwise errno holds the injected fault.
+inline bool FileOperationMayProceed() {
+  int fault = TakeInjectedFault();
+  if (fault == 0) return true;
+  errno = fault;
+  return false;
+}
 
 }  // namespace bulletix

@@ -18,18 +18,8 @@
 
 namespace bulletix::os {
 
-namespace {
-// Returns true when the call may go ahead; otherwise errno holds the fault.
-bool MayProceed() {
-  int fault = TakeInjectedFault();
-  if (fault == 0) return true;
-  errno = fault;
-  return false;
-}
-}  // namespace
-
 int Open(const std::string& path, int flags, mode_t mode) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -38,7 +28,7 @@ int Open(const std::string& path, int flags, mode_t mode) {
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   ssize_t n;
   do {
     n = ::read(fd, buffer, size);
@@ -47,7 +37,7 @@ ssize_t Read(int fd, void* buffer, std::size_t size) {
 }
 
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   ssize_t n;
   do {
     n = ::pread(fd, buffer, size, offset);
@@ -56,12 +46,12 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
 }
 
 bool WriteAll(int fd, const void* buffer, std::size_t size) {
-  if (!MayProceed()) return false;
+  if (!FileOperationMayProceed()) return false;
   return RawWriteAll(fd, buffer, size);
 }
 
 int Close(int fd) {
-  if (!MayProceed()) {
+  if (!FileOperationMayProceed()) {
     int err = errno;
     ::close(fd);  // the descriptor is released whatever the outcome
     errno = err;
@@ -71,22 +61,22 @@ int Close(int fd) {
 }
 
 int Fstat(int fd, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::fstat(fd, info);
 }
 
 int Stat(const std::string& path, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::stat(path.c_str(), info);
 }
 
 int Lstat(const std::string& path, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::lstat(path.c_str(), info);
 }
 
 int ExchangeNames(const std::string& a, const std::string& b) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   int rc = ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
   int err = errno;
   if (rc != 0 && err == ENOSYS) err = EINVAL;
@@ -96,32 +86,32 @@ int ExchangeNames(const std::string& a, const std::string& b) {
 }
 
 int TouchTimes(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::futimens(fd, nullptr);
 }
 
 int Access(const std::string& path, int mode) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
 }
 
 int Truncate(int fd, off_t length) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return RawTruncate(fd, length);
 }
 
 off_t SeekEnd(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::lseek(fd, 0, SEEK_END);
 }
 
 int Unlink(const std::string& path) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::unlink(path.c_str());
 }
 
 int Rename(const std::string& from, const std::string& to) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   int rc = ::rename(from.c_str(), to.c_str());
   int err = errno;
   RunAfterRenameHook(to.c_str());
@@ -130,21 +120,21 @@ int Rename(const std::string& from, const std::string& to) {
 }
 
 int Fsync(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return RawFsync(fd);
 }
 
 int Fchmod(int fd, mode_t mode) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::fchmod(fd, mode);
 }
 int Fchown(int fd, uid_t owner, gid_t group) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::fchown(fd, owner, group);
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without the flag: a hard link cannot replace either.
@@ -156,14 +146,14 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 DirectoryStream OpenDirectory(const std::string& path) {
   DirectoryStream stream;
-  if (MayProceed()) stream.dir = ::opendir(path.c_str());
+  if (FileOperationMayProceed()) stream.dir = ::opendir(path.c_str());
   return stream;
 }
 
 const char* ReadDirectory(DirectoryStream& stream) {
   if (!stream.read) {
     stream.read = true;
-    if (!MayProceed()) return nullptr;
+    if (!FileOperationMayProceed()) return nullptr;
   }
   errno = 0;
   const dirent* entry = ::readdir(static_cast<DIR*>(stream.dir));
@@ -176,7 +166,7 @@ void CloseDirectory(DirectoryStream& stream) {
 }
 
 int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t& unitSize) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   struct statvfs info {};
   int rc;
   do {
@@ -190,12 +180,12 @@ int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t&
 }
 
 ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::readlink(path.c_str(), buffer, size);
 }
 
 int TryReadLockWholeFile(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
@@ -210,7 +200,7 @@ int TryReadLockWholeFile(int fd) {
 
 namespace {
 int LockOpenFile(int fd, short type) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -236,14 +226,14 @@ int TryLockOpenFile(int fd) { return LockOpenFile(fd, F_WRLCK); }
 int TryShareLockOpenFile(int fd) { return LockOpenFile(fd, F_RDLCK); }
 
 int TakeWriteLease(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::fcntl(fd, F_SETLEASE, F_WRLCK);
 }
 
 void ReleaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
 
 int Duplicate(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 

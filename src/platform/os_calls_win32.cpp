@@ -112,13 +112,6 @@ int Failed() {
   return -1;
 }
 
-bool MayProceed() {
-  int fault = TakeInjectedFault();
-  if (fault == 0) return true;
-  errno = fault;
-  return false;
-}
-
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -251,7 +244,7 @@ constexpr DWORD kOwnLockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD kOwnLockOffsetLow = 0;
 
 int LockRange(int fd, DWORD flags, DWORD offsetHigh, DWORD offsetLow, DWORD lengthHigh, DWORD lengthLow) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   HANDLE handle = HandleOf(fd);
   OVERLAPPED where{};
   where.Offset = offsetLow;
@@ -296,7 +289,7 @@ constexpr int kReplacePollMilliseconds = 100;
 }  // namespace
 
 int Open(const std::string& path, int flags, mode_t /*mode*/) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   DWORD access = 0;
   switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
     case O_WRONLY:
@@ -343,12 +336,12 @@ int Open(const std::string& path, int flags, mode_t /*mode*/) {
 }
 
 ssize_t Read(int fd, void* buffer, std::size_t size) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return RawRead(fd, buffer, size);
 }
 
 ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   HANDLE handle = HandleOf(fd);
   // A read at a place leaves the position where it was, as pread does.
   LARGE_INTEGER zero{};
@@ -372,12 +365,12 @@ ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
 }
 
 bool WriteAll(int fd, const void* buffer, std::size_t size) {
-  if (!MayProceed()) return false;
+  if (!FileOperationMayProceed()) return false;
   return RawWriteAll(fd, buffer, size);
 }
 
 int Close(int fd) {
-  if (!MayProceed()) {
+  if (!FileOperationMayProceed()) {
     int err = errno;
     RawClose(fd);  // the descriptor is released whatever the outcome
     errno = err;
@@ -393,36 +386,36 @@ int Close(int fd) {
 }
 
 int Fstat(int fd, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return StatusOfHandle(HandleOf(fd), info);
 }
 
 int Stat(const std::string& path, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return StatusOfPath(path, info);
 }
 
 // Windows links are not the program's concern: every name is the file itself.
 int Lstat(const std::string& path, FileStatus* info) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return StatusOfPath(path, info);
 }
 
 int ExchangeNames(const std::string& /*a*/, const std::string& /*b*/) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   errno = EINVAL;  // no file system of Windows swaps two names in one step
   return -1;
 }
 
 int TouchTimes(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
   return ::SetFileTime(HandleOf(fd), nullptr, &now, &now) ? 0 : Failed();
 }
 
 int Access(const std::string& path, int mode) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   int error = AccessError(path, mode);
   if (error == 0) return 0;
   errno = error;
@@ -430,12 +423,12 @@ int Access(const std::string& path, int mode) {
 }
 
 int Truncate(int fd, off_t length) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return RawTruncate(fd, length);
 }
 
 off_t SeekEnd(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   LARGE_INTEGER zero{};
   LARGE_INTEGER end{};
   if (!::SetFilePointerEx(HandleOf(fd), zero, &end, FILE_END)) return Failed();
@@ -443,12 +436,12 @@ off_t SeekEnd(int fd) {
 }
 
 int Unlink(const std::string& path) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::DeleteFileW(Widen(path).c_str()) ? 0 : Failed();
 }
 
 int Rename(const std::string& from, const std::string& to) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   std::wstring source = Widen(from);
   std::wstring target = Widen(to);
   int rc = 0;
@@ -471,23 +464,23 @@ int Rename(const std::string& from, const std::string& to) {
 }
 
 int Fsync(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return RawFsync(fd);
 }
 
 // Windows files have no POSIX mode or owner to give: the replaced file's own
 // attributes are those of the temporary, which is new and writable.
-int Fchmod(int /*fd*/, mode_t /*mode*/) { return MayProceed() ? 0 : -1; }
-int Fchown(int /*fd*/, uid_t /*owner*/, gid_t /*group*/) { return MayProceed() ? 0 : -1; }
+int Fchmod(int /*fd*/, mode_t /*mode*/) { return FileOperationMayProceed() ? 0 : -1; }
+int Fchown(int /*fd*/, uid_t /*owner*/, gid_t /*group*/) { return FileOperationMayProceed() ? 0 : -1; }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   return ::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
 }
 
 DirectoryStream OpenDirectory(const std::string& path) {
   DirectoryStream stream;
-  if (!MayProceed()) return stream;
+  if (!FileOperationMayProceed()) return stream;
   std::string pattern = path;
   if (pattern.empty() || (pattern.back() != '/' && pattern.back() != '\\')) pattern.push_back('/');
   pattern.push_back('*');
@@ -511,7 +504,7 @@ DirectoryStream OpenDirectory(const std::string& path) {
 const char* ReadDirectory(DirectoryStream& stream) {
   if (!stream.read) {
     stream.read = true;
-    if (!MayProceed()) return nullptr;
+    if (!FileOperationMayProceed()) return nullptr;
   }
   auto* listing = static_cast<Listing*>(stream.dir);
   errno = 0;
@@ -537,7 +530,7 @@ void CloseDirectory(DirectoryStream& stream) {
 }
 
 int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t& unitSize) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   ULARGE_INTEGER available{};
   if (!::GetDiskFreeSpaceExW(Widen(path).c_str(), &available, nullptr, nullptr)) return Failed();
   units = available.QuadPart;
@@ -546,7 +539,7 @@ int AvailableSpace(const std::string& path, std::uint64_t& units, std::uint64_t&
 }
 
 ssize_t ReadLink(const std::string& /*path*/, char* /*buffer*/, std::size_t /*size*/) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   errno = EINVAL;  // no name is a link here
   return -1;
 }
@@ -562,7 +555,7 @@ int TryShareLockOpenFile(int fd) { return LockRange(fd, 0, kOwnLockOffsetHigh, k
 // Windows has no leases; an open file's sharing decides instead, which the
 // caller's look at the file stands in for.
 int TakeWriteLease(int /*fd*/) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   errno = EINVAL;
   return -1;
 }
@@ -570,7 +563,7 @@ int TakeWriteLease(int /*fd*/) {
 void ReleaseLease(int /*fd*/) {}
 
 int Duplicate(int fd) {
-  if (!MayProceed()) return -1;
+  if (!FileOperationMayProceed()) return -1;
   HANDLE copy = nullptr;
   HANDLE process = ::GetCurrentProcess();
   if (!::DuplicateHandle(process, HandleOf(fd), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) return Failed();
