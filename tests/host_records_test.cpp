@@ -3,7 +3,7 @@
 #include "support/host_records.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "support/held_open_windows.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -52,34 +52,11 @@ enum class Hold { kWriting, kReading };
 // Another program holding a file open, for a time or until the holder goes
 // away: a BBS saving the record shares it with nobody; one reading it shares
 // it with everyone.
-class LockHolder {
+class LockHolder : public testing::HeldOpen {
  public:
-  LockHolder(const std::string& path, Hold hold, int holdMilliseconds) {
-    DWORD access = hold == Hold::kWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    DWORD share = hold == Hold::kWriting ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    handle_ = ::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("the lock holder could not open " + path);
-    if (holdMilliseconds >= 0) {
-      releaser_ = std::thread([this, holdMilliseconds] {
-        ::Sleep(static_cast<DWORD>(holdMilliseconds));
-        Release();
-      });
-    }
-  }
-  ~LockHolder() {
-    if (releaser_.joinable()) releaser_.join();
-    Release();
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
- private:
-  void Release() {
-    HANDLE handle = ::InterlockedExchangePointer(&handle_, INVALID_HANDLE_VALUE);
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  }
-  HANDLE volatile handle_ = INVALID_HANDLE_VALUE;
-  std::thread releaser_;
+  LockHolder(const std::string& path, Hold hold, int holdMilliseconds)
+      : HeldOpen(path, hold == Hold::kWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                 hold == Hold::kWriting ? 0 : testing::kShareAll, holdMilliseconds) {}
 };
 #else
 // Another process holding a POSIX lock on a file, for a time or until the

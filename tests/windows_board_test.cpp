@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "news/news_maintenance.h"
@@ -18,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/text_file.h"
 #include "support/board.h"
+#include "support/held_open_windows.h"
 #include "support/in_process.h"
 
 namespace bulletix {
@@ -35,50 +34,15 @@ void MaintainedBoard(const Board& board) {
   board.control({"ASCPATH news", "ASCEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****", "RUNMAINT YES"});
 }
 
-// A program holding a file open for reading, as a BBS shows a bulletin: the
-// C run-time's fopen shares it for reading and writing; a program written
-// for Windows may share it for deleting too. Let go when the holder goes
-// away, or after `holdMilliseconds` when that is not negative.
-class Reader {
+// A BBS showing a bulletin reads it: GENERIC_READ, shared as fopen shares
+// it or, written for Windows, for deleting too.
+class Reader : public testing::HeldOpen {
  public:
-  Reader(const std::string& path, DWORD share, int holdMilliseconds = -1) {
-    handle_ = ::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
-    if (holdMilliseconds >= 0) {
-      letGo_ = std::thread([this, holdMilliseconds] {
-        ::Sleep(static_cast<DWORD>(holdMilliseconds));
-        Close();
-      });
-    }
-  }
-  ~Reader() {
-    if (letGo_.joinable()) letGo_.join();
-    Close();
-  }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-
-  // What the open handle reads from its start.
-  std::string ReadAll() {
-    std::string bytes;
-    ::SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(handle_, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    return bytes;
-  }
-
- private:
-  void Close() {
-    HANDLE handle = ::InterlockedExchangePointer(&handle_, INVALID_HANDLE_VALUE);
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  }
-  HANDLE volatile handle_ = INVALID_HANDLE_VALUE;
-  std::thread letGo_;
+  Reader(const std::string& path, DWORD share, int holdMilliseconds = -1)
+      : HeldOpen(path, GENERIC_READ, share, holdMilliseconds) {}
 };
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kShareAsFopen = FILE_SHARE_READ | FILE_SHARE_WRITE;
+using testing::kShareAll;
+using testing::kShareAsFopen;
 
 // Windows renames nothing over a file that is open, whatever it shares: the
 // run waits for the reader (kReplaceWait of the backend, ten seconds), and a
