@@ -26,8 +26,8 @@ std::string CanonicalDirectory(const char* value) {
   return text;
 }
 
-// Whether the first `length` bytes of the two texts are the same name: on
-// Windows the file system matches names without regard to case.
+// Whether `path` starts with `root`: on Windows the file system matches names
+// without regard to case.
 bool SamePrefix(const std::string& path, const std::string& root) {
 #if defined(_WIN32)
   return path.size() >= root.size() && SameNameIgnoringCase(std::string_view(path).substr(0, root.size()), root);
@@ -66,6 +66,9 @@ std::string DosStepsBelow(const std::string& root, const std::string& path) {
 
 DriveTable ReadDriveTable() {
   DriveTable table;
+#if defined(_WIN32)
+  const std::uint32_t existingDrives = os::ExistingDrives();
+#endif
   for (int letter = 0; letter < 26; ++letter) {
     std::string name = "BULLETIX_DRIVE_";
     name.push_back(static_cast<char>('A' + letter));
@@ -75,7 +78,7 @@ DriveTable ReadDriveTable() {
     } else {
 #if defined(_WIN32)
       // The drives are Windows's own.
-      if ((os::ExistingDrives() & (1U << letter)) != 0) {
+      if ((existingDrives & (1U << letter)) != 0) {
         table.roots[static_cast<std::size_t>(letter)] = {static_cast<char>('A' + letter), ':'};
       }
 #else
