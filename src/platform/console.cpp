@@ -27,10 +27,24 @@ bool LocaleIsUtf8() {
 #endif
 }
 
-// Sets the attribute on a Windows console; elsewhere there is no such console.
+// What a Windows console is told instead of control sequences: its
+// attribute, its screen cleared, the text as UTF-16. Elsewhere there is no
+// such console (Console::native is never set) and these do nothing.
 void SetNativeAttribute([[maybe_unused]] std::uint16_t attribute) {
 #if defined(_WIN32)
   os::SetNativeConsoleAttribute(STDERR_FILENO, attribute);
+#endif
+}
+
+void ClearNativeScreen() {
+#if defined(_WIN32)
+  os::ClearNativeConsole(STDERR_FILENO);
+#endif
+}
+
+void WriteNative([[maybe_unused]] const std::string& text) {
+#if defined(_WIN32)
+  os::WriteNativeConsole(STDERR_FILENO, text);
 #endif
 }
 
@@ -129,9 +143,7 @@ void ConsoleClearScreen(Console& console) {
   if (console.colour && !console.screenIsClear) {
     if (console.native) {
       ConsoleFlush(console);
-#if defined(_WIN32)
-      os::ClearNativeConsole(STDERR_FILENO);
-#endif
+      ClearNativeScreen();
     } else {
       console.pending += "\x1b[H\x1b[2J";
     }
@@ -151,14 +163,11 @@ void ConsoleFlush(Console& console) {
   }
 #endif
   // A console that is gone takes nothing more; the run goes on without it.
-#if defined(_WIN32)
   if (console.native) {
-    os::WriteNativeConsole(STDERR_FILENO, console.pending);
-    console.pending.clear();
-    return;
+    WriteNative(console.pending);
+  } else {
+    os::RawWriteAll(STDERR_FILENO, console.pending.data(), console.pending.size());
   }
-#endif
-  os::RawWriteAll(STDERR_FILENO, console.pending.data(), console.pending.size());
   console.pending.clear();
 }
 
