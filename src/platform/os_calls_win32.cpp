@@ -631,14 +631,22 @@ void Sleep(int milliseconds) {
 
 const char* EnvironmentValue(const char* name) { return std::getenv(name); }
 
+namespace {
+// A path Windows gives back, as the layer's host paths spell it: "/" between
+// the steps, the drive letter in upper case, no "/" at the end but a root's.
+std::string HostPathOf(const wchar_t* wide, std::size_t length) {
+  std::string text = Narrow(wide, length);
+  if (text.size() >= 2 && text[1] == ':' && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  while (text.size() > 3 && text.back() == '/') text.pop_back();
+  return text;
+}
+}  // namespace
+
 std::string CurrentDirectory() {
   wchar_t path[MAX_PATH * 4];
   DWORD length = ::GetCurrentDirectoryW(MAX_PATH * 4, path);
   if (length == 0 || length >= MAX_PATH * 4) return {};
-  std::string text = Narrow(path, length);
-  if (text.size() >= 2 && text[1] == ':' && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
-  while (text.size() > 3 && text.back() == '/') text.pop_back();
-  return text;
+  return HostPathOf(path, length);
 }
 
 std::string RealPath(const char* path) {
@@ -647,10 +655,7 @@ std::string RealPath(const char* path) {
   wchar_t full[MAX_PATH * 4];
   DWORD length = ::GetFullPathNameW(wide.c_str(), MAX_PATH * 4, full, nullptr);
   if (length == 0 || length >= MAX_PATH * 4) return {};
-  std::string text = Narrow(full, length);
-  if (text.size() >= 2 && text[1] == ':' && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
-  while (text.size() > 3 && text.back() == '/') text.pop_back();
-  return text;
+  return HostPathOf(full, length);
 }
 
 int AccessError(const std::string& path, int mode) {
