@@ -1,6 +1,8 @@
 // xebcfg: creates the host records that bulletix checks for at start-up, for
 // a board that runs without the host BBS package (tests, demos, sysops who
-// use bulletix on its own).
+// use bulletix on its own). It makes those that are missing and keeps those
+// that exist, so that running it again, or once more with --node for another
+// node, leaves the records a sysop set up as they are.
 //
 //   xebcfg [--node N] [--force] [DIR]
 //   xebcfg --help | --version
@@ -13,6 +15,7 @@
 //   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,15 +52,18 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  --node N   also create CONFIG.<N>, the record of node N (1 to 255)\n"
-    "  --force    overwrite records that exist already\n"
+    "  --force    rewrite the records that exist already\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "A record that exists (in any case of its name) is never overwritten without\n"
-    "--force: xebcfg then writes nothing at all.\n"
+    "The records that are missing are created; one that exists (in any case of\n"
+    "its name) is kept as it is, unless --force is given. One that bulletix could\n"
+    "not read (shorter than its size, a directory, unreadable) is reported, and\n"
+    "then nothing is written.\n"
     "\n"
-    "Exit status: 0 done; 1 a record exists, or the directory or a record cannot\n"
-    "be used; 2 bad arguments.\n";
+    "Exit status: 0 every record exists, created or kept; 1 a record that exists\n"
+    "cannot be used, or the directory or a record cannot be written; 2 bad\n"
+    "arguments.\n";
 
 struct Arguments {
   int node = 0;  // 0: no node record
@@ -66,11 +72,6 @@ struct Arguments {
   bool version = false;
   std::string directory;
   bool directoryGiven = false;
-};
-
-struct Record {
-  std::string name;
-  std::string bytes;
 };
 
 void Complain(const std::string& text) { bulletix::WriteStandardError("xebcfg: " + text + "\n"); }
@@ -187,6 +188,50 @@ std::string WithThousands(std::size_t n) {
   return digits;
 }
 
+// How the file at `path` reads as a record of `size` bytes, read as bulletix
+// reads one: `cause` 0 when the whole record is there (a longer file is
+// fine: only the record's bytes are read), kCauseShortRecord when the file
+// ends inside it (`length` holds what it has), else why it cannot be read
+// (EISDIR, kCauseNotRegularFile, an errno).
+struct RecordReading {
+  int cause = 0;
+  std::size_t length = 0;
+};
+
+RecordReading ReadAsRecord(const std::string& path, std::size_t size) {
+  std::string bytes;
+  int cause = bulletix::ReadHostFile(path, bytes, nullptr, size);  // no more than the record is read
+  if (cause == EFBIG) return {0, size};
+  if (cause == 0 && bytes.size() < size) return {bulletix::kCauseShortRecord, bytes.size()};
+  return {cause, bytes.size()};
+}
+
+// Only a regular file is ever replaced by a record; a directory, a FIFO or a
+// device at a record's name stays, with or without --force.
+bool Rewritable(int cause) { return cause != EISDIR && cause != bulletix::kCauseNotRegularFile; }
+
+// Why bulletix could not use `path` as a record of `size` bytes, in words.
+std::string ProblemText(const std::string& path, const RecordReading& reading, std::size_t size) {
+  switch (reading.cause) {
+    case bulletix::kCauseShortRecord:
+      return path + " holds " + WithThousands(reading.length) + " bytes, fewer than a record's " + WithThousands(size) +
+             ": bulletix stops at it with runtime error 100";
+    case EISDIR:
+      return path + " is a directory, not a record";
+    case bulletix::kCauseNotRegularFile:
+      return path + " is not a regular file, not a record";
+    default:
+      return "cannot read " + path + ": " + bulletix::CauseText(reading.cause);
+  }
+}
+
+// A record asked for: what it holds when made, and what stands at its name.
+struct Record {
+  std::string name;
+  std::string bytes;
+  std::string existing;  // the entry found, or empty
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,40 +251,49 @@ int main(int argc, char** argv) {
   if (directory.empty()) return kStatusFailed;
 
   std::vector<Record> records = {
-      {"CONFIG.XEB", RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, 0)},
-      {"CONSTANT.XEB", RecordBytes("XEBCONST", bulletix::kConstantRecordSize, 0)},
+      {"CONFIG.XEB", RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, 0), {}},
+      {"CONSTANT.XEB", RecordBytes("XEBCONST", bulletix::kConstantRecordSize, 0), {}},
   };
   if (arguments.node != 0)
     records.push_back({"CONFIG." + std::to_string(arguments.node),
-                       RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, arguments.node)});
+                       RecordBytes("XEBCONFG", bulletix::kConfigRecordSize, arguments.node),
+                       {}});
 
-  // Every record is checked before any is written: a refusal writes nothing.
-  std::vector<std::string> existing;
+  // Every record is looked at before any is written. One that bulletix could
+  // not use is never reported as fine: without --force (and, for what is no
+  // regular file, even with it) xebcfg says why and writes nothing at all.
   bool refused = false;
-  for (const Record& record : records) {
-    existing.push_back(ExistingEntry(directory, record.name));
-    const std::string& found = existing.back();
-    if (found.empty()) continue;
-    if (IsDirectory(found)) {
-      Complain(found + " is a directory, not a record");
-      refused = true;
-    } else if (!arguments.force) {
-      Complain(found + " already exists; use --force to overwrite it");
-      refused = true;
-    }
+  for (Record& record : records) {
+    record.existing = ExistingEntry(directory, record.name);
+    if (record.existing.empty()) continue;
+    RecordReading reading = ReadAsRecord(record.existing, record.bytes.size());
+    if (reading.cause == 0 || (arguments.force && Rewritable(reading.cause))) continue;
+    Complain(ProblemText(record.existing, reading, record.bytes.size()) +
+             (reading.cause == bulletix::kCauseShortRecord ? "; --force rewrites it" : ""));
+    refused = true;
   }
   if (refused) return kStatusFailed;
 
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Record& record = records[i];
-    bool replacing = !existing[i].empty();
-    std::string path = replacing ? existing[i] : bulletix::JoinHostPath(directory, record.name);
+  // The records that are missing are made; those that exist are kept as they
+  // are, or rewritten with --force.
+  for (const Record& record : records) {
+    bool replacing = !record.existing.empty();
+    if (replacing && !arguments.force) {
+      bulletix::WriteStandardOutput("Kept " + record.existing + " (exists already)\n");
+      continue;
+    }
+    std::string path = replacing ? record.existing : bulletix::JoinHostPath(directory, record.name);
     // A record is replaced in one step, keeping its name and permissions, so
     // that a reader never finds it half written; a new one is made new.
     int cause =
         replacing ? bulletix::ReplaceHostFile(path, record.bytes) : bulletix::CreateNewHostFile(path, record.bytes);
     if (cause != 0) {
       Complain("cannot write " + path + ": " + bulletix::CauseText(cause));
+      return kStatusFailed;
+    }
+    // A replaced record keeps the old one's mode, which may forbid reading it.
+    if (int unread = ReadAsRecord(path, record.bytes.size()).cause; unread != 0) {
+      Complain(path + " was written, but cannot be read back: " + bulletix::CauseText(unread));
       return kStatusFailed;
     }
     bulletix::WriteStandardOutput(std::string(replacing ? "Replaced " : "Created ") + path + " (" +
