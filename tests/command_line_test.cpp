@@ -1,9 +1,10 @@
 // The command lines of the four programs as a sysop meets them: bulletix's
 // --help and --version, which do nothing else; one version, the project's, in
 // every program and man page; usage errors of one shape; and --help texts
-// that fit an 80-column terminal.
+// of one shape that fit an 80-column terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,6 +135,30 @@ TEST(CommandLine, EveryHelpLineFitsEightyColumns) {
     EXPECT_TRUE(help.out.starts_with("Usage: " + program.name + " ")) << help.out;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(Columns(line), 80u) << program.name << ": " << line;
+  }
+}
+
+// Every --help reads alike: the usage line or lines, a blank line, what the
+// program does, and its options under an "Options:" heading.
+TEST(CommandLine, EveryHelpHasTheSameShape) {
+  for (const Program& program : AllPrograms()) {
+    ProgramResult help = RunOf(program, {"--help"});
+    ASSERT_EQ(help.status, 0) << program.name;
+    std::vector<std::string> lines;
+    std::istringstream text(help.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << program.name;
+    EXPECT_TRUE(lines[0].starts_with("Usage: " + program.name + " ")) << program.name << ": " << lines[0];
+    std::size_t after = 1;
+    while (after < lines.size() && lines[after].starts_with("       " + program.name + " ")) ++after;
+    ASSERT_LT(after + 1, lines.size()) << program.name;
+    EXPECT_EQ(lines[after], "") << program.name << ": no blank line after the usage, but: " << lines[after];
+    EXPECT_NE(lines[after + 1], "") << program.name << ": no text after the usage";
+    auto options = std::find(lines.begin(), lines.end(), "Options:");
+    ASSERT_NE(options, lines.end()) << program.name << " has no \"Options:\" heading:\n" << help.out;
+    ASSERT_NE(options + 1, lines.end()) << program.name;
+    EXPECT_TRUE(options[-1].empty()) << program.name << ": no blank line before \"Options:\"";
+    EXPECT_TRUE(options[1].starts_with("  -")) << program.name << ": " << options[1];
   }
 }
 

@@ -7,9 +7,11 @@ namespace bulletix::view {
 
 const char* const kViewUsage =
     "Usage: bulletix-view [OPTION]... FILE...\n"
+    "\n"
     "Shows bulletins (.ANS, .AVT, .ASC, .ASL) as a caller sees them, or draws one\n"
     "as a PNG picture or an HTML page.\n"
     "\n"
+    "Options:\n"
     "  --format ans|avt|asc|asl  decode every FILE as this format (default: by\n"
     "                            extension, else by the SAUCE record)\n"
     "  --pause                   wait for Enter at each new screen and every 24 rows\n"
