@@ -19,7 +19,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,10 +106,8 @@ const std::string kTheNewsFile = "<the news file>";
 
 // "NEWS.ANS", "NEWS.ANS and NEWS.ASC", "NEWS.ANS, NEWS.ASC and NEWS.AVT".
 std::vector<std::string> ListedNames(std::string list) {
-  std::vector<std::string> names;
   for (std::size_t at; (at = list.find(" and ")) != std::string::npos;) list.replace(at, 5, ", ");
-  for (const std::string& name : SplitLines(list, ", ")) names.push_back(name);
-  return names;
+  return SplitLines(list, ", ");
 }
 
 // What one finding says bulletix will do. `newsLine` is the news file's line
