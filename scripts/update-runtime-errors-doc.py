@@ -11,6 +11,7 @@ import sys
 REMEDIES = [
     ("bulletix-lint:", "bulletix-lint ends with status 2: check that the file can be read; the error code says why."),
     ("the control file", "The control file (`-CFG`, else `bulletix.ctl` in the current directory): check that it exists (2), that its directory does (3) and that it can be read (5)."),
+    ("the directory of the news file", "`NEWSPATH` leads nowhere: the news file's directory does not exist (a step of the path is missing, or is a file), or its drive letter has no `BULLETIX_DRIVE_<LETTER>` mapping (the console says which: `no such directory`, `no such drive`). Fix the path, or create the directory. Nothing was changed: the old bulletins, the news file and the archive are as they were. (A news file missing from a directory that exists is no error: see [news maintenance](maintenance.md#when-there-is-no-news).)"),
     ("the directory of the .TMP", "The news file has been replaced already; the disk reported an error while writing its directory: check the disk."),
     ("take the lock", "Another run kept maintaining the same news file for a whole minute (5): let it finish, then run again. This run changed nothing."),
     ("before the archive grows", "`NEWS.JNL` beside the news file could not be written (101, or 5 when the directory is not writable; a news file named `NEWS.JNL` is its own journal): the archive has not grown, the news file is untouched."),

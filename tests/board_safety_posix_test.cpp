@@ -523,6 +523,11 @@ TEST(BoardSafety, ReplacedFilesKeepTheirModeOwnerAndGroupAndNewOnesFollowTheUmas
   for (const char* made : {"news.asl", "news.avt", "news.old"}) EXPECT_EQ(ModeOf(board, made), 0640u) << made;
 }
 
+// The last line of a run whose maintenance an orderly stop undid.
+const std::string kMaintenanceUndone =
+    "bulletix: news maintenance was undone: the news file NEWS.TXT and the archive NEWS.OLD are left as they were, for "
+    "the next run\n";
+
 // As a user who is not root, for whom a file's mode is a bar (root may write
 // any file): the board is that user's. A read-only bulletin is an orderly
 // stop; another user's leftover temporary, which this one may not write, is
@@ -532,13 +537,14 @@ TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverG
   struct Case {
     const char* what;
     bool readOnlyBulletin;
-    const char* console;  // the orderly stop, or nullptr when the run is whole
+    std::string console;  // the orderly stop, or empty when the run is whole
   };
   const Case cases[] = {
       {"a read-only bulletin", true,
        "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin NEWS.ASC: permission denied (error "
-       "5)\n"},
-      {"another user's leftover temporary", false, nullptr},
+       "5)\n" +
+           kMaintenanceUndone},
+      {"another user's leftover temporary", false, ""},
   };
   // The program is run from a copy that the user may reach, wherever the build is.
   ScratchDir tools;
@@ -564,7 +570,7 @@ TEST(BoardSafety, AsAnOrdinaryUserAReadOnlyBulletinStaysAndAnotherUsersLeftoverG
                              " --regid=" + std::to_string(kOtherGroup) + " --clear-groups " + tools.file("bulletix"));
     EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
     EXPECT_EQ(run.out, "") << c.what;
-    if (c.console != nullptr) {
+    if (!c.console.empty()) {
       EXPECT_EQ(testing::AfterReport(run.err), c.console) << c.what;
       EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
       EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
@@ -606,7 +612,8 @@ TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
     testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
     bool stopped = run.status == 0 && testing::AfterReport(run.console) ==
                                           "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin "
-                                          "NEWS.ASC: another run is writing it (error 5)\n";
+                                          "NEWS.ASC: another run is writing it (error 5)\n" +
+                                              kMaintenanceUndone;
     if (!stopped) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
     ::_exit(stopped && waited >= kTemporaryWaitMilliseconds ? 0 : 1);
   }

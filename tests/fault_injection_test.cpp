@@ -99,6 +99,23 @@ void CheckEveryFailure(int err, bool persistent) {
     }
     std::string news = board.read("news.txt");
     std::string archive = board.read("news.old");
+    // Every ending that undid a finished maintenance says so, and only one
+    // that did: not one that committed it, nor one that could not undo it. A
+    // run that found the news file changed has said why itself.
+    bool saidChanged = run.console.find("changed while it was maintained") != std::string::npos;
+    bool saysUndone = run.console.find(
+                          "bulletix: news maintenance was undone: the news file NEWS.TXT and the "
+                          "archive NEWS.OLD are left as they were") != std::string::npos;
+    bool finished = run.console.find("File Maintenance Finished, 1 News Item Deleted") != std::string::npos;
+    if (saysUndone) {
+      EXPECT_FALSE(saidChanged) << what;
+      EXPECT_EQ(news, kOriginal) << what;
+      EXPECT_EQ(archive, kArchiveBefore) << what;
+      EXPECT_NE(run.status, kRollbackFailedStatus) << what;
+    }
+    if (finished && news == kOriginal && run.status != kRollbackFailedStatus && !saidChanged) {
+      EXPECT_TRUE(saysUndone) << what << ": " << run.console;
+    }
     if (news == kMaintained) {
       EXPECT_EQ(archive, kArchiveBefore + kExpired) << what;
     } else {

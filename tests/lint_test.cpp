@@ -468,8 +468,8 @@ std::vector<Trap> NewsTraps() {
       {"EmptyNewsFileWithMaintenance",
        Plus(kCleanControl, {"RUNMAINT YES"}),
        {},
-       kNewsShown + ": warning: news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty "
-                    "news file, and stops"},
+       kNewsShown + ": warning: news file is empty: with RUNMAINT YES, bulletix erases the empty news file, and stops "
+                    "with status 0"},
       {"SeparatorInOtherLetters",
        {"NEWSPATH news.txt", "ASCPATH news", "ASCEXT", "STYLE 2", "SEPARATOR END"},
        item("31-12-2026", "Heading", {"end"}, "END"),
@@ -477,15 +477,13 @@ std::vector<Trap> NewsTraps() {
             "line \"end\" is the separator in other letters: separator lines must be \"END\" exactly, so bulletix "
             "reads it as a body line")},
       {"BodyLineOver69", kCleanControl, item("31-12-2026", "Heading", {std::string(75, 'b')}),
-       News(4,
-            "body line is 75 characters: bulletin rows show only its first 69, and news maintenance keeps only its "
-            "first 69")},
+       News(4, "body line is 75 characters: bulletin rows show only its first 69")},
       {"HeadingOver69", kCleanControl, item("31-12-2026", std::string(70, 'h'), {}),
-       News(3, "heading is 70 characters: news maintenance keeps only its first 69")},
-      {"HeadingOver77", kCleanControl, item("31-12-2026", std::string(85, 'h'), {}),
        News(3,
-            "heading is 85 characters: the folder tab shows only its first 77, with nothing beside it, and news "
-            "maintenance keeps only its first 69")},
+            "heading of 70 characters leaves 7 columns beside the folder tab: TITLESTR is cut to \"Night O\" and "
+            "the date to \"01-12-2\"")},
+      {"HeadingOver77", kCleanControl, item("31-12-2026", std::string(85, 'h'), {}),
+       News(3, "heading is 85 characters: the folder tab shows only its first 77, with nothing beside it")},
       {"HeadingCutsTitleAndDate", kCleanControl, item("31-12-2026", std::string(69, 'h'), {}),
        News(3,
             "heading of 69 characters leaves 8 columns beside the folder tab: TITLESTR is cut to \"Night Ow\" and "
@@ -493,9 +491,7 @@ std::vector<Trap> NewsTraps() {
       {"HeadingCutsTheDate", kCleanControl, item("31-12-2026", std::string(68, 'h'), {}),
        News(3, "heading of 68 characters leaves 9 columns beside the folder tab: the date is cut to \"01-12-202\"")},
       {"StyleOneHeadingOver69", Plus(kCleanControl, {"STYLE 1"}), item("31-12-2026", std::string(72, 'h'), {}),
-       News(3,
-            "heading is 72 characters: style 1 shows only its first 69, and news maintenance keeps only its first "
-            "69")},
+       News(3, "heading is 72 characters: style 1 shows only its first 69")},
       {"StyleOneTitleRowOver69", Plus(kCleanControl, {"STYLE 1", "TITLESTR " + std::string(60, 't')}),
        item("31-12-2026", "Heading", {}),
        News(1, "TITLESTR, a blank and the date make 71 characters, more than style 1's 69: the title row shows \"" +
@@ -607,8 +603,17 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   LintRun noNews = RunLint(board, {"-cfgother.ctl"});
   EXPECT_EQ(noNews.status, 2);
   EXPECT_EQ(noNews.errors,
-            "bulletix-lint: error: GONE.TXT: cannot read the news file: no such file (with RUNMAINT "
-            "YES, bulletix erases the old bulletins and stops)\n");
+            "bulletix-lint: error: GONE.TXT: cannot read the news file: no such file (with RUNMAINT YES, bulletix "
+            "finds no news and stops with status 0; there is no old bulletin to erase)\n");
+  board.write("other.ctl", Joined({"NEWSPATH gone.txt", "ASCPATH news", "ASCEXT", "RUNMAINT YES"}));
+  board.write("news.asc", "yesterday's bulletin");
+  EXPECT_EQ(RunLint(board, {"-cfgother.ctl"}).errors,
+            "bulletix-lint: error: GONE.TXT: cannot read the news file: no such file (with RUNMAINT YES, bulletix "
+            "finds no news, erases the old bulletin NEWS.ASC, and stops with status 0)\n");
+  board.write("other.ctl", Joined({"NEWSPATH gone.txt", "ASCPATH news", "ASCEXT"}));
+  EXPECT_EQ(RunLint(board, {"-cfgother.ctl"}).errors,
+            "bulletix-lint: error: GONE.TXT: cannot read the news file: no such file (bulletix ends with runtime "
+            "error 2 as its first bulletin pass opens the news file; the old bulletins stay as they are)\n");
 
   board.write("bulletix.ctl", Joined({"ASCEXT"}));
   EXPECT_EQ(RunLint(board).errors, "bulletix-lint: error: NEWSPATH is not set: there is no news file to read\n");

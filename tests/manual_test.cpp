@@ -111,6 +111,8 @@ TEST(ManPages, BulletixPageHoldsEveryConsoleMessageAndExitStatus) {
            "bulletix: cannot open the control file bulletix.ctl: no such file (error 2)",
            "cannot undo this run's additions to the .OLD archive",
            "changed while it was maintained",
+           "news maintenance was undone",
+           ": no news, so ",
        }) {
     EXPECT_NE(page.find(message), std::string::npos) << "bulletix.1 lacks \"" << message << '"';
   }

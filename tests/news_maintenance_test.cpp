@@ -290,6 +290,138 @@ TEST(EmptyNewsCleanup, DirectoryWithABulletinsNameEndsWithAccessDenied) {
   EXPECT_EQ(run.out, "Runtime error 005 at 0002:0030.\r\n");
 }
 
+// The console's last line, without its line end.
+std::string LastLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  std::size_t end = text.rfind('\n');
+  return end == std::string::npos ? text : text.substr(end + 1);
+}
+
+// A news path that cannot lead to any file is a failure, not a board without
+// news: runtime error 3 before anything is locked, created, erased or
+// written, whether the maintenance would have archived items or not.
+TEST(NewsMaintenance, NewsPathThatLeadsNowhereEndsWithPathNotFound) {
+  struct Case {
+    const char* newsPath;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* words;
+  };
+  const Case cases[] = {
+    {"NODIR\\NEWS.TXT", {}, "no such directory"},
+    {"NEWS.TXT\\NEWS.TXT", {}, "no such directory"},  // a step that is a file
+#if !defined(_WIN32)                                  // the drives are Windows's own there
+    {"Q:\\NEWS.TXT", {}, "no such drive"},
+    {"Q:\\NEWS.TXT", {{"BULLETIX_DRIVE_Q", "/nonexistent-bulletix-drive"}}, "no such directory"},
+#endif
+  };
+  for (const Case& c : cases) {
+    Board board;
+    MaintainedBoard(board, {"NEWSPATH " + std::string(c.newsPath)});
+    board.write("news.txt", Item(DaysFromToday(-1), "Expired") + Item(DaysFromToday(1), "Current"));
+    board.write("news.asc", "yesterday's bulletin");
+    board.write("news.old", "archived long ago");
+    auto before = board.files();
+    testing::ProgramResult run = board.run({}, c.env);
+    EXPECT_EQ(run.status, 3) << c.newsPath;
+    EXPECT_EQ(run.out, "Runtime error 003 at 0002:0033.\r\n") << c.newsPath;
+    EXPECT_EQ(LastLine(run.err),
+              std::string("bulletix: cannot find, before maintenance, the directory of the news file ") + c.newsPath +
+                  ": " + c.words + " (error 3)")
+        << c.newsPath;
+    EXPECT_EQ(board.files(), before) << c.newsPath;
+  }
+}
+
+// A news file missing from a directory that exists is a board without news:
+// the clean-up erases the bulletins, and one line names the file it did not
+// find and what it erased. An empty news file needs no such line.
+TEST(EmptyNewsCleanup, AMissingNewsFileIsNamedWithWhatWasErased) {
+  struct Case {
+    const char* what;
+    std::string newsPath;
+    std::vector<const char*> bulletins;  // the old bulletins on the board
+    std::string line;                    // the console's last line; {} stands for the board's directory
+    std::vector<std::pair<std::string, std::string>> env = {};
+  };
+  const std::string erasedBoth = ": no news, so NEWS.ANS and NEWS.ASC were erased";
+  const Case cases[] = {
+    {"both bulletins", "NEWS.TX", {"news.ans", "news.asc"}, "bulletix: no news file NEWS.TX in {}" + erasedBoth},
+    {"one bulletin", "NEWS.TX", {"NEWS.ASC"}, "bulletix: no news file NEWS.TX in {}: no news, so NEWS.ASC was erased"},
+    {"no bulletin",
+     "NEWS.TX",
+     {},
+     "bulletix: no news file NEWS.TX in {}: no news, and there was no old bulletin to erase"},
+    {"in a directory below",
+     "BBS\\NEWS.TX",
+     {"news.ans", "news.asc"},
+     "bulletix: no news file NEWS.TX in {}/bbs" + erasedBoth},
+    {"empty NEWSPATH", "", {"news.ans", "news.asc"}, "bulletix: no news file, as NEWSPATH is empty" + erasedBoth},
+    {"empty news file", "NEWS.TXT", {"news.ans", "news.asc"}, "\xFE Finished processing News Items!"},
+#if !defined(_WIN32)  // drive letters mapped by a variable; a symbolic link
+    {"on a drive",
+     "C:\\BBS\\NEWS.TX",
+     {"news.asc"},
+     "bulletix: no news file NEWS.TX in {}/bbs: no news, so NEWS.ASC was erased",
+     {{"BULLETIX_DRIVE_C", "{}"}}},
+    {"a link that leads nowhere",
+     "NEWS.LNK",
+     {"news.ans", "news.asc"},
+     "bulletix: the news file NEWS.LNK in {} is a link that leads nowhere" + erasedBoth},
+#endif
+  };
+  auto inBoard = [](std::string text, const Board& board) {
+    for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, board.path());
+    return text;
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.write("bulletix.ctl", DosLines({"ANSPATH news", "ASCPATH news", "ANSEXT", "ASCEXT",
+                                          ("NEWSPATH " + c.newsPath).c_str(), "RUNMAINT YES"}));
+    board.makeDirectory("bbs");
+    board.write("news.txt", c.newsPath == "NEWS.TXT" ? "" : Item(DaysFromToday(1), "The real news"));
+#if !defined(_WIN32)
+    std::filesystem::create_symlink("gone.txt", board.file("news.lnk"));
+#endif
+    for (const char* bulletin : c.bulletins) board.write(bulletin, "yesterday's bulletin");
+    std::vector<std::pair<std::string, std::string>> env;
+    for (const auto& [name, value] : c.env) env.emplace_back(name, inBoard(value, board));
+    testing::ProgramResult run = board.run({}, env);
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.out;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(LastLine(run.err), inBoard(c.line, board)) << c.what;
+    for (const char* bulletin : c.bulletins) EXPECT_FALSE(board.exists(bulletin)) << c.what << ": " << bulletin;
+    // A misspelt NEWSPATH never touches the news file it meant.
+    if (c.newsPath != "NEWS.TXT") {
+      EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(1), "The real news")) << c.what;
+    }
+  }
+}
+
+// A maintenance undone by an ending after the report said it was finished:
+// the last line says that the news file and the archive were left as they
+// were. With nothing archived there is nothing to undo, and nothing is said.
+TEST(NewsMaintenance, AnUndoneMaintenanceSaysSo) {
+  const std::string stop =
+      "Error, file NOWHERE\\NEWS.ASC not found\n"
+      "bulletix: cannot create the .ASC bulletin NOWHERE\\NEWS.ASC: no such directory (error 3)\n";
+  const std::string undone =
+      "bulletix: news maintenance was undone: the news file NEWS.TXT and the archive NEWS.OLD are left as they were, "
+      "for the next run\n";
+  for (bool expired : {true, false}) {
+    Board board;
+    MaintainedBoard(board, {"ASCPATH nowhere\\news"});
+    std::string news = Item(DaysFromToday(expired ? -1 : 2), "First") + Item(DaysFromToday(1), "Second");
+    board.write("news.txt", news);
+    board.write("news.old", "archived long ago\r\n");
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.err.find(expired ? "1 News Item Deleted" : "0 News Items Deleted"), std::string::npos);
+    EXPECT_EQ(testing::AfterReport(run.err), stop + (expired ? undone : "")) << expired;
+    EXPECT_EQ(board.read("news.txt"), news);
+    EXPECT_EQ(board.read("news.old"), "archived long ago\r\n");
+  }
+}
+
 #if !defined(_WIN32)  // ulimit -f, SIGXFSZ, SIGTERM in a forked child, timeout(1)'s kills: POSIX only
 // Whatever stops a run part-way, every item stays in the news file or the
 // archive, and the news file is either untouched or completely maintained.
@@ -415,6 +547,10 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     // The run was over before its kill: later kills come earlier.
     if (run.status == 0) upperMs = std::max<long>(chosenMs * 3 / 4, 1);
     ExpectNothingLost(board, what);
+    // A stop signal undoes the run without a word.
+    if (term) {
+      EXPECT_EQ(run.err.find("maintenance was undone"), std::string::npos) << what;
+    }
     if (term && board.read("news.txt") == original_ && board.exists("news.old")) {
       EXPECT_EQ(board.read("news.old"), "") << what;
     }

@@ -232,9 +232,14 @@ class ControlLinter {
       findings_.warn(0,
                      "no format is enabled: bulletix makes no bulletin (enable one with ANSEXT, ASCEXT, ASLEXT or "
                      "AVTEXT)");
-    if (!settings_.NEWSPATH.empty())
+    if (!settings_.NEWSPATH.empty()) {
+      // With or without maintenance, the run ends with the error of the path
+      // before any bulletin is replaced.
+      std::string host;
+      int error = ResolveHostPath(settings_.NEWSPATH, PathIntent::kExisting, host);
       checkDirectory(lastLine("NEWSPATH"), "NEWSPATH", settings_.NEWSPATH, settings_.NEWSPATH, PathIntent::kExisting,
-                     "bulletix ends with runtime error 3");
+                     "bulletix ends with runtime error " + std::to_string(error));
+    }
     if (settings_.RUNMAINT) {
       MaintenanceNames names = MaintenanceFileNames(settings_.NEWSPATH);
       const char* own = AreSameFile(names.archive, settings_.NEWSPATH)   ? "archive"

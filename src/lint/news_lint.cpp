@@ -162,9 +162,6 @@ class NewsLinter {
       if (m.expiryLine == 0) continue;
       std::string never = ExpiryNeverComes(m.expiryDate, settings_.USEUSDATE);
       if (!never.empty()) findings_.warn(m.expiryLine, never);
-      if (physical_.text(m.expiryLine).size() > kMaintenanceLineLength)
-        findings_.warn(m.expiryLine, "expiry date line is " + std::to_string(physical_.text(m.expiryLine).size()) +
-                                         " characters: news maintenance keeps only its first 69");
     }
   }
 
@@ -215,7 +212,7 @@ class NewsLinter {
     if (date.size() > kShownDateLength)
       findings_.warn(item.first, "date line is " + std::to_string(date.size()) +
                                      " characters: the bulletins show only its first 10, " +
-                                     Quoted(date.substr(0, kShownDateLength)) + MaintenanceCut(date.size()));
+                                     Quoted(date.substr(0, kShownDateLength)));
     if (IsTractorFeedStyle(settings_.STYLE)) {
       std::size_t full = settings_.TITLESTR.size() + 1 + item.header.shownDate.size();
       if (full > kContentWidth)
@@ -233,7 +230,6 @@ class NewsLinter {
       cuts.emplace_back("style 1 shows only its first 69");
     if (IsFolderTabStyle(settings_.STYLE) && length > kTabWidth)
       cuts.emplace_back("the folder tab shows only its first 77, with nothing beside it");
-    if (length > kMaintenanceLineLength) cuts.emplace_back("news maintenance keeps only its first 69");
     if (!cuts.empty()) {
       std::string text = "heading is " + std::to_string(length) + " characters: ";
       for (std::size_t i = 0; i < cuts.size(); ++i) text += (i == 0 ? "" : ", and ") + cuts[i];
@@ -261,8 +257,8 @@ class NewsLinter {
   void bodyLine(std::size_t line) {
     std::string_view text = physical_.text(line);
     if (text.size() > kContentWidth)
-      findings_.warn(line, "body line is " + std::to_string(text.size()) +
-                               " characters: bulletin rows show only its first 69" + MaintenanceCut(text.size()));
+      findings_.warn(
+          line, "body line is " + std::to_string(text.size()) + " characters: bulletin rows show only its first 69");
     if (HasLetters(separator_) && text != separator_ && UpperCaseAscii(text) == separator_)
       findings_.warn(line, "line " + Quoted(text) + " is the separator in other letters: separator lines must be " +
                                Quoted(separator_) + " exactly, so bulletix reads it as a body line");
@@ -292,10 +288,6 @@ class NewsLinter {
       break;
     }
     return "to the end of the file";
-  }
-
-  static std::string MaintenanceCut(std::size_t length) {
-    return length > kMaintenanceLineLength ? ", and news maintenance keeps only its first 69" : "";
   }
 
   // A line that starts as an item's date line does: a date in the layout
@@ -360,20 +352,44 @@ std::string Summary(const RunSettings& settings, std::size_t bulletinItems,
   return text;
 }
 
+// What bulletix does when maintenance finds no news: it erases the old
+// bulletins of the enabled formats (and an empty news file) and stops.
+std::string NoNewsOutcome(const RunSettings& settings, bool emptyNewsFile) {
+  std::vector<BulletinFormat> erased = OldBulletinsToErase(settings);
+  std::string bulletins = erased.empty() ? ""
+                                         : "the old " + std::string(erased.size() == 1 ? "bulletin " : "bulletins ") +
+                                               BulletinList(settings, erased);
+  if (emptyNewsFile)
+    return "bulletix erases " + (bulletins.empty() ? "" : bulletins + " and ") +
+           "the empty news file, and stops with status 0";
+  if (bulletins.empty()) return "bulletix finds no news and stops with status 0; there is no old bulletin to erase";
+  return "bulletix finds no news, erases " + bulletins + ", and stops with status 0";
+}
+
+// What bulletix does with a news file that cannot be opened, in brackets;
+// empty when lint has nothing to add to the error.
+std::string UnreadableNewsOutcome(const RunSettings& settings, int error) {
+  if (error != kFileNotFound) return "";
+  if (settings.RUNMAINT) return " (with RUNMAINT YES, " + NoNewsOutcome(settings, false) + ")";
+  return " (bulletix ends with runtime error 2 as its first bulletin pass opens the news file; the old bulletins "
+         "stay as they are)";
+}
+
 }  // namespace
 
 bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
   if (settings.NEWSPATH.empty()) {
-    WriteError(output, "NEWSPATH is not set: there is no news file to read");
+    WriteError(
+        output,
+        "NEWSPATH is not set: there is no news file to read" +
+            std::string(settings.RUNMAINT ? " (with RUNMAINT YES, " + NoNewsOutcome(settings, false) + ")" : ""));
     return false;
   }
   std::string name = ShownText(settings.NEWSPATH);
   TextFile probe;
   if (int error = TryOpenForReading(probe, settings.NEWSPATH); error != kDosOk) {
-    std::string hint = error == kFileNotFound && settings.RUNMAINT
-                           ? " (with RUNMAINT YES, bulletix erases the old bulletins and stops)"
-                           : "";
-    WriteError(output, name + ": cannot read the news file: " + FailureWords(error) + hint);
+    WriteError(output,
+               name + ": cannot read the news file: " + FailureWords(error) + UnreadableNewsOutcome(settings, error));
     return false;
   }
   std::string bytes;
@@ -390,9 +406,7 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
   findings.file = ShownHostPath(DisplayPath(hostPath));
   // News maintenance measures the file: no byte at all means no news.
   if (bytes.empty() && settings.RUNMAINT)
-    findings.warn(0,
-                  "news file is empty: with RUNMAINT YES, bulletix erases the old bulletins and the empty news file, "
-                  "and stops");
+    findings.warn(0, "news file is empty: with RUNMAINT YES, " + NoNewsOutcome(settings, true));
   std::vector<BulletinItem> items = ReadAsBulletins(settings, physical.count());
   std::vector<MaintainedItem> maintained = ReadAsMaintenance(settings);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"
@@ -10,6 +12,7 @@
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
+#include "platform/host_path.h"
 #include "platform/rollback.h"
 #include "platform/run_end.h"
 
@@ -71,7 +74,7 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath) {
 
 std::int32_t NewsFileLength(std::string_view newsPath) {
   FileLength length = TryFileLength(newsPath);
-  if (length.error == kFileNotFound || length.error == kPathNotFound) return 0;
+  if (length.error == kFileNotFound || length.error == kPathNotFound) return -1;
   if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
   return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
@@ -89,30 +92,80 @@ std::string_view CleanupExtension(BulletinFormat format) {
   return kExtensions[FormatIndex(format)];
 }
 
+BoundedText CleanupName(const RunSettings& settings, BulletinFormat format) {
+  BoundedText bulletin = settings.slot(format).path;
+  bulletin.append(CleanupExtension(format));
+  return bulletin;
+}
+
+// The line that names the news file the clean-up did not find and the
+// bulletins it erased, so that a misspelt NEWSPATH shows in the next
+// morning's log.
+std::string MissingNewsLine(const RunSettings& settings, const std::vector<BulletinFormat>& erased) {
+  const BoundedText& newsPath = settings.NEWSPATH;
+  std::string text;
+  if (newsPath.empty()) {
+    text = "no news file, as NEWSPATH is empty";
+  } else {
+    std::string_view name = newsPath.view();
+    if (std::size_t split = name.find_last_of("\\/:"); split != std::string_view::npos) name.remove_prefix(split + 1);
+    // A link that leads nowhere is no news file either, but it is there.
+    bool danglingLink = FileExists(newsPath);
+    text = danglingLink ? "the news file " : "no news file ";
+    text += name;
+    if (std::string directory; FindHostDirectoryOf(newsPath, directory) == kDosOk) text += " in " + directory;
+    if (danglingLink) text += " is a link that leads nowhere";
+  }
+  if (erased.empty()) return ProgramMessage(text + ": no news, and there was no old bulletin to erase");
+  text += ": no news, so " + BulletinList(settings, erased) + (erased.size() == 1 ? " was" : " were") + " erased";
+  return ProgramMessage(text);
+}
+
 }  // namespace
 
-void EmptyNewsCleanup(Console& console, const RunSettings& settings) {
-  ConsoleSetAttribute(console, kWhite);
-  ConsoleWriteLine(console, "\xFE There are no NEW news items to process!");
-  ConsoleWriteLine(console, "\xFE Finished processing News Items!");
+std::vector<BulletinFormat> OldBulletinsToErase(const RunSettings& settings) {
+  std::vector<BulletinFormat> formats;
   for (BulletinFormat format : kBulletinFormats) {
     const FormatSlot& slot = settings.slot(format);
     if (!slot.enabled || slot.path.empty()) continue;  // an empty path setting names no file
-    BoundedText bulletin = slot.path;
-    bulletin.append(CleanupExtension(format));
-    if (FileExists(bulletin)) EraseFile(bulletin, io_site::kCleanupErase);
+    if (FileExists(CleanupName(settings, format))) formats.push_back(format);
   }
+  return formats;
+}
+
+std::string BulletinList(const RunSettings& settings, const std::vector<BulletinFormat>& formats) {
+  std::string list;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) list += i + 1 == formats.size() ? " and " : ", ";
+    list += settings.slot(formats[i]).path.str();
+    list += FormatExtension(formats[i]);
+  }
+  return list;
+}
+
+void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFileMissing) {
+  ConsoleSetAttribute(console, kWhite);
+  ConsoleWriteLine(console, "\xFE There are no NEW news items to process!");
+  ConsoleWriteLine(console, "\xFE Finished processing News Items!");
+  std::vector<BulletinFormat> erased = OldBulletinsToErase(settings);
+  for (BulletinFormat format : erased) EraseFile(CleanupName(settings, format), io_site::kCleanupErase);
   // Only a news file that is still empty as it goes is erased: one an editor
   // has just saved stays. A link stays too, whether it leads to anything.
   if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) {
     if (int error = TryEraseIfEmpty(settings.NEWSPATH); error != kDosOk)
       FailIo(error, io_site::kCleanupEraseNews, settings.NEWSPATH);
   }
+  if (newsFileMissing) ConsoleWriteDiagnostic(console, MissingNewsLine(settings, erased));
   EndRun(0);
 }
 
 std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy) {
   const BoundedText& newsPath = settings.NEWSPATH;
+  // A news file in a directory that does not exist, or on a drive that is not
+  // mapped, is no board without news but a path that leads nowhere: the run
+  // ends before anything is locked, created, erased or written.
+  if (std::string directory; FindHostDirectoryOf(newsPath, directory) == kPathNotFound)
+    FailIo(kPathNotFound, io_site::kNewsDirectory, newsPath);
   MaintenanceNames names = MaintenanceFileNames(newsPath);
   // A news file named like its own archive (NEWS.OLD, or a second name of
   // it) would get the expired items appended to itself: the run stops before
@@ -127,7 +180,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(journal, archive);
   RestoreFileSetAside(newsPath);
-  if (NewsFileLength(newsPath) <= 0) EmptyNewsCleanup(console, settings);
+  if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   // The copy goes over the file a write to the news file reaches: a trusted
   // link stays a link, and its target is replaced in its own directory; a
   // link of another user's stops the run before an archive is made for it.
@@ -155,7 +208,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   news.openPass(newsPath, kMaintenanceSites);
   if (int error = TryCutAtFinalCtrlZ(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, names.archive);
   // The archive keeps this run's items only if the news file is replaced.
-  ArmGrowthRollback(archive.lengthAtOpen);
+  ArmGrowthRollback(archive.lengthAtOpen, newsPath);
   if (int error = TryCreateReplacement(maintainedCopy, names.copy, plan); error != kDosOk)
     FailIo(error, io_site::kCopyCreate, names.copy);
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "news/date_key.h"
 #include "platform/bounded_text.h"
@@ -31,8 +33,9 @@ inline constexpr int kMaintenanceLockWaitMilliseconds = 60 * 1000;
 // ".JNL".
 MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 
-// The news file's length in bytes; 0 when it does not exist. A news file that
-// is no regular file (a directory) ends the run with access denied.
+// The news file's length in bytes; -1 when there is no such file (a link
+// that leads nowhere included). A news file that is no regular file (a
+// directory) ends the run with access denied.
 std::int32_t NewsFileLength(std::string_view newsPath);
 
 // An item is current while its expiry date (the first 10 characters of the
@@ -42,8 +45,11 @@ bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate);
 inline bool EndsMaintainedItem(std::string_view line, std::string_view separator) { return line == separator; }
 
 // Splits the news file into the archive and `maintainedCopy`, which it leaves
-// open and complete; returns the number of items archived. An empty or
-// missing news file ends the run through the empty-news clean-up instead.
+// open and complete; returns the number of items archived. An empty news
+// file, or one missing from its directory, ends the run through the
+// empty-news clean-up instead. A news file whose directory does not exist, or
+// whose drive is not mapped, ends it with runtime error 3 before anything is
+// touched.
 //
 // Runs that maintain one news file never overlap: the archive, which is never
 // replaced, is locked first (a later run waits for it up to
@@ -54,7 +60,16 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
 
 // When maintenance finds the news file empty or missing there is no news to
 // show: the clean-up says so, erases the enabled formats' old bulletins and
-// the empty news file, and ends the run.
-[[noreturn]] void EmptyNewsCleanup(Console& console, const RunSettings& settings);
+// the empty news file, and ends the run. For a missing news file one more
+// line names the file it did not find, where, and what it erased.
+[[noreturn]] void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFileMissing);
+
+// The enabled formats whose old bulletin exists now (an empty path setting
+// names none): the bulletins the clean-up erases. bulletix-lint asks it too.
+std::vector<BulletinFormat> OldBulletinsToErase(const RunSettings& settings);
+// The bulletins of `formats` as the run names them (path setting and
+// extension): "NEWS.ANS", "NEWS.ANS and NEWS.ASC", "NEWS.ANS, NEWS.ASC and
+// NEWS.AVT".
+std::string BulletinList(const RunSettings& settings, const std::vector<BulletinFormat>& formats);
 
 }  // namespace bulletix

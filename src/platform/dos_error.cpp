@@ -71,6 +71,8 @@ const char* CauseWords(int cause) {
       return "its path setting is empty";
     case kCauseTooLargeToRead:
       return "larger than 64 MiB";
+    case kCauseNoSuchDrive:
+      return "no such drive";
     case ENOENT:
       return "no such file";
     case ENOTDIR:

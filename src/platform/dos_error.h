@@ -39,6 +39,7 @@ enum FailureCause : int {
   kCauseTemporaryBusy = -7,     // another run kept writing the same bulletin for too long
   kCauseEmptyPathSetting = -8,  // the setting that names the file is empty
   kCauseTooLargeToRead = -9,    // a file read whole holds more than kWholeFileLimit bytes
+  kCauseNoSuchDrive = -10,      // the path's drive letter names no drive (BULLETIX_DRIVE_<LETTER> is unset)
 };
 
 // Returns `code`, remembering `cause` (an errno value or a FailureCause) as

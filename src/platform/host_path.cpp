@@ -9,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/run_state.h"
 
@@ -194,6 +195,21 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   int error = LookUpHostPath(dosText, intent, run.drives, hostPath, existed);
   if (error == kDosOk && existed) run.resolvedNames.push_back({std::string(dosText), hostPath});
   return error;
+}
+
+int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory) {
+  std::string hostPath;
+  int error = ResolveHostPath(dosText, PathIntent::kCreate, hostPath);
+  if (error == kPathNotFound) {
+    const DriveTable& drives = RunInProgress() ? ActiveRun().drives : ReadDriveTable();
+    DosPath path;
+    bool noDrive =
+        NormaliseDosPath(dosText, drives, path) && drives.roots[static_cast<std::size_t>(path.drive)].empty();
+    return FailWithCause(kPathNotFound, noDrive ? kCauseNoSuchDrive : ENOTDIR);
+  }
+  if (error != kDosOk) return error;
+  hostDirectory = ParentDirectory(hostPath);
+  return kDosOk;
 }
 
 }  // namespace bulletix

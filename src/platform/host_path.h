@@ -19,6 +19,13 @@ enum class PathIntent {
 // not exist, or the text cannot name a file. An empty text names no file (2).
 int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath);
 
+// The host directory that the file a DOS text names is in, or would be made
+// in: 0 and the directory, or the DOS error of the path. 3 says that no file
+// can be there: the drive does not exist (the cause then says "no such
+// drive"), or a directory on the way is missing or is no directory ("no such
+// directory").
+int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory);
+
 // The name a new file gets: lower case, unless BULLETIX_NAME_CASE=upper keeps
 // the program's own spelling.
 std::string NewFileName(std::string_view step);

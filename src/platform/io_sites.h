@@ -40,6 +40,7 @@ struct IoSite {
   X(kPassOpen,          0x0002, 0x0010, "open for a bulletin pass the news file")               \
   X(kPassRead,          0x0002, 0x0011, "read, in a bulletin pass, a line of the news file")      \
   X(kPassEnd,           0x0002, 0x0012, "test, in a bulletin pass, for the end of the news file") \
+  X(kNewsDirectory,     0x0002, 0x0033, "find, before maintenance, the directory of the news file") \
   X(kMaintenanceMeasure, 0x0002, 0x0020, "measure, before maintenance, the news file")          \
   X(kMaintenanceOpen,   0x0002, 0x0021, "open for maintenance the news file")                   \
   X(kMaintenanceRead,   0x0002, 0x0022, "read, in maintenance, a line of the news file")          \

@@ -45,6 +45,8 @@ volatile std::sig_atomic_t armed = 0;
 volatile std::sig_atomic_t mayHaveGrown = 0;  // set once the journal is on the disk
 SignalSafePath journal;
 std::string keptName;
+std::string keptNewsName;
+bool undoSaidByTheRun = false;
 
 constexpr int kTemporarySlots = 8;
 SignalSafePath temporaries[kTemporarySlots];
@@ -62,7 +64,9 @@ int KeepArchiveUntilTheEnd(const TextFile& archive) {
   return kDosOk;
 }
 
-void ArmGrowthRollback(off_t lengthBefore) {
+void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName) {
+  keptNewsName = newsName;
+  undoSaidByTheRun = false;
   armedLength = lengthBefore;
   armed = 1;
 }
@@ -73,25 +77,32 @@ void StartGrowth() { mayHaveGrown = armed; }
 
 void CommitGrowth() { armed = 0; }
 
-int EndGrowth() {
-  int failure = 0;
+void SilenceGrowthUndo() { undoSaidByTheRun = true; }
+
+GrowthEnd EndGrowth() {
+  GrowthEnd end;
   int fd = keptFd;
-  if (fd >= 0 && armed != 0 && mayHaveGrown != 0) {
-    if (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0) failure = errno != 0 ? errno : EIO;
-  }
+  // Only a growth that may have happened is cut back: a maintenance that
+  // archived nothing has nothing to undo.
+  bool cut = fd >= 0 && armed != 0 && mayHaveGrown != 0;
+  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
+  end.undoneUnsaid = cut && end.failure == 0 && !undoSaidByTheRun;
   armed = 0;
   mayHaveGrown = 0;
-  if (failure == 0) {
+  undoSaidByTheRun = false;
+  if (end.failure == 0) {
     Remove(journal);
   } else {
     journal.used = 0;  // it stays on the disk: the next run finishes the roll-back
   }
   keptFd = -1;
   if (fd >= 0) os::RawClose(fd);  // the lock goes last, after the journal
-  return failure;
+  return end;
 }
 
 std::string_view KeptArchiveName() { return keptName; }
+
+std::string_view KeptNewsName() { return keptNewsName; }
 
 void EndGrowthAfterSignal() {
   int fd = keptFd;

@@ -25,8 +25,9 @@ namespace bulletix {
 // lock outlives the archive's own close; the DOS error code when it cannot.
 int KeepArchiveUntilTheEnd(const TextFile& archive);
 // From now on an ending before CommitGrowth cuts the kept archive back to
-// `lengthBefore`.
-void ArmGrowthRollback(off_t lengthBefore);
+// `lengthBefore`. `newsName` is the news file being maintained, which the
+// ending names when it undoes the growth.
+void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName);
 // The journal that records the armed growth, removed as the run ends; it is
 // set before it is written.
 void SetGrowthJournal(const std::string& hostPath);
@@ -35,13 +36,24 @@ void SetGrowthJournal(const std::string& hostPath);
 void StartGrowth();
 // The news file has been replaced: the growth stays.
 void CommitGrowth();
+// The run says itself why its maintenance is not kept (the news file changed
+// while it was read): the ending undoes the growth without a word of its own.
+void SilenceGrowthUndo();
+struct GrowthEnd {
+  // 0, or the errno of a cut that failed, which leaves the journal for the
+  // next run to finish the work.
+  int failure = 0;
+  // This run's additions to the archive were cut off, and the run has not
+  // said why itself: the ending says so.
+  bool undoneUnsaid = false;
+};
 // At every ending: cuts back a growth that was armed and not committed,
 // writing the cut to the disk, removes the journal and lets go of the archive
-// and its lock. Returns 0, or the errno of a cut that failed, which leaves the
-// journal for the next run to finish the work.
-int EndGrowth();
-// The name of the kept archive, for the message of a failed roll-back.
+// and its lock.
+GrowthEnd EndGrowth();
+// The names of the kept archive and of its news file, for the ending's words.
 std::string_view KeptArchiveName();
+std::string_view KeptNewsName();
 // EndGrowth from a signal handler.
 void EndGrowthAfterSignal();
 

@@ -92,13 +92,23 @@ void EndRun(int status) {
   RunState& run = ActiveRun();
   RemoveTemporaries();
   CloseAllOpenFiles(run);
-  // Nothing is armed once the run has committed its work.
-  if (int err = EndGrowth(); err != 0) {
-    int code = DosErrorFromErrno(err, HostCallKind::kWrite);
+  // Nothing is armed once the run has committed its work. An ending before
+  // that (an orderly stop, a runtime error) undoes the maintenance, after the
+  // report said it was done: the last line says so.
+  GrowthEnd growth = EndGrowth();
+  if (growth.failure != 0) {
+    int code = DosErrorFromErrno(growth.failure, HostCallKind::kWrite);
     ConsoleWriteDiagnostic(
         run.console, FailureDescription(code, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
                          "; the next run with maintenance undoes them");
     status = kRollbackFailedStatus;
+  } else if (growth.undoneUnsaid) {
+    std::string text = "news maintenance was undone: the news file ";
+    text += KeptNewsName();
+    text += " and the archive ";
+    text += KeptArchiveName();
+    text += " are left as they were, for the next run";
+    ConsoleWriteDiagnostic(run.console, ProgramMessage(text));
   }
   ConsoleFinish(run.console);
   activeRun = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
+#include "platform/rollback.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
 #include "run/console_report.h"
@@ -128,11 +129,13 @@ void RunBulletix(BulletixRun& run) {
       ReplaceWithCopy(maintainedCopy, ReplaceSites{io_site::kCopySync, io_site::kCopyRename,
                                                    io_site::kCopyDirectorySync}) == Placed::kChanged) {
     // An editor saved the news file while the run read it: what was saved
-    // stays, the archive is as it was, and the next run maintains it.
+    // stays, the archive is as it was, and the next run maintains it. This
+    // line says why, so the ending's own line about the undo is not written.
     BoundedText text("the news file ");
     text.append(settings.NEWSPATH);
     text.append(" changed while it was maintained: it is left as it is, for the next run");
     ConsoleWriteDiagnostic(console, ProgramMessage(text));
+    SilenceGrowthUndo();
   }
   EndRun(0);
 }

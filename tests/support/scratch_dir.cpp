@@ -83,6 +83,16 @@ std::vector<std::string> ScratchDir::entries() const {
   return names;
 }
 
+std::map<std::string, std::string> ScratchDir::files() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = std::filesystem::relative(entry.path(), path_).generic_string();
+    files[name] = read(name);
+  }
+  return files;
+}
+
 bool ScratchDir::exists(std::string_view name) const {
   std::error_code ignored;
   return std::filesystem::symlink_status(file(name), ignored).type() != std::filesystem::file_type::not_found;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ class ScratchDir {
   bool hasEntry(std::string_view name) const;
   // The names of the entries directly in the directory, in byte order.
   std::vector<std::string> entries() const;
+  // Every regular file below the directory, by its path below it
+  // ("bulletins/news.asc"), with its bytes: what a run changed, when two are
+  // compared.
+  std::map<std::string, std::string> files() const;
   void makeDirectory(std::string_view name) const;
 
  private:
