@@ -38,6 +38,16 @@ if(TARGET bulletix-view)
   install(TARGETS bulletix-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# The bash completions, where bash-completion looks for a program's on its
+# first Tab (one file per program, named as the program). Not in the Windows
+# ZIP: there is no bash there.
+set(BULLETIX_COMPLETIONS bulletix xebcfg bulletix-lint)
+if(TARGET bulletix-view)
+  list(APPEND BULLETIX_COMPLETIONS bulletix-view)
+endif()
+list(TRANSFORM BULLETIX_COMPLETIONS PREPEND packaging/completions/)
+install(FILES ${BULLETIX_COMPLETIONS} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # Man pages, compressed as Debian wants them.
 set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1)
 if(TARGET bulletix-view)
@@ -102,7 +112,7 @@ it or draws it as a PNG or HTML picture; bulletix-lint, which shows what a
 control file and a news file really say; and a sample board.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/bulletix")
+# No Homepage: field: the project has no site of its own to name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The VGA fonts of bulletix-view's PNG pictures.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-setup-linux)

@@ -31,7 +31,9 @@ if ((${#missing[@]})); then
   exit 2
 fi
 
-cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null  # the windows preset
+# The windows preset, but for BULLETIX_WERROR: warnings are errors where the
+# environment says so (.ci/run does).
+cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 

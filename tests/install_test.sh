@@ -2,12 +2,17 @@
 # The install that the README gives, as a sysop runs it:
 #   install_test.sh SOURCE_DIR readme
 #       runs the README's install commands (its build of the programs alone,
-#       then `cmake --install`) into a scratch root: the programs are there
-#       and stripped, every relative link of the installed documents
-#       resolves, and the schedule examples run the bulletix installed, also
-#       when --prefix moves it
+#       then `cmake --install`) into a scratch root: the programs are there,
+#       stripped and hardened, with their bash completions, every relative
+#       link of the installed documents resolves, and the schedule examples
+#       run the bulletix installed, also when --prefix moves it
 #   install_test.sh SOURCE_DIR exposure
 #       systemd-analyze rates the shipped bulletix.service 2.0 or less
+#   install_test.sh SOURCE_DIR flags
+#       the flags that builds of each kind compile and link bulletix with
+#       (configured, not built): warnings are errors only where the
+#       environment's BULLETIX_WERROR or a developers' preset says so, and
+#       every build type but Debug has the hardening flags
 # Exit status 77 (a skip) says which tool is missing.
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
@@ -38,6 +43,50 @@ need readelf "Debian: binutils, which g++ brings"
 work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-install.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
+if [ "$what" = flags ]; then
+  # Each case: its name | how it is configured (cmake's arguments, after
+  # "env" the environment's variables: BULLETIX_WERROR is unset but there)
+  # | the flags bulletix's compile and link lines hold | the flags they lack.
+  hardening="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now"
+  cases=(
+    "the README's build|-DCMAKE_BUILD_TYPE=Release|$hardening|-Werror"
+    "no build type (RelWithDebInfo)||$hardening|-Werror"
+    "MinSizeRel|-DCMAKE_BUILD_TYPE=MinSizeRel|$hardening|-Werror"
+    "Debug|-DCMAKE_BUILD_TYPE=Debug||$hardening -Werror"
+    "BULLETIX_WERROR=ON in the environment, as .ci/run sets it|env BULLETIX_WERROR=ON|-Werror $hardening|"
+    "the developers' default preset|--preset default|-Werror $hardening|"
+    "BULLETIX_WERROR=OFF given|-DBULLETIX_WERROR=OFF env BULLETIX_WERROR=ON||-Werror"
+    "a packager's fortify level in CXXFLAGS|-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=3|-D_FORTIFY_SOURCE=2"
+    "BULLETIX_HARDENING=OFF|-DBULLETIX_HARDENING=OFF||$hardening"
+  )
+  failed=0
+  n=0
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name how present absent <<<"$entry"
+    arguments="${how%%env *}"
+    environment=()
+    [[ $how != *env* ]] || read -r -a environment <<<"${how#*env }"
+    n=$((n + 1))
+    build="$work/build-$n"
+    # shellcheck disable=SC2086  # the arguments are words
+    (cd "$source_dir" && env -u BULLETIX_WERROR "${environment[@]}" cmake -S . -B "$build" -G Ninja \
+      -DBULLETIX_TESTS=OFF $arguments) >"$work/configure-$n.log" 2>&1 ||
+      fail "$(cat "$work/configure-$n.log")
+$name: cmake failed"
+    # Every command that makes bulletix: its compiles and its link.
+    commands="$(ninja -C "$build" -t commands bulletix | tr ' ' '\n')"
+    for flag in $present; do
+      grep -qxF -- "$flag" <<<"$commands" || { echo "$name: bulletix is built without $flag"; failed=1; }
+    done
+    for flag in $absent; do
+      if grep -qxF -- "$flag" <<<"$commands"; then echo "$name: bulletix is built with $flag"; failed=1; fi
+    done
+  done
+  [ "$failed" = 0 ] || exit 1
+  echo "${#cases[@]} kinds of build compile and link bulletix with the flags they should"
+  exit 0
+fi
+
 # The README's install commands: the first sh block of its "### Install"
 # section, built in the scratch directory instead of the source tree and run
 # without sudo into a scratch root.
@@ -52,14 +101,20 @@ root="$work/root"
 the README's install commands failed"
 
 prefix="$root/usr/local"
-for program in bulletix xebcfg bulletix-lint; do
+programs=(bulletix xebcfg bulletix-lint)
+[ ! -e "$prefix/bin/bulletix-view" ] || programs+=(bulletix-view)
+for program in "${programs[@]}"; do
   binary="$prefix/bin/$program"
   [ -x "$binary" ] || fail "the install made no $binary"
   sections="$(readelf -S -W "$binary")"
   if grep -qE '\.symtab|\.debug_info' <<<"$sections"; then
     fail "$program is installed unstripped (it has a symbol table or debugging information)"
   fi
+  [ -f "$prefix/share/bash-completion/completions/$program" ] ||
+    fail "the install made no share/bash-completion/completions/$program"
 done
+# The README's build is a Release build: hardened in full.
+"$source_dir/tests/hardening_check.sh" full "${programs[@]/#/$prefix/bin/}" || fail "the README's build is not hardened"
 
 "$source_dir/tests/doc_links.sh" "$prefix/share/doc/bulletix"
 
@@ -76,4 +131,4 @@ DESTDIR="$work/opt" cmake --install "$work/build-release" --prefix /opt/bulletix
   fail "$(cat "$work/opt.log")"
 [ -x "$work/opt/opt/bulletix/bin/bulletix" ] || fail "--prefix /opt/bulletix installed no bin/bulletix"
 check_schedule "$work/opt/opt/bulletix/share/doc/bulletix/examples/schedule" /opt/bulletix/bin
-echo "the README's install installs stripped programs, documents whose links resolve and a schedule that runs them"
+echo "the README's install installs stripped, hardened programs, their completions, documents whose links resolve and a schedule that runs them"

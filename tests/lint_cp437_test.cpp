@@ -206,7 +206,7 @@ TEST(ToCp437Binary, NeverWritesOverTheInputUnlessAskedTo) {
 #if !defined(_WIN32)  // symbolic links: a Windows user may not make them
   // Through a symbolic link, the file it names is converted and the link stays.
   dir.write("sub/real.txt", utf8);
-  ::symlink("sub/real.txt", dir.file("link.txt").c_str());
+  ASSERT_EQ(::symlink("sub/real.txt", dir.file("link.txt").c_str()), 0);
   EXPECT_EQ(RunLintBinary(dir, {"--to-cp437", "--in-place", "link.txt"}).status, 0);
   EXPECT_EQ(dir.read("sub/real.txt"), "caf\x82\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));

@@ -4,8 +4,12 @@
 #       installs it into a scratch root with dpkg -x and runs the installed
 #       programs on the installed sample board; the links of its documents
 #       resolve and its schedule examples run /usr/bin/bulletix
+#       with the bash completions of its programs and no Homepage: field; its
+#       programs hardened as BULLETIX_TEST_HARDENING says (full, no-fortify or
+#       none, as cmake/hardening.cmake built them; by hand, full)
 #   package_test.sh BUILD_DIR lintian [with-view|without-view]
-#       lintian reports no error on it
+#       lintian reports no error on it, nor (in a hardened build) any tag of a
+#       program built without the hardening flags
 # bulletix-view is only in a package built where libpng and zlib were found.
 # Either way the package's architecture is the one its programs are built for
 # (a cross build's, arm64, as much as a native one's; lintian's check of it
@@ -35,9 +39,27 @@ trap 'rm -rf "$work"' EXIT
 deb="$(ls "$work"/package/*.deb)"
 read -r -a emulator <<<"${BULLETIX_TEST_EMULATOR:-}"
 
+hardening="${BULLETIX_TEST_HARDENING:-full}"
+
 if [ "$what" = lintian ]; then
-  # Errors fail; warnings are shown.
-  lintian --fail-on error "$deb"
+  # Errors fail; warnings and information are shown. A hardened build's
+  # package has none of the tags of a program built without the flags
+  # (hardening-no-bindnow and hardening-no-fortify-functions are information,
+  # the other two warnings).
+  status=0
+  lintian --fail-on error --display-info "$deb" >"$work/lintian.txt" 2>&1 || status=$?
+  cat "$work/lintian.txt"
+  [ "$status" -eq 0 ] || exit 1
+  case "$hardening" in
+    full) unwanted='hardening-no-(bindnow|relro|pie|fortify-functions)' ;;
+    no-fortify) unwanted='hardening-no-(bindnow|relro|pie)' ;;
+    *) unwanted='' ;;
+  esac
+  if [ -n "$unwanted" ] && grep -qE ": $unwanted( |\$)" "$work/lintian.txt"; then
+    echo "lintian finds programs of this $hardening-hardened build without hardening:"
+    grep -E ": $unwanted( |\$)" "$work/lintian.txt"
+    exit 1
+  fi
   exit 0
 fi
 
@@ -57,6 +79,14 @@ esac
 for page in "${pages[@]}"; do
   [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
 done
+"$(dirname "$0")/hardening_check.sh" "$hardening" "${programs[@]/#/$root/usr/bin/}"
+# bash-completion loads a program's completion from the file of its name.
+for program in "${programs[@]}"; do
+  completion="$root/usr/share/bash-completion/completions/$program"
+  bash --norc --noprofile -c 'source "$1" && complete -p "$2"' completion "$completion" "$program" >/dev/null ||
+    { echo "the package has no bash completion for $program"; exit 1; }
+done
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || { echo "the package names a Homepage: $(dpkg-deb -f "$deb" Homepage)"; exit 1; }
 
 "$(dirname "$0")/doc_links.sh" "$root/usr/share/doc/bulletix"
 schedule="$root/usr/share/doc/bulletix/examples/schedule"

@@ -44,7 +44,12 @@ grep -q 'SYNOPSIS' "$here/manual/bulletix.1.txt" || fail "manual/bulletix.1.txt 
 if grep -q $'\x1b\|\x08' "$here"/manual/*.txt; then fail "the manual holds escape or overstrike codes"; fi
 cmp -s "$here/examples/board/NEWS.TXT" "$source/examples/board/NEWS.TXT" || fail "the sample board's NEWS.TXT differs"
 
-# Static programs: Windows's own DLLs only.
+# Static programs: Windows's own DLLs only. A hardened build's
+# (BULLETIX_TEST_HARDENING: full, no-fortify or none) has libssp linked in:
+# its stack canaries (their guard comes from CryptGenRandom, in ADVAPI32.dll)
+# and, in full, the checked functions of _FORTIFY_SOURCE; each ends a program
+# with its own message.
+hardening="${BULLETIX_TEST_HARDENING:-full}"
 for program in bulletix xebcfg bulletix-lint bulletix-view; do
   dlls="$(x86_64-w64-mingw32-objdump -p "$here/$program.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)"
   for dll in $dlls; do
@@ -53,6 +58,12 @@ for program in bulletix xebcfg bulletix-lint bulletix-view; do
       *) fail "$program.exe needs $dll" ;;
     esac
   done
+  if [ "$hardening" != none ]; then
+    grep -q 'stack smashing detected' "$here/$program.exe" || fail "$program.exe has no stack canaries (libssp)"
+  fi
+  if [ "$hardening" = full ]; then
+    grep -q 'buffer overflow detected' "$here/$program.exe" || fail "$program.exe has no checked functions (libssp)"
+  fi
 done
 
 # The unpacked programs on the unpacked sample board, as a sysop starts them
