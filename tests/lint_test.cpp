@@ -654,7 +654,7 @@ TEST(Lint, TakesBulletixsCommandLine) {
   EXPECT_EQ(Warnings(warned.report),
             (std::vector<std::string>{
                 "command line: warning: bulletix: ignored the argument 'tonight'",
-                "command line: warning: bulletix: the node number of '-N999' is out of range (1 to 255): the run "
+                "command line: warning: bulletix: the node in '-N999' is out of range (1 to 255): the run "
                 "takes node 231",
                 "command line: warning: bulletix: ignored the argument '-N2': only the first -N counts",
             }));

@@ -129,7 +129,7 @@ std::string ArgumentNoteText(const NotedArgument& noted) {
     case ArgumentNote::kNotANodeNumber:
       return "the argument " + named + " gives no node number: the run takes node " + node;
     case ArgumentNote::kNodeOutOfRange:
-      return "the node number of " + named + " is out of range (1 to 255): the run takes node " + node;
+      return "the node in " + named + " is out of range (1 to 255): the run takes node " + node;
   }
   return ignored;
 }
