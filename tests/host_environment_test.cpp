@@ -38,8 +38,16 @@ std::string NoRecord(const std::string& record, const std::string& directory) {
   return kMark + " " + record + " not found\n" + kMark + " Use XEBCFG.EXE to Create it\nbulletix: no " + record +
          " in " + directory + "; create the host records with: xebcfg " + directory + "\n";
 }
-const std::string kNoConfig = NoRecord("CONFIG.XEB", "{board}/sys");
-const std::string kNoConstant = NoRecord("CONSTANT.XEB", "{board}/sys");
+// The system directory "sys" below the board as the line names it: the entry
+// found on Linux; on Windows, which finds a name in any case itself, the
+// spelling of XEB's value, in upper case as the start-up takes it.
+#if defined(_WIN32)
+const std::string kSystemShown = "{board}/SYS";
+#else
+const std::string kSystemShown = "{board}/sys";
+#endif
+const std::string kNoConfig = NoRecord("CONFIG.XEB", kSystemShown);
+const std::string kNoConstant = NoRecord("CONSTANT.XEB", kSystemShown);
 const std::string kBadSystemPath =
     kMark + " System Path Invalid.\n" + kMark + " Please Change XEB Environment Variable.\n";
 
