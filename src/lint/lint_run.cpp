@@ -25,6 +25,7 @@ constexpr const char* kHelp =
     "Usage: bulletix-lint [-CFG<file> | -CFG <file>] [-N<node>] [-q]\n"
     "       bulletix-lint --to-cp437 IN OUT\n"
     "       bulletix-lint --to-cp437 --in-place FILE\n"
+    "       bulletix-lint --help | --version\n"
     "\n"
     "Reads the control file (bulletix.ctl, or the -CFG file) exactly as bulletix\n"
     "does and shows, line by line, which keyword matched and what was stored;\n"
