@@ -37,7 +37,7 @@ std::string PageText(const std::string& page) {
     char next = roff[++i];
     if (next == '-') text += '-';
     if (next == 'e') text += '\\';
-    if (next == 'f') ++i;     // \fB, \fI, \fP
+    if (next == 'f') ++i;  // \fB, \fI, \fP
     if (next == '(' && roff.compare(i + 1, 2, "aq") == 0) text += '\'';
     if (next == '(') i += 2;  // \(dq and friends
   }
