@@ -630,9 +630,20 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
   EXPECT_EQ(blank.status, 2);
   EXPECT_EQ(blank.errors, "bulletix-lint: error: night.ctl: cannot read the control file: no such file\n");
 
-  LintRun unknown = RunLint(board, {"--frobnicate"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.errors, "bulletix-lint: unknown option '--frobnicate'\nTry 'bulletix-lint --help'.\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  for (const Case& c :
+       {Case{{"--frobnicate"}, "unknown option '--frobnicate'"},
+        Case{{"--to-cp437", "--frobnicate", "a", "b"}, "unknown option '--frobnicate'"},
+        Case{{"--to-cp437", "-x", "a", "b"}, "unknown option '-x'"},
+        Case{{"--to-cp437", "-q", "a", "b"}, "the option '-q' does not go with --to-cp437"},
+        Case{{"-CFGa.ctl", "--to-cp437", "a", "b"}, "the option '-CFGa.ctl' does not go with --to-cp437"}}) {
+    LintRun run = RunLint(board, c.args);
+    EXPECT_EQ(run.status, 2) << c.problem;
+    EXPECT_EQ(run.errors, "bulletix-lint: " + c.problem + "\nTry 'bulletix-lint --help'.\n");
+  }
 }
 
 // Lint takes bulletix's command line as bulletix reads it: the control file

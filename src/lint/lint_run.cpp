@@ -70,11 +70,13 @@ int Convert(const std::vector<std::string>& arguments, LintOutput& output) {
     if (argument == "--to-cp437") continue;
     if (argument == "--in-place") {
       request.inPlace = true;
-    } else if (argument.starts_with("--") &&
-               std::find(std::begin(kLintOptions), std::end(kLintOptions), argument) == std::end(kLintOptions)) {
-      return Usage(output, "unknown option '" + argument + "'");
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return Usage(output, "the option '" + argument + "' does not go with --to-cp437");
+      // lint's other options, and bulletix's, are no options of the conversion.
+      bool known = std::find(std::begin(kLintOptions), std::end(kLintOptions), argument) != std::end(kLintOptions) ||
+                   UpperCaseAscii(std::string_view(argument).substr(0, 4)) == "-CFG" ||
+                   UpperCaseAscii(std::string_view(argument).substr(0, 2)) == "-N";
+      return Usage(output, known ? "the option '" + argument + "' does not go with --to-cp437"
+                                 : "unknown option '" + argument + "'");
     } else {
       files.push_back(argument);
     }
