@@ -29,7 +29,7 @@ styles 1, 2 and 5 with and without maintenance (--quick leaves those out);
 and edge boards (empty and missing news files, Ctrl-Z, Unix and lone-CR line
 ends, very long lines, items without an expiry date, items expiring around
 today, a missing control file, each format disabled in turn, bad styles,
-missing host records, other nodes). bulletix-lint runs on each of those
+missing host records, other nodes, mistyped command lines). bulletix-lint runs on each of those
 boards with bulletix's command line, with and without -q, and on its own
 options and the --to-cp437 conversion; bulletix-view shows the sample board's
 bulletins of every style and its fuzz corpora in every output mode, from a
