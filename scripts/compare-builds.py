@@ -29,7 +29,7 @@ styles 1, 2 and 5 with and without maintenance (--quick leaves those out);
 and edge boards (empty and missing news files, Ctrl-Z, Unix and lone-CR line
 ends, very long lines, items without an expiry date, items expiring around
 today, a missing control file, each format disabled in turn, bad styles,
-missing host records, other nodes). bulletix-lint runs on each of those
+missing host records, other nodes, mistyped command lines). bulletix-lint runs on each of those
 boards with bulletix's command line, with and without -q, and on its own
 options and the --to-cp437 conversion; bulletix-view shows the sample board's
 bulletins of every style and its fuzz corpora in every output mode, from a
@@ -402,6 +402,13 @@ def edge_cases():
     add("-CFG naming a missing file", edge_board(both), [Run(args=["-CFGnothere.ctl"])])
     add("-CFG without a dot", edge_board(both), [Run(args=["-CFGNEWSCTL"])])
     add("unknown options", edge_board(both), [Run(args=["-x", "foo", "--bogus"])])
+    add("command lines a sysop mistypes", {**edge_board(both), "board/night.ctl": EDGE_CONTROL.replace(
+        b"RUNMAINT YES", b"RUNMAINT NO")}, [Run(args=args) for args in (
+            ["-CFG", "night.ctl"], ["--hlep"], ["-h"], ["-?"], ["/?"], ["tonight"], ["-N999"], ["-N"], ["-CFG"],
+            ["-CFG", "nightctl"], ["-CFGnight.ctl", "-CFG", "bulletix.ctl"], ["-N2", "-n3"])] +
+        [Run(args=["tonight"], terminal=True)])
+    add("no host records, node 2", edge_board(both), [Run(program="rm", args=["../host/CONFIG.XEB"]),
+                                                     Run(env={"TASK": "2"})])
     add("control file in a subdirectory", {"board/cfg/night.ctl": EDGE_CONTROL, "board/news.txt": both},
         [Run(args=["-CFGcfg/night.ctl"])])
     add("upper-case names", edge_board(both, {"NEWSPATH": "NEWS.TXT"}, name="board/NEWS.TXT", extra={
@@ -523,6 +530,10 @@ def lint_cases(boards):
         lint("--to-cp437", "utf8.txt", "nowhere/out.437"),
         lint("--to-cp437", "utf8.txt", "out3.437", terminal=True, stdout_terminal=True),
         lint("--to-cp437", "latin1.txt", "out4.437", terminal=True, env={"NO_COLOR": "1"}),
+        lint("--to-cp437", "utf8.txt", "-"),  # standard output
+        lint("--to-cp437", "-", "out5.437", stdin=UTF8_NEWS),  # standard input
+        lint("--to-cp437", "utf8.txt", "./-"),  # a file named -
+        lint("--to-cp437", "--in-place", "-"),
     ]
     add("--to-cp437 IN OUT", texts, convert_runs, modes={"board/ascii.txt": 0o640})
     add("--to-cp437 --in-place", dict(texts, **{"board/kept.txt": UTF8_NEWS, "board/readonly.txt": UTF8_NEWS}), [

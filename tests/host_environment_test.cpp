@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -30,8 +32,22 @@ using testing::kConstantRecordBytes;
 using testing::ScopedEnvironment;
 
 const std::string kMark(1, static_cast<char>(254));
-const std::string kNoConfig = kMark + " CONFIG.XEB not found\n" + kMark + " Use XEBCFG.EXE to Create it\n";
-const std::string kNoConstant = kMark + " CONSTANT.XEB not found\n" + kMark + " Use XEBCFG.EXE to Create it\n";
+// A missing record's two lines, and the line in words that names the
+// directory searched ("{board}" stands for the board's path) and the command.
+std::string NoRecord(const std::string& record, const std::string& directory) {
+  return kMark + " " + record + " not found\n" + kMark + " Use XEBCFG.EXE to Create it\nbulletix: no " + record +
+         " in " + directory + "; create the host records with: xebcfg " + directory + "\n";
+}
+// The system directory "sys" below the board as the line names it: the entry
+// found on Linux; on Windows, which finds a name in any case itself, the
+// spelling of XEB's value, in upper case as the start-up takes it.
+#if defined(_WIN32)
+const std::string kSystemShown = "{board}/SYS";
+#else
+const std::string kSystemShown = "{board}/sys";
+#endif
+const std::string kNoConfig = NoRecord("CONFIG.XEB", kSystemShown);
+const std::string kNoConstant = NoRecord("CONSTANT.XEB", kSystemShown);
 const std::string kBadSystemPath =
     kMark + " System Path Invalid.\n" + kMark + " Please Change XEB Environment Variable.\n";
 
@@ -132,12 +148,18 @@ TEST(SystemPath, XebAsTheProgramSeesIt) {
       {"as a DOS text", "{board}\\SYS\\", inSystem, 0, ""},
       {"records named in lower case", "{board}/sys", {"sys/config.xeb", "sys/constant.xeb"}, 0, ""},
       {"unset", std::nullopt, inBoard, 0, ""},
-      {"unset, no records", std::nullopt, {}, 1, kNoConfig},
+      {"unset, no records", std::nullopt, {}, 1, NoRecord("CONFIG.XEB", "{board}")},
       {"a directory without records", "{board}/sys", {}, 1, kNoConfig},
       {"no CONSTANT.XEB", "{board}/sys", {"sys/CONFIG.XEB"}, 1, kNoConstant},
       {"CONSTANT.XEB only in the current directory", "{board}/sys", {"sys/CONFIG.XEB", "CONSTANT.XEB"}, 1, kNoConstant},
       {"a missing directory", "{board}/missing", {}, 1, kBadSystemPath},
-      {"a missing directory, CONFIG.XEB here", "{board}/missing", {"CONFIG.XEB"}, 1, kNoConstant},
+      {"a missing directory, CONFIG.XEB here",
+       "{board}/missing",
+       {"CONFIG.XEB"},
+       1,
+       kMark + " CONSTANT.XEB not found\n" + kMark +
+           " Use XEBCFG.EXE to Create it\nbulletix: no CONSTANT.XEB: the system directory {dos}\\MISSING\\ that XEB "
+           "names does not exist\n"},
   };
   for (const Case& c : cases) {
     Board board(HostRecords::kNone);
@@ -152,8 +174,12 @@ TEST(SystemPath, XebAsTheProgramSeesIt) {
       env.emplace_back("XEB", xeb);
     }
     testing::ProgramResult run = board.run({}, env);
+    std::string console = c.console;
+    for (const auto& [mark, path] : {std::pair<std::string, std::string>{"{board}", board.path()},
+                                     std::pair<std::string, std::string>{"{dos}", DosTextOf(board.path())}})
+      for (std::size_t at; (at = console.find(mark)) != std::string::npos;) console.replace(at, mark.size(), path);
     EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(testing::AfterReport(run.err), c.console) << c.what;
+    EXPECT_EQ(testing::AfterReport(run.err), console) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
   }
 }
@@ -228,6 +254,57 @@ TEST(HostConfigFile, NodeFileThenCurrentDirectoryThenSystemDirectory) {
     EXPECT_EQ(TagOf(run.host.constantRecord), "sys/CONSTANT.XEB");
   }
 }
+
+#if !defined(_WIN32)  // the command is pasted into a POSIX shell
+// The line in words after a missing record names the directory searched as a
+// sysop types it, and a command that, pasted into the shell, makes the
+// records there: a directory the shell would take apart is quoted, and a node
+// other than 1 gets its own record.
+TEST(HostRecordsMissing, TheCommandShownMakesTheRecords) {
+  struct Case {
+    std::string directory;
+    const char* task;
+    std::vector<std::string> args;
+    std::string command;  // after "xebcfg ", "{system}" standing for the system directory
+    std::vector<std::string> made;
+  };
+  const Case cases[] = {
+      {"sys", nullptr, {}, "{system}", {"CONFIG.XEB", "CONSTANT.XEB"}},
+      {"my sam's bbs", nullptr, {}, "'{system-quoted}'", {"CONFIG.XEB", "CONSTANT.XEB"}},
+      {"sys", "2", {}, "--node 2 {system}", {"CONFIG.2", "CONFIG.XEB", "CONSTANT.XEB"}},
+      {"sys", "2", {"-N1"}, "{system}", {"CONFIG.XEB", "CONSTANT.XEB"}},
+      {"sys", nullptr, {"-N300"}, "--node 44 {system}", {"CONFIG.44", "CONFIG.XEB", "CONSTANT.XEB"}},
+  };
+  testing::ScratchDir bin;
+  std::filesystem::create_symlink(testing::XebcfgBinary(), bin.file("xebcfg"));
+  for (const Case& c : cases) {
+    Board board(HostRecords::kNone);
+    board.makeDirectory(c.directory);
+    MakeRunnable(board);
+    std::string system = board.path() + "/" + c.directory;
+    std::vector<std::pair<std::string, std::string>> env = {{"XEB", system}};
+    if (c.task != nullptr) env.emplace_back("TASK", c.task);
+    testing::ProgramResult run = board.run(c.args, env);
+    ASSERT_EQ(run.status, 1) << c.directory;
+    std::string command = c.command;
+    std::string quoted = system;
+    for (std::size_t at = 0; (at = quoted.find('\'', at)) != std::string::npos; at += 4) quoted.replace(at, 1, "'\\''");
+    if (std::size_t at = command.find("{system}"); at != std::string::npos) command.replace(at, 8, system);
+    if (std::size_t at = command.find("{system-quoted}"); at != std::string::npos) command.replace(at, 15, quoted);
+    std::string words = "bulletix: no CONFIG.XEB in " + system + "; create the host records with: xebcfg " + command;
+    EXPECT_TRUE(run.err.ends_with("Use XEBCFG.EXE to Create it\n" + words + "\n")) << run.err;
+
+    testing::ProgramResult pasted = testing::RunProgram(
+        "/bin/sh", testing::ProgramRun{{"-c", "PATH=" + bin.path() + ":$PATH; xebcfg " + command}, board.path(), {}});
+    EXPECT_EQ(pasted.status, 0) << pasted.err;
+    std::vector<std::string> made;  // the entries of the system directory, in byte order
+    for (const auto& entry : std::filesystem::directory_iterator(system)) made.push_back(entry.path().filename());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, c.made) << c.directory;
+    EXPECT_EQ(board.run(c.args, env).status, 0) << c.directory;
+  }
+}
+#endif
 
 TEST(FreeSpace, AtLeast256KOrUnknownPasses) {
   EXPECT_FALSE(FreeSpaceIsEnough(262143));

@@ -139,6 +139,63 @@ TEST(ToCp437Binary, WritesOutAndReportsWithExitStatus) {
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"in.txt", "out.txt"}));
 }
 
+// "-" is standard input as IN and standard output as OUT: the converted text
+// alone goes to standard output and the report to standard error; "./-" is a
+// file of that name, and --in-place takes no stream.
+TEST(ToCp437Binary, DashIsTheStandardStreams) {
+  ScratchDir dir;
+  const std::string utf8 = "5\xE2\x82\xAC caf\xC3\xA9\r\n";
+  const std::string cp437 = "5EUR caf\x82\r\n";
+  const std::string warning = ":1:2: warning: U+20AC \xE2\x82\xAC has no code page 437 form: written as \"EUR\"\n";
+  const std::string note =
+      ": note: 1 character converted to code page 437, 1 without a code page 437 form; written to ";
+  dir.write("in.txt", utf8);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;  // on standard input
+    int status;
+    std::string out;
+    std::string err;
+    std::string written;  // what the files "-" and out.txt hold afterwards, "" for none
+  };
+  const Case cases[] = {
+      {{"--to-cp437", "in.txt", "-"}, "", 1, cp437, "in.txt" + warning + "in.txt" + note + "standard output\n", ""},
+      {{"--to-cp437", "-", "out.txt"},
+       utf8,
+       1,
+       "standard input" + warning + "standard input" + note + "out.txt\n",
+       "",
+       cp437},
+      {{"--to-cp437", "-", "-"},
+       "plain\r\n",
+       0,
+       "plain\r\n",
+       "standard input: note: no line holds UTF-8 text, so the file reads as code page 437 already: copied unchanged "
+       "to standard output\n",
+       ""},
+      {{"--to-cp437", "in.txt", "./-"}, "", 1, "in.txt" + warning + "in.txt" + note + "./-\n", "", cp437},
+      {{"--to-cp437", "--in-place", "-"},
+       utf8,
+       2,
+       "",
+       "bulletix-lint: --in-place converts a file where it is, and - is no file (a file named - is ./-)\n"
+       "Try 'bulletix-lint --help'.\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file("-"));
+    std::filesystem::remove(dir.file("out.txt"));
+    testing::ProgramResult run = testing::RunProgramWithInput(LintBinary(), {c.args, dir.path(), {}}, c.input);
+    std::string what = c.args[1] + " " + c.args[2];
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.out, c.out) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ((dir.exists("-") ? dir.read("-") : "") + (dir.exists("out.txt") ? dir.read("out.txt") : ""), c.written)
+        << what;
+  }
+  EXPECT_EQ(dir.read("in.txt"), utf8);
+}
+
 // Code page 437 box art can be valid UTF-8 by chance ("\xCD\xBB", "\xC4\xBF"):
 // the converter judges each line as lint does, converts only the lines that
 // hold UTF-8 text, and leaves a file that holds none exactly as it is.

@@ -624,15 +624,74 @@ TEST(Lint, FilesThatCannotBeReadAndBadArguments) {
             "bulletix-lint: -CFGnewsctl: the name has no \".\", and bulletix stops with "
             "\"NEWSCTL MUST contain a filename. Please include a filename\"\nTry 'bulletix-lint --help'.\n");
 
+  LintRun apart = RunLint(board, {"-CFG", "newsctl"});
+  EXPECT_EQ(apart.status, 2);
+  EXPECT_EQ(apart.errors,
+            "bulletix-lint: -CFG newsctl: the name has no \".\", and bulletix stops with "
+            "\"NEWSCTL MUST contain a filename. Please include a filename\"\nTry 'bulletix-lint --help'.\n");
+
+  // After a blank the name is the control file, as bulletix takes it.
   LintRun blank = RunLint(board, {"-CFG", "night.ctl"});
   EXPECT_EQ(blank.status, 2);
-  EXPECT_EQ(blank.errors,
-            "bulletix-lint: -CFG night.ctl: the name must follow -CFG without a blank, as in -CFGnight.ctl; "
-            "given so, bulletix reads bulletix.ctl instead\nTry 'bulletix-lint --help'.\n");
+  EXPECT_EQ(blank.errors, "bulletix-lint: error: night.ctl: cannot read the control file: no such file\n");
 
-  LintRun unknown = RunLint(board, {"--frobnicate"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.errors, "bulletix-lint: unknown argument: --frobnicate\nTry 'bulletix-lint --help'.\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  for (const Case& c :
+       {Case{{"--frobnicate"}, "unknown option '--frobnicate'"},
+        Case{{"--to-cp437", "--frobnicate", "a", "b"}, "unknown option '--frobnicate'"},
+        Case{{"--to-cp437", "-x", "a", "b"}, "unknown option '-x'"},
+        Case{{"--to-cp437", "-q", "a", "b"}, "the option '-q' does not go with --to-cp437"},
+        Case{{"-CFGa.ctl", "--to-cp437", "a", "b"}, "the option '-CFGa.ctl' does not go with --to-cp437"}}) {
+    LintRun run = RunLint(board, c.args);
+    EXPECT_EQ(run.status, 2) << c.problem;
+    EXPECT_EQ(run.errors, "bulletix-lint: " + c.problem + "\nTry 'bulletix-lint --help'.\n");
+  }
+}
+
+// Lint takes bulletix's command line as bulletix reads it: the control file
+// after a blank, the value of a bare -CFG whatever it is, and a warning for
+// every argument bulletix warns about.
+TEST(Lint, TakesBulletixsCommandLine) {
+  ScratchDir board;
+  board.write("bulletix.ctl", Joined(Plus(kCleanControl, {"STYLE 9"})));
+  board.write("night.ctl", Joined(kCleanControl));
+  board.write("news.txt", Joined(kCleanItem));
+
+  LintRun night = RunLint(board, {"-CFG", "night.ctl"});
+  EXPECT_EQ(night.status, 0) << night.report << night.errors;
+  EXPECT_TRUE(HasLine(night.report, "night.ctl:4: note: STYLE = 2")) << night.report;
+  EXPECT_EQ(night.report.find("bulletix.ctl"), std::string::npos) << night.report;
+
+  LintRun warned = RunLint(board, {"-cfg", "night.ctl", "tonight", "-q", "-N999", "-N2"});
+  EXPECT_EQ(warned.status, 1);
+  EXPECT_EQ(Warnings(warned.report),
+            (std::vector<std::string>{
+                "command line: warning: bulletix: ignored the argument 'tonight'",
+                "command line: warning: bulletix: the node in '-N999' is out of range (1 to 255): the run "
+                "takes node 231",
+                "command line: warning: bulletix: ignored the argument '-N2': only the first -N counts",
+            }));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  for (const Case& c : {
+           Case{{"-CFG", "-q"},
+                "bulletix-lint: -CFG -q: the name has no \".\", and bulletix stops with \"-Q MUST contain a filename. "
+                "Please include a filename\"\n"},
+           Case{{"--in-place"}, "bulletix-lint: --in-place goes with --to-cp437\n"},
+           Case{{"-q", "--Quiet"}, "bulletix-lint: unknown option '--Quiet'\n"},
+       }) {
+    LintRun run = RunLint(board, c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.errors, c.errors + "Try 'bulletix-lint --help'.\n") << c.args[0];
+  }
+  for (const char* help : {"--help", "-h", "-H", "-?", "/?"})
+    EXPECT_TRUE(RunLint(board, {"-q", help, "--bogus"}).report.starts_with("Usage: bulletix-lint ")) << help;
 }
 
 // A news file or a file to convert is read whole, and none of more than

@@ -25,7 +25,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The page as a reader sees its words: roff's "\-" is a "-", "\e" a "\",
-// and font changes are gone.
+// "\(aq" a "'", and font changes are gone.
 std::string PageText(const std::string& page) {
   std::string roff = ReadFile(kManDir + page);
   std::string text;
@@ -37,7 +37,8 @@ std::string PageText(const std::string& page) {
     char next = roff[++i];
     if (next == '-') text += '-';
     if (next == 'e') text += '\\';
-    if (next == 'f') ++i;     // \fB, \fI, \fP
+    if (next == 'f') ++i;  // \fB, \fI, \fP
+    if (next == '(' && roff.compare(i + 1, 2, "aq") == 0) text += '\'';
     if (next == '(') i += 2;  // \(dq and friends
   }
   return text;
@@ -113,10 +114,15 @@ TEST(ManPages, BulletixPageHoldsEveryConsoleMessageAndExitStatus) {
            "changed while it was maintained",
            "news maintenance was undone",
            ": no news, so ",
+           "bulletix: ignored the argument 'tonight'",
+           "is out of range (1 to 255): the run takes node",
+           "bulletix: unknown option '--hlep'",
+           "Try 'bulletix --help'.",
+           "; create the host records with: xebcfg ",
        }) {
     EXPECT_NE(page.find(message), std::string::npos) << "bulletix.1 lacks \"" << message << '"';
   }
-  for (const char* status : {".B 0\n", ".B 1\n", ".B 6\n", ".B 255\n", "100"})
+  for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 6\n", ".B 255\n", "100"})
     EXPECT_NE(page.find(status), std::string::npos);
   for (const char* variable : {"XEB", "TASK", "BULLETIX_DRIVE_", "BULLETIX_NAME_CASE", "NO_COLOR"})
     EXPECT_NE(page.find(variable), std::string::npos) << variable;

@@ -422,5 +422,34 @@ TEST(NewFileNames, NewNameIsLowerCaseUnlessUpperIsAsked) {
 #endif
 }
 
+// A host path as a word a sysop pastes into the host's shell.
+TEST(ShellWords, QuoteOnlyWhatTheShellWouldTakeApart) {
+  struct Case {
+    const char* path;
+    const char* word;
+  };
+#if defined(_WIN32)
+  const Case cases[] = {
+      {"C:\\BBS", "C:\\BBS"},
+      {"C:/bbs/node-1_a.b+c", "C:/bbs/node-1_a.b+c"},
+      {"C:\\My BBS", "\"C:\\My BBS\""},
+      {"C:\\Sam's & Co", "\"C:\\Sam's & Co\""},
+  };
+#else
+  const Case cases[] = {
+      {"/srv/bbs", "/srv/bbs"},
+      {"/", "/"},
+      {"/srv/node-1_a.b+c:d", "/srv/node-1_a.b+c:d"},
+      {"/srv/my bbs", "'/srv/my bbs'"},
+      {"/srv/sam's", "'/srv/sam'\\''s'"},
+      {"/srv/$HOME;rm", "'/srv/$HOME;rm'"},
+      {"~/bbs", "'~/bbs'"},
+      {"/srv/caf\xC3\xA9", "'/srv/caf\xC3\xA9'"},
+      {"", "''"},
+  };
+#endif
+  for (const Case& c : cases) EXPECT_EQ(ShellWord(c.path), c.word) << c.path;
+}
+
 }  // namespace
 }  // namespace bulletix

@@ -42,15 +42,6 @@ TEST(UpperCaseAscii, ChangesOnlyAtoZ) {
   EXPECT_EQ(UpperCaseAscii("az{`@").view(), "AZ{`@");
 }
 
-TEST(FindOption, TakesTheFirstArgumentThatBeginsWithThePrefix) {
-  const std::vector<std::string> arguments{"-N3", "-cfgmy.ctl", "-CFGother.ctl"};
-  EXPECT_EQ(FindOption(arguments, "-CFG").view(), "my.ctl");
-  EXPECT_EQ(FindOption(arguments, "-N").view(), "3");
-  EXPECT_EQ(FindOption({"X-CFGa.ctl"}, "-CFG").view(), "");
-  EXPECT_EQ(FindOption({"-CFG", "-CFGlater.ctl"}, "-CFG").view(), "");  // exactly the prefix: the first match counts
-  EXPECT_EQ(FindOption({}, "-CFG").view(), "");
-}
-
 TEST(ReplaceAll, ReplacesEveryOccurrenceIgnoringCaseOnce) {
   BoundedText target("Welcome to @BBS@ and @bbs@!");
   ReplaceAll("@bbs@", "Night Owl", target, 80);

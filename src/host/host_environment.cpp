@@ -7,10 +7,12 @@
 #include "platform/directory_search.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
+#include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
 #include "platform/record_file.h"
 #include "platform/run_end.h"
+#include "settings/command_line.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {
@@ -26,15 +28,41 @@ constexpr HostRecordSites kConstantSites{io_site::kHostConstantOpen, io_site::kH
                                          io_site::kHostConstantClose};
 constexpr HostRecordSites kConfigSites{io_site::kHostConfigOpen, io_site::kHostConfigRead, io_site::kHostConfigClose};
 
-// Ends the run with two lines, each behind the mark (character 254).
-[[noreturn]] void StopWithoutHost(Console& console, std::string_view first, std::string_view second) {
+// Ends the run with two lines, each behind the mark (character 254), and
+// then, when given, a line in words of the program's own.
+[[noreturn]] void StopWithoutHost(Console& console, std::string_view first, std::string_view second,
+                                  std::string_view words = {}) {
   for (std::string_view text : {first, second}) {
     BoundedText line;
     line.append(kMessageMark);
     line.append(text);
     ConsoleWriteLine(console, line);
   }
+  if (!words.empty()) ConsoleWriteDiagnostic(console, ProgramMessage(words));
   EndRun(1);
+}
+
+// The words for a missing record: the directory searched, as the host path a
+// sysop types, and the command that creates the records there
+// ("no CONFIG.XEB in /srv/bbs; create the host records with: xebcfg /srv/bbs").
+// `node` is the node whose own record the run looked for first, 0 for none.
+std::string MissingRecordWords(std::string_view record, const HostEnvironment& host, int node) {
+  std::string words = "no ";
+  words += record;
+  std::string directory;
+  if (int error = ResolveHostPath(host.systemPath, PathIntent::kExisting, directory); error != kDosOk) {
+    // The system directory that XEB names is not there (the configuration
+    // record was found in the current directory), as xebcfg would say it.
+    words += ": the system directory ";
+    words += host.systemPath;
+    words += " that XEB names ";
+    words += error == kFileNotFound || error == kPathNotFound ? "does not exist"
+                                                              : "cannot be searched: " + FailureWords(error);
+    return words;
+  }
+  words += " in " + directory + "; create the host records with: xebcfg ";
+  if (node != 0) words += "--node " + std::to_string(node) + " ";
+  return words + ShellWord(directory);
 }
 
 BoundedText Joined(std::string_view first, std::string_view second) {
@@ -77,6 +105,11 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   // screen, and the signals are handled from the start of the program.
   ConsoleSetAttribute(run.console, kLightGrey);
   ConsoleClearScreen(run.console);
+  // The arguments the run does not take as they stand are named on the
+  // cleared screen, each on a row of its own, before anything can stop the run.
+  BulletixCommandLine line = ReadCommandLine(run.arguments);
+  for (const NotedArgument& noted : line.notes)
+    ConsoleWriteDiagnostic(run.console, ProgramMessage(ArgumentNoteText(noted)));
 
   if (!FreeSpaceIsEnough(FreeSpaceOfCurrentDrive())) {
     ConsoleWriteLine(run.console, FreeSpaceMessage(ProgramPath()));
@@ -86,18 +119,22 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   HostEnvironment host;
   const char* xeb = os::EnvironmentValue("XEB");
   host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
-  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), FindOption(run.arguments, "-N"));
+  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
   int searchError = kDosOk;
   if (!FileExists(configFile, &searchError)) {
     if (searchError == kPathNotFound)
       StopWithoutHost(run.console, " System Path Invalid.", " Please Change XEB Environment Variable.");
-    StopWithoutHost(run.console, " CONFIG.XEB not found", " Use XEBCFG.EXE to Create it");
+    // The node's own record was looked for first: for a node other than 1 (a
+    // board of several nodes) the command makes it too.
+    StopWithoutHost(run.console, " CONFIG.XEB not found", " Use XEBCFG.EXE to Create it",
+                    MissingRecordWords("CONFIG.XEB", host, host.nodeNumber == 1 ? 0 : host.nodeNumber));
   }
   BoundedText constantFile = Joined(host.systemPath, kConstantFileName);
   if (!FileExists(constantFile))
-    StopWithoutHost(run.console, " CONSTANT.XEB not found", " Use XEBCFG.EXE to Create it");
+    StopWithoutHost(run.console, " CONSTANT.XEB not found", " Use XEBCFG.EXE to Create it",
+                    MissingRecordWords(kConstantFileName, host, 0));
 
   ReadHostRecord(constantFile, host.constantRecord, kConstantSites);
   ReadHostRecord(configFile, host.configRecord, kConfigSites);

@@ -28,10 +28,14 @@ struct HostEnvironment {
   std::array<std::uint8_t, kConfigRecordSize> configRecord{};
 };
 
-// Prepares the console, checks the free space, finds the system directory and
-// the node, and reads both records. Returns what it found, with the console
-// cleared in attribute 7, or ends the run: status 1 with a message when the
-// host is not there, the I/O failure report when a record cannot be read.
+// Prepares the console, names the arguments the run does not take as they
+// stand (ArgumentNoteText, one line each), checks the free space, finds the
+// system directory and the node, and reads both records. Returns what it
+// found, with the console cleared in attribute 7 (and nothing on it but those
+// lines), or ends the run: status 1 with a message when the host is not there
+// (for a missing record, a third line names the directory and the xebcfg
+// command that creates it), the I/O failure report when a record cannot be
+// read.
 HostEnvironment StartHostEnvironment(RunState& run);
 
 // The configuration file to read for the base name ("CONFIG"): CONFIG.<node>

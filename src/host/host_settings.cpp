@@ -1,6 +1,7 @@
 #include "host/host_settings.h"
 
 #include "platform/dos_path.h"
+#include "settings/command_line.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {
@@ -45,11 +46,7 @@ std::uint8_t NodeNumberFrom(const char* taskValue, std::string_view optionValue)
     std::uint8_t low = LowByte(task.value);
     node = !task.ok || low == 0 ? 1 : low > kHighestTaskNode ? kHighestTaskNode : low;
   }
-  if (!optionValue.empty()) {
-    ParsedNumber option = ParseNumber(optionValue);
-    std::uint8_t low = LowByte(option.value);
-    node = !option.ok || low == 0 ? 1 : low;
-  }
+  if (!optionValue.empty()) node = NodeOptionNumber(optionValue);
   return node;
 }
 

@@ -160,16 +160,22 @@ Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings) {
 }
 
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
+  bool fromInput = request.input == kStandardStreamName;
+  bool toOutput = !request.inPlace && request.output == kStandardStreamName;
+  std::string inputName = fromInput ? "standard input" : request.input;
   std::string bytes;
   os::FileStatus inputInfo{};
-  if (int error = ReadHostFile(request.input, bytes, &inputInfo); error != 0) {
-    WriteError(output, request.input + ": cannot read: " + CauseText(error == EFBIG ? kCauseTooLargeToRead : error));
+  int readError = fromInput ? ReadStandardInput(bytes) : ReadHostFile(request.input, bytes, &inputInfo);
+  if (readError != 0) {
+    WriteError(output,
+               inputName + ": cannot read: " + CauseText(readError == EFBIG ? kCauseTooLargeToRead : readError));
     return 2;
   }
   // The file is replaced in one step (a link that leads to it stays a link),
   // and keeps its permissions.
   std::string target = request.inPlace ? request.input : request.output;
-  if (!request.inPlace) {
+  std::string targetName = toOutput ? "standard output" : target;
+  if (!request.inPlace && !fromInput && !toOutput) {
     os::FileStatus outputInfo{};
     if (os::Stat(target, &outputInfo) == 0 && outputInfo.st_dev == inputInfo.st_dev &&
         outputInfo.st_ino == inputInfo.st_ino) {
@@ -179,26 +185,33 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
       return 2;
     }
   }
+  // Standard output carries the converted text: the report goes with the errors.
+  if (toOutput) output.reportOnErrorStream = true;
 
   FileFindings findings;
-  findings.file = request.input;
+  findings.file = inputName;
   Conversion conversion = ConvertUtf8ToCp437(bytes, findings);
   // A file that holds no UTF-8 text is code page 437 already (or plain
   // ASCII): converted again, its box art would be damaged. In place it is not
   // touched at all; as OUT it is a copy.
   constexpr const char* kAlready = "no line holds UTF-8 text, so the file reads as code page 437 already: ";
   if (conversion.utf8Lines == 0 && request.inPlace) {
-    WriteSummary(output, request.input, std::string(kAlready) + "left as it is");
+    WriteSummary(output, inputName, std::string(kAlready) + "left as it is");
     return 0;
   }
-  if (int cause = ReplaceHostFile(target, conversion.cp437); cause != 0) {
+  if (toOutput) {
+    if (int error = WriteWholeToStandardOutput(conversion.cp437); error != 0) {
+      WriteError(output, "standard output: cannot write: " + CauseText(error));
+      return 2;
+    }
+  } else if (int cause = ReplaceHostFile(target, conversion.cp437); cause != 0) {
     WriteError(output, target + ": cannot write: " + CauseText(cause));
     return 2;
   }
   WriteFindings(output, findings);
   std::string summary;
   if (conversion.utf8Lines == 0) {
-    summary = std::string(kAlready) + "copied unchanged to " + target;
+    summary = std::string(kAlready) + "copied unchanged to " + targetName;
   } else {
     summary = Counted(conversion.converted, "character", "characters") + " converted to code page 437";
     if (conversion.unmapped > 0)
@@ -206,9 +219,9 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     if (conversion.keptLines > 0)
       summary += "; " + Counted(conversion.keptLines, "line", "lines") + " read as code page 437, kept as " +
                  (conversion.keptLines == 1 ? "it is" : "they are");
-    summary += "; written to " + target;
+    summary += "; written to " + targetName;
   }
-  WriteSummary(output, request.input, summary);
+  WriteSummary(output, inputName, summary);
   return output.warnings > 0 ? 1 : 0;
 }
 

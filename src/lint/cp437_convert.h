@@ -29,18 +29,23 @@ struct Conversion {
 };
 Conversion ConvertUtf8ToCp437(std::string_view utf8, FileFindings& findings);
 
+// The name that stands for standard input as IN and standard output as OUT
+// (a file of that name is "./-").
+inline constexpr std::string_view kStandardStreamName = "-";
+
 struct ConvertRequest {
-  std::string input;
-  std::string output;  // ignored with inPlace
+  std::string input;   // "-": standard input
+  std::string output;  // "-": standard output; ignored with inPlace
   bool inPlace = false;
 };
 
 // Reads the input, converts it and writes the result, always through a
 // temporary file beside the target that is written to disk and renamed over
-// it, so the target is never half written. Never writes over the input
-// unless inPlace. A file with no line of UTF-8 text is left alone in place,
-// and copied unchanged to OUT. Returns the exit status: 0 all converted, 1 some characters
-// reported, 2 a file could not be read or written.
+// it, so the target is never half written; to standard output it goes whole
+// at the end, and the report then goes to the error stream. Never writes over
+// the input unless inPlace. A file with no line of UTF-8 text is left alone in
+// place, and copied unchanged to OUT. Returns the exit status: 0 all converted,
+// 1 some characters reported, 2 a file could not be read or written.
 int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output);
 
 }  // namespace bulletix::lint

@@ -25,20 +25,25 @@ void Put(std::string* capture, StandardStream stream, std::string_view text) {
 
 void WriteLine(LintOutput& output, std::string_view location, std::string_view label, std::string_view colour,
                std::string_view text) {
+  bool coloured = output.reportOnErrorStream ? output.errorColour : output.reportColour;
   std::string line;
-  if (output.reportColour) line.append(kBold);
+  if (coloured) line.append(kBold);
   line.append(location);
   line.append(":");
-  if (output.reportColour) line.append(kReset);
+  if (coloured) line.append(kReset);
   line.append(" ");
-  if (output.reportColour) line.append(colour);
+  if (coloured) line.append(colour);
   line.append(label);
   line.append(":");
-  if (output.reportColour) line.append(kReset);
+  if (coloured) line.append(kReset);
   line.append(" ");
   line.append(text);
   line.append("\n");
-  Put(output.report, StandardStream::kOutput, line);
+  if (output.reportOnErrorStream) {
+    WritePlainError(output, line);
+  } else {
+    Put(output.report, StandardStream::kOutput, line);
+  }
 }
 
 bool ColourWanted(StandardStream stream) {

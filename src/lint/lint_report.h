@@ -43,6 +43,9 @@ struct LintOutput {
   bool reportColour = false;
   bool errorColour = false;
   bool quiet = false;  // leave out the notes (the keyword report)
+  // The report goes where the errors go, since standard output carries
+  // something else (a file converted to standard output).
+  bool reportOnErrorStream = false;
   std::size_t warnings = 0;
 };
 

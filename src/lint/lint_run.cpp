@@ -1,5 +1,7 @@
 #include "lint/lint_run.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/standard_streams.h"
+#include "settings/command_line.h"
 #include "settings/command_texts.h"
 #include "settings/control_file.h"
 #include "settings/text_helpers.h"
@@ -19,9 +22,10 @@ namespace bulletix::lint {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: bulletix-lint [-CFG<file>] [-q]\n"
+    "Usage: bulletix-lint [-CFG<file> | -CFG <file>] [-N<node>] [-q]\n"
     "       bulletix-lint --to-cp437 IN OUT\n"
     "       bulletix-lint --to-cp437 --in-place FILE\n"
+    "       bulletix-lint --help | --version\n"
     "\n"
     "Reads the control file (bulletix.ctl, or the -CFG file) exactly as bulletix\n"
     "does and shows, line by line, which keyword matched and what was stored;\n"
@@ -29,20 +33,22 @@ constexpr const char* kHelp =
     "warns wherever what is written is not what bulletix makes of it.\n"
     "\n"
     "Options:\n"
-    "  -CFG<file>   the control file, as bulletix takes it (no blank after -CFG)\n"
-    "  -N<node>     accepted and ignored, so bulletix's own command line works\n"
+    "  -CFG<file>, -CFG <file>\n"
+    "               the control file, as bulletix takes it\n"
+    "  -N<node>     accepted and ignored, so bulletix's own command line works; an\n"
+    "               argument bulletix would warn about gets the same warning\n"
     "  -q, --quiet  only the warnings and the summary, not the keyword report\n"
     "  --to-cp437   convert a UTF-8 file to code page 437; never writes over IN\n"
-    "               unless --in-place, and then through a temporary file\n"
-    "  --help       show this text\n"
+    "               unless --in-place, and then through a temporary file; IN or\n"
+    "               OUT may be - (standard input or output; a file named - is ./-)\n"
+    "  --help, -h   show this text (-? and /? too)\n"
     "  --version    show the version\n"
     "\n"
     "Exit status: 0 nothing to warn about; 1 warnings; 2 a file cannot be read\n"
     "or written, or bad arguments.\n";
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return UpperCaseAscii(text.substr(0, prefix.size())) == prefix;
-}
+// The arguments lint takes itself besides bulletix's command line.
+constexpr std::string_view kLintOptions[] = {"-q", "--quiet", "--in-place"};
 
 int Usage(LintOutput& output, const std::string& problem) {
   WritePlainError(output, UsageErrorLines("bulletix-lint", problem));
@@ -65,63 +71,85 @@ int Convert(const std::vector<std::string>& arguments, LintOutput& output) {
     if (argument == "--in-place") {
       request.inPlace = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return Usage(output, "unknown option for --to-cp437: " + argument);
+      // lint's other options, and bulletix's, are no options of the conversion.
+      bool known = std::find(std::begin(kLintOptions), std::end(kLintOptions), argument) != std::end(kLintOptions) ||
+                   UpperCaseAscii(std::string_view(argument).substr(0, 4)) == "-CFG" ||
+                   UpperCaseAscii(std::string_view(argument).substr(0, 2)) == "-N";
+      return Usage(output, known ? "the option '" + argument + "' does not go with --to-cp437"
+                                 : "unknown option '" + argument + "'");
     } else {
       files.push_back(argument);
     }
   }
   if (request.inPlace && files.size() != 1) return Usage(output, "--to-cp437 --in-place takes one file");
   if (!request.inPlace && files.size() != 2) return Usage(output, "--to-cp437 takes two files, IN and OUT");
+  // "-" is a standard stream, which cannot be converted where it is.
+  if (request.inPlace && files[0] == kStandardStreamName)
+    return Usage(output, "--in-place converts a file where it is, and - is no file (a file named - is ./-)");
   request.input = files[0];
   if (!request.inPlace) request.output = files[1];
   return ConvertFileToCp437(request, output);
 }
 
-int Lint(const std::vector<std::string>& arguments, LintOutput& output) {
+// The -CFG option as the sysop wrote it, for a message.
+std::string ControlFileArgument(const BulletixCommandLine& line) {
+  return std::string("-CFG") + (line.controlFileApart ? " " : "") + ShownHostPath(line.controlFile);
+}
+
+int Lint(const BulletixCommandLine& line, LintOutput& output) {
+  // What bulletix says of its command line, lint says too.
+  FileFindings commandLine;
+  commandLine.file = "command line";
+  for (const NotedArgument& noted : line.notes)
+    commandLine.warn(0, ShownHostPath("bulletix: " + ArgumentNoteText(noted)));
+  WriteFindings(output, commandLine);
+
   // The control file's name exactly as bulletix finds it.
-  BoundedText option = ControlFileOption(arguments);
-  if (NamesNoControlFile(option))
-    return Usage(output, "-CFG" + ShownText(option) + ": the name has no \".\", and bulletix stops with \"" +
-                             ShownText(UpperCaseAscii(option)) + std::string(kNoControlFileText) + "\"");
-  ControlLintResult control = LintControlFile(option, output);
+  if (NamesNoControlFile(line))
+    return Usage(output, ControlFileArgument(line) + ": the name has no \".\", and bulletix stops with \"" +
+                             ShownText(UpperCaseAscii(line.controlFile)) + std::string(kNoControlFileText) + "\"");
+  ControlLintResult control = LintControlFile(line.controlFileGiven ? line.controlFile.view() : "", output);
   if (!control.read) return kStatusTrouble;
   if (!LintNewsFile(control.settings, output)) return kStatusTrouble;
   return output.warnings > 0 ? kStatusWarnings : kStatusClean;
 }
 
 int LintArguments(const std::vector<std::string>& arguments, LintOutput& output) {
-  // --help and --version are answered wherever they stand, the first of them
-  // on the line; lint has no option that takes the next argument as its value.
-  bool convert = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
+  if (std::find(arguments.begin(), arguments.end(), "--to-cp437") != arguments.end()) {
+    // No option of the conversion takes a value: --help and --version are
+    // answered wherever they stand, the first of them on the line.
+    for (const std::string& argument : arguments) {
+      if (AsksForHelp(argument)) {
+        Print(output, kHelp);
+        return kStatusClean;
+      }
+      if (argument == "--version") {
+        Print(output, VersionLine("bulletix-lint"));
+        return kStatusClean;
+      }
+    }
+    return Convert(arguments, output);
+  }
+  // bulletix's command line, read as bulletix reads it: the first argument
+  // that asks for the help, the version or an unknown option decides.
+  BulletixCommandLine line = ReadCommandLine(arguments, kLintOptions);
+  switch (line.answer) {
+    case CommandLineAnswer::kRun:
+      break;
+    case CommandLineAnswer::kHelp:
       Print(output, kHelp);
       return kStatusClean;
-    }
-    if (argument == "--version") {
+    case CommandLineAnswer::kVersion:
       Print(output, VersionLine("bulletix-lint"));
       return kStatusClean;
-    }
-    if (argument == "--to-cp437") convert = true;
+    case CommandLineAnswer::kUnknownOption:
+      return Usage(output, "unknown option '" + line.unknownOption + "'");
   }
-  if (convert) return Convert(arguments, output);
-  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-    // "-CFG night.ctl": the option is empty, so bulletix takes its default.
-    const std::string& name = arguments[i + 1];
-    if (UpperCaseAscii(arguments[i]) == "-CFG" && !name.empty() && name[0] != '-')
-      return Usage(output, arguments[i] + " " + ShownHostPath(name) +
-                               ": the name must follow -CFG without a blank, as in " + arguments[i] +
-                               ShownHostPath(name) + "; given so, bulletix reads " + std::string(kDefaultControlFile) +
-                               " instead");
+  for (const std::string& option : line.ownOptions) {
+    if (option == "--in-place") return Usage(output, "--in-place goes with --to-cp437");
+    output.quiet = true;
   }
-  for (const std::string& argument : arguments) {
-    if (argument == "-q" || argument == "--quiet") {
-      output.quiet = true;
-    } else if (!StartsWithIgnoringCase(argument, "-CFG") && !StartsWithIgnoringCase(argument, "-N")) {
-      return Usage(output, "unknown argument: " + argument);
-    }
-  }
-  return Lint(arguments, output);
+  return Lint(line, output);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // bulletix-lint: what a board's control file and news file really say.
 //
-//   bulletix-lint [-CFG<file>] [-q]         check the control file and the news file
-//   bulletix-lint --to-cp437 IN OUT          convert a UTF-8 news file to code page 437
-//   bulletix-lint --to-cp437 --in-place FILE convert it where it is
+//   bulletix-lint [-CFG<file>] [-N<node>] [-q]  check the control file and the news file,
+//                                                taking bulletix's command line as bulletix does
+//   bulletix-lint --to-cp437 IN OUT              convert a UTF-8 news file to code page 437
+//                                                ("-": standard input or output)
+//   bulletix-lint --to-cp437 --in-place FILE     convert it where it is
 //
 // Exit status: 0 nothing to warn about, 1 warnings, 2 a file that cannot be
 // read or written, or bad arguments.

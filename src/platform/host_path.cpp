@@ -78,6 +78,31 @@ std::string JoinHostPath(const std::string& directory, std::string_view name) {
   return path;
 }
 
+std::string ShellWord(std::string_view hostPath) {
+  // Letters, digits and these take no quotes in either shell, anywhere in a word.
+  constexpr std::string_view kPlain = "/._-+:";
+  bool plain = !hostPath.empty();
+  for (char c : hostPath) {
+    bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+#if defined(_WIN32)
+    if (c == '\\') continue;
+#endif
+    if (!letterOrDigit && kPlain.find(c) == std::string_view::npos) plain = false;
+  }
+  if (plain) return std::string(hostPath);
+#if defined(_WIN32)
+  // cmd.exe and PowerShell both take a name in double quotes, which no Windows
+  // name can hold.
+  return "\"" + std::string(hostPath) + "\"";
+#else
+  // Inside single quotes every character stands for itself; a quote ends
+  // them, is given escaped, and opens them again.
+  std::string word = "'";
+  for (char c : hostPath) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+#endif
+}
+
 bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
   if (name.size() != step.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i)

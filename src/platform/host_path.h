@@ -33,6 +33,11 @@ std::string NewFileName(std::string_view step);
 // `name` in the host directory `directory`: the two joined by one "/".
 std::string JoinHostPath(const std::string& directory, std::string_view name);
 
+// The host path as a word of a command line a sysop can paste into the
+// host's shell: as it is when the shell leaves it whole, else quoted ('...'
+// for a POSIX shell, "..." on Windows).
+std::string ShellWord(std::string_view hostPath);
+
 // True when `name` equals `step` ignoring the case of a to z.
 bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 

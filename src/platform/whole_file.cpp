@@ -125,4 +125,10 @@ int ReadStandardInput(std::string& bytes, std::size_t limit) {
   return ReadToEnd(STDIN_FILENO, ReadFrom::kPosition, bytes, limit);
 }
 
+int WriteWholeToStandardOutput(std::string_view bytes) {
+  errno = 0;
+  if (os::RawWriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 }  // namespace bulletix

@@ -50,5 +50,8 @@ int ReadFromStart(int fd, std::string& bytes, std::size_t limit = kWholeFileLimi
 // Reads standard input to its end into `bytes`: 0, EFBIG when it holds more
 // than `limit` bytes, or the errno of the read that failed.
 int ReadStandardInput(std::string& bytes, std::size_t limit = kWholeFileLimit);
+// Writes all of `bytes` to standard output: 0, or the errno of the write that
+// failed (EPIPE for a reader that has gone).
+int WriteWholeToStandardOutput(std::string_view bytes);
 
 }  // namespace bulletix

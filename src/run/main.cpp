@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/run_state.h"
@@ -8,15 +9,17 @@
 #include "settings/command_texts.h"
 
 int main(int argc, char** argv) {
-  // --help and --version are answered before anything else: no start-up, no
-  // control file, no file touched.
-  std::string answer = bulletix::BulletixInfoAnswer(std::vector<std::string>(argv + 1, argv + argc));
-  if (!answer.empty()) {
-    bulletix::WriteStandardOutput(answer);
-    return 0;
+  std::vector<std::string> arguments = bulletix::ArgumentsOf(argc, argv);
+  // The help, the version and a usage error are answered before anything
+  // else: no start-up, no control file, no file touched.
+  bulletix::BulletixAnswer answer = bulletix::AnswerInsteadOfRun(arguments);
+  if (answer.status >= 0) {
+    if (!answer.output.empty()) bulletix::WriteStandardOutput(answer.output);
+    if (!answer.error.empty()) bulletix::WriteStandardError(answer.error);
+    return answer.status;
   }
   bulletix::InstallSignalHandlers();
   bulletix::BulletixRun run;
-  run.state.arguments = bulletix::ArgumentsOf(argc, argv);
+  run.state.arguments = std::move(arguments);
   bulletix::RunBulletix(run);
 }

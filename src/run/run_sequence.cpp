@@ -94,8 +94,9 @@ void RunBulletix(BulletixRun& run) {
   BeginRun(run.state);
   Console& console = run.state.console;
   ConsoleStart(console);
+  // The start-up leaves the screen cleared, with nothing on it but the names
+  // of the arguments the run does not take as they stand.
   run.host = StartHostEnvironment(run.state);
-  ConsoleClearScreen(console);
 
   RunSettings& settings = run.settings;
   ReadControlFile(run.state, settings);

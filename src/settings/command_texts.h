@@ -16,9 +16,17 @@ std::string VersionLine(std::string_view program);
 // program writes on standard error for a command line it cannot take.
 std::string UsageErrorLines(std::string_view program, std::string_view problem);
 
-// What bulletix writes on standard output instead of a run: the usage text
-// for --help, the version line for --version (the first of the two decides),
-// and nothing for any other command line, which is a run.
-std::string BulletixInfoAnswer(const std::vector<std::string>& arguments);
+// What bulletix answers instead of a run, with exit status 0 or 2: the usage
+// text for the help (--help, -h, -?, /?) and the version line for --version on
+// standard output, or a usage error for an unknown "--" option on standard
+// error. The first of them on the line decides (ReadCommandLine); any other
+// command line is a run, and gets status -1 and no text.
+struct BulletixAnswer {
+  int status = -1;
+  std::string output;
+  std::string error;
+};
+inline constexpr int kUsageErrorStatus = 2;
+BulletixAnswer AnswerInsteadOfRun(const std::vector<std::string>& arguments);
 
 }  // namespace bulletix

@@ -101,15 +101,14 @@ void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<
   }
 }
 
-BoundedText ControlFileOption(const std::vector<std::string>& arguments) { return FindOption(arguments, "-CFG"); }
-
-bool NamesNoControlFile(std::string_view option) {
-  return !option.empty() && option.find('.') == std::string_view::npos;
+bool NamesNoControlFile(const BulletixCommandLine& line) {
+  return line.controlFileGiven && line.controlFile.view().find('.') == std::string_view::npos;
 }
 
 void ReadControlFile(RunState& run, RunSettings& settings) {
-  BoundedText option = ControlFileOption(run.arguments);
-  if (NamesNoControlFile(option)) {
+  BulletixCommandLine commandLine = ReadCommandLine(run.arguments);
+  BoundedText option = commandLine.controlFileGiven ? commandLine.controlFile : BoundedText(kDefaultControlFile);
+  if (NamesNoControlFile(commandLine)) {
     BoundedText message = UpperCaseAscii(option);
     message.append(kNoControlFileText);
     ConsoleWriteLine(run.console, message);
@@ -118,7 +117,7 @@ void ReadControlFile(RunState& run, RunSettings& settings) {
   }
 
   TextFile file;
-  OpenForReading(file, option.empty() ? kDefaultControlFile : option.view(), io_site::kControlFileOpen);
+  OpenForReading(file, option, io_site::kControlFileOpen);
   BoundedText line;
   do {
     ReadLine(file, line, kControlLineLength, io_site::kControlFileRead);

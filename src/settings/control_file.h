@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/run_state.h"
+#include "settings/command_line.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {
@@ -59,15 +60,14 @@ void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<
 
 // The control file read when no -CFG option names one, in the current directory.
 inline constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
-// The -CFG option's value as the run takes it; empty without one.
-BoundedText ControlFileOption(const std::vector<std::string>& arguments);
-// A -CFG value without a "." names no file: the run then shows the value in
-// upper case followed by kNoControlFileText, and stops.
-bool NamesNoControlFile(std::string_view option);
+// A -CFG value without a "." (an empty one too) names no file: the run then
+// shows the value in upper case followed by kNoControlFileText, and stops.
+bool NamesNoControlFile(const BulletixCommandLine& line);
 inline constexpr std::string_view kNoControlFileText = " MUST contain a filename. Please include a filename";
 
-// Finds the control file (the -CFG option, else bulletix.ctl in the current
-// directory) and reads it into `settings`, or ends the run.
+// Finds the control file (the -CFG option of the command line, else
+// bulletix.ctl in the current directory) and reads it into `settings`, or
+// ends the run.
 void ReadControlFile(RunState& run, RunSettings& settings);
 
 }  // namespace bulletix

@@ -30,15 +30,6 @@ BoundedText UpperCaseAscii(std::string_view text) {
   return upper;
 }
 
-BoundedText FindOption(const std::vector<std::string>& arguments, std::string_view prefix) {
-  for (const std::string& argument : arguments) {
-    BoundedText upper = UpperCaseAscii(argument);
-    if (upper.view().substr(0, prefix.size()) == prefix)
-      return BoundedText(std::string_view(argument).substr(prefix.size()));
-  }
-  return {};
-}
-
 void ReplaceAll(std::string_view pattern, std::string_view replacement, BoundedText& target, std::size_t maxLength) {
   if (pattern.empty()) return;
   BoundedText upperPattern = UpperCaseAscii(pattern);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/bounded_text.h"
 
@@ -22,10 +21,6 @@ BoundedText CentreText(std::string_view text, std::size_t width);
 BoundedText PadRight(std::string_view text, char fill, std::size_t width);
 // a to z made A to Z; every other byte stays.
 BoundedText UpperCaseAscii(std::string_view text);
-// The rest of the first argument that begins with `prefix` (given in upper
-// case; the argument's letters may be in any case), in the argument's own
-// case. No such argument, or one that is exactly the prefix, gives "".
-BoundedText FindOption(const std::vector<std::string>& arguments, std::string_view prefix);
 // Replaces every occurrence of `pattern`, found ignoring the case of a to z,
 // by `replacement`, left to right, never looking into text already put in;
 // the result is cut at `maxLength`.
