@@ -44,7 +44,7 @@ cases=(
   'bulletix -Cfg N|NIGHT.CTL'
   'bulletix -N2 -cfg n|nodes'
   # bulletix-lint
-  'bulletix-lint -|-CFG, -N, --help, --in-place, --quiet, --to-cp437, --version, -q'
+  'bulletix-lint -|-?, -CFG, -N, --help, --in-place, --quiet, --to-cp437, --version, -h, -q'
   'bulletix-lint -q -cfgN|-cfgNIGHT.CTL'
   'bulletix-lint -CFG b|bulletix.ctl'
   # --to-cp437 IN OUT: any file; OUT may be - (standard output); then nothing
