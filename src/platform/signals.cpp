@@ -53,6 +53,10 @@ HeldStopSignals HoldStopSignals() {
 
 void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
 
+#ifdef BULLETIX_TESTING
+void StopAsCtrlCDoes() { ::raise(SIGINT); }
+#endif
+
 }  // namespace bulletix
 
 namespace bulletix {

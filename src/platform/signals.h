@@ -31,6 +31,12 @@ struct HeldStopSignals {
 HeldStopSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldStopSignals& held);
 
+#ifdef BULLETIX_TESTING
+// Test builds: a Ctrl-C as the system delivers it, to the process itself (a
+// SIGINT; on Windows the stop handler called on a thread of its own).
+void StopAsCtrlCDoes();
+#endif
+
 }  // namespace bulletix
 
 namespace bulletix {

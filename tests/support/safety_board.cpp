@@ -115,6 +115,13 @@ bool KilledBeforeOperation(const Board& board, long operation) {
   return run.status == kKilledStatus;
 }
 
+bool StoppedAt(const Board& board, const std::string& at) {
+  ProgramResult run =
+      RunProgram(CRASHING_BULLETIX_BINARY,
+                 ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_STOP_AT", at}}});
+  return run.status == 255;
+}
+
 #if !defined(_WIN32)
 std::string LinkTarget(const std::string& path) {
   char text[4096];
