@@ -107,6 +107,7 @@ std::atomic<const char*> stopFarewell{nullptr};
 BOOL WINAPI EndProcessOnStopEvent(DWORD event) {
   if (!IsStopEvent(event)) return FALSE;
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  os::EndTerminalSequences();  // after the farewell, which the console's sequences show
   os::ExitAtOnce(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 128 + 2 : 128 + 1);
 }
 
