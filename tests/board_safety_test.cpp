@@ -224,7 +224,7 @@ TEST(BoardSafety, StopBeforeEveryFileOperationLeavesNoTemporary) {
   for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
     Board board;
     PrepareBoard(board, news.original);
-    completed = !StoppedAt(board, std::to_string(operation));
+    completed = StoppedAt(board, std::to_string(operation)).status != 255;
     std::string what = "stopped before operation " + std::to_string(operation);
     testing::ExpectTidy(board, what);
     const std::string newsLeft = board.read("news.txt");
@@ -251,8 +251,16 @@ TEST(BoardSafety, StopBeforeEveryFileOperationLeavesNoTemporary) {
 // same file (it holds it locked): this run's own temporaries go, and the
 // other run's stays as it is.
 TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
+  struct Case {
+    std::string held;
+    const char* reached;  // what the report shows of the run up to the stop
+  };
+  const Case cases[] = {
+      {"news.tmp", "Activated by"},  // the heading: past the host start-up and its waits
+      {".news.asc.tmp", "Creating NEWS"},
+  };
   const News news = MakeNews(6);
-  for (const std::string held : {"news.tmp", ".news.asc.tmp"}) {
+  for (const auto& [held, reached] : cases) {
     Board board;
     PrepareBoard(board, news.original);
     const std::string writing = "being written by another run\r\n";
@@ -260,9 +268,10 @@ TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
     int fd = os::Open(board.file(held), O_RDWR);
     ASSERT_GE(fd, 0) << held;
     ASSERT_EQ(os::TryLockOpenFile(fd), 0) << held;
-    bool stopped = StoppedAt(board, "wait");
+    testing::ProgramResult run = StoppedAt(board, "wait");
     os::Close(fd);
-    EXPECT_TRUE(stopped) << held;
+    EXPECT_EQ(run.status, 255) << held;
+    EXPECT_NE(run.err.find(reached), std::string::npos) << held << ": the stop came too early\n" << run.err;
     EXPECT_EQ(board.read(held), writing) << held;
     testing::ExpectTidy(board, held, held);
     EXPECT_EQ(board.read("news.txt"), news.original) << held;

@@ -18,8 +18,8 @@ void ArmCrashInjector(long crashAt);
 // operation: the stop is taken then, or where the stop signals are released
 // when they are held (signals.h). The operation itself goes ahead.
 void ArmStopInjector(long stopAt);
-// Stops the run so as it first waits (a wait of machine.h): while it waits
-// for a file that another program or another run holds.
+// Stops the run as a Ctrl-C would at its first wait (WaitMilliseconds of
+// machine.h): while it waits for a file that another program or run holds.
 void ArmStopAtFirstWait();
 // Called by every wait.
 void TakeInjectedStopAtWait();

@@ -115,11 +115,9 @@ bool KilledBeforeOperation(const Board& board, long operation) {
   return run.status == kKilledStatus;
 }
 
-bool StoppedAt(const Board& board, const std::string& at) {
-  ProgramResult run =
-      RunProgram(CRASHING_BULLETIX_BINARY,
-                 ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_STOP_AT", at}}});
-  return run.status == 255;
+ProgramResult StoppedAt(const Board& board, const std::string& at) {
+  return RunProgram(CRASHING_BULLETIX_BINARY,
+                    ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_STOP_AT", at}}});
 }
 
 #if !defined(_WIN32)
