@@ -1,7 +1,8 @@
 // The board's safety as a busy machine or a bad moment tests it, on every
-// system the program runs on: runs at once on one board, and a crash before
-// any file operation. Whatever happens, every item is once in the news file
-// or the archive, no bulletin is ever torn, and the board is left tidy.
+// system the program runs on: runs at once on one board, and a crash or a
+// Ctrl-C before any file operation. Whatever happens, every item is once in
+// the news file or the archive, no bulletin is ever torn, and the board is
+// left tidy.
 // (What only a POSIX system can plant or do is in board_safety_posix_test.cpp.)
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os_calls.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/safety_board.h"
@@ -36,6 +38,7 @@ using testing::PrepareBoard;
 using testing::ReadBulletins;
 using testing::RunAtOnce;
 using testing::ScratchDir;
+using testing::StoppedAt;
 using testing::WriteControl;
 
 // --- Runs at once ---------------------------------------------------------
@@ -203,6 +206,77 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {
     }
     EXPECT_TRUE(completed);
     EXPECT_GT(operation, 5) << "hardly a run was killed: the crash injector of the test build is not armed";
+  }
+}
+
+// --- A stop at any moment ------------------------------------------------
+
+// Ctrl-C in the moment before each file operation of a maintenance run in
+// turn: the run ends with 255 and leaves the board as it was, its additions
+// to the archive undone, or maintained once the news file is replaced; and
+// never a maintained copy, a bulletin's temporary or a journal, not even in
+// the moment after a temporary is made.
+TEST(BoardSafety, StopBeforeEveryFileOperationLeavesNoTemporary) {
+  const News news = MakeNews(9);
+  const std::vector<std::string> ofOriginal = BulletinsOf(news.original);
+  bool completed = false;
+  long operation = 1;
+  for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
+    Board board;
+    PrepareBoard(board, news.original);
+    completed = StoppedAt(board, std::to_string(operation)).status != 255;
+    std::string what = "stopped before operation " + std::to_string(operation);
+    testing::ExpectTidy(board, what);
+    const std::string newsLeft = board.read("news.txt");
+    if (newsLeft == news.original && !completed) {
+      EXPECT_EQ(board.read("news.old"), kArchived) << what;
+    } else {
+      EXPECT_EQ(newsLeft, news.maintained) << what;
+      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
+    }
+    std::vector<std::string> bulletinsLeft = ReadBulletins(board);
+    for (std::size_t i = 0; i < kBulletins.size(); ++i) {
+      if (completed) {
+        EXPECT_EQ(bulletinsLeft[i], ofOriginal[i]) << what << kBulletins[i];
+      } else {
+        EXPECT_TRUE(bulletinsLeft[i] == kOldBulletin || bulletinsLeft[i] == ofOriginal[i]) << what << kBulletins[i];
+      }
+    }
+  }
+  EXPECT_TRUE(completed) << "no run got to its end, the last stopped before operation " << operation;
+  EXPECT_GT(operation, 20) << "hardly a run was stopped: the stop injector of the test build is not armed";
+}
+
+// Ctrl-C while the run waits for the temporary of another run that writes the
+// same file (it holds it locked): this run's own temporaries go, and the
+// other run's stays as it is.
+TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
+  struct Case {
+    std::string held;
+    const char* reached;  // what the report shows of the run up to the stop
+  };
+  const Case cases[] = {
+      {"news.tmp", "Activated by"},  // the heading: past the host start-up and its waits
+      {".news.asc.tmp", "Creating NEWS"},
+  };
+  const News news = MakeNews(6);
+  for (const auto& [held, reached] : cases) {
+    Board board;
+    PrepareBoard(board, news.original);
+    const std::string writing = "being written by another run\r\n";
+    board.write(held, writing);
+    int fd = os::Open(board.file(held), O_RDWR);
+    ASSERT_GE(fd, 0) << held;
+    ASSERT_EQ(os::TryLockOpenFile(fd), 0) << held;
+    testing::ProgramResult run = StoppedAt(board, "wait");
+    os::Close(fd);
+    EXPECT_EQ(run.status, 255) << held;
+    EXPECT_NE(run.err.find(reached), std::string::npos) << held << ": the stop came too early\n" << run.err;
+    EXPECT_EQ(board.read(held), writing) << held;
+    testing::ExpectTidy(board, held, held);
+    EXPECT_EQ(board.read("news.txt"), news.original) << held;
+    EXPECT_EQ(board.read("news.old"), kArchived) << held;
+    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << held;
   }
 }
 

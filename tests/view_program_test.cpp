@@ -16,6 +16,7 @@
 #endif
 #include "view/bulletin_decoder.h"
 #include "view/png_picture.h"
+#include "view/terminal_pager.h"
 #include "view/terminal_render.h"
 
 namespace bulletix::view {
@@ -182,6 +183,39 @@ TEST(ViewProgram, ColoursOnATerminalAreTheScreensColours) {
   EXPECT_EQ(View(board, {"--no-colour", "news.ans"}).out.find('\x1b'), std::string::npos);
 }
 #endif
+
+// What each kind of standard output is shown: a terminal that takes control
+// sequences gets colours (unless NO_COLOR) and its screens cleared; a console
+// that takes none (an old Windows console) gets plain text, even with
+// --colour, and still pauses; a pipe gets colours and pauses only when asked.
+TEST(ViewProgram, ThePagerShowsWhatStandardOutputTakes) {
+  struct Case {
+    TerminalOutput output;
+    Choice colour;
+    bool noColour;
+    bool clears;
+    bool pauses;
+    bool colours;
+  };
+  const Case cases[] = {
+      {TerminalOutput::kSequences, Choice::kAuto, false, true, true, true},
+      {TerminalOutput::kSequences, Choice::kAuto, true, true, true, false},
+      {TerminalOutput::kPlainText, Choice::kAuto, false, false, true, false},
+      {TerminalOutput::kPlainText, Choice::kOn, false, false, true, false},
+      {TerminalOutput::kNone, Choice::kAuto, false, false, false, false},
+      {TerminalOutput::kNone, Choice::kOn, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    ViewOptions options;
+    options.colour = c.colour;
+    Pager pager = PagerFor(options, c.output, c.noColour);
+    std::string what = "output " + std::to_string(static_cast<int>(c.output)) + ", colour choice " +
+                       std::to_string(static_cast<int>(c.colour)) + (c.noColour ? ", NO_COLOR" : "");
+    EXPECT_EQ(pager.onTerminal, c.clears) << what;
+    EXPECT_EQ(pager.pause, c.pauses) << what;
+    EXPECT_EQ(pager.colour, c.colours) << what;
+  }
+}
 
 // Runs bulletix-view with `answers` piped into its standard input.
 ProgramResult ViewWithInput(const Board& board, const std::string& answers, std::vector<std::string> args) {

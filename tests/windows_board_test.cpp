@@ -1,13 +1,16 @@
 // What the Windows backend does of its own, end to end on scratch boards: a
 // bulletin and the news file replaced (MoveFileExW) once a BBS that holds
 // them open for reading lets them go, the maintenance lock refusing a second
-// run, and names found in whatever case the board's files have.
+// run, names found in whatever case the board's files have, and a read-only
+// file, which Windows does not erase, in the empty-news clean-up.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "news/news_maintenance.h"
@@ -131,6 +134,70 @@ TEST(WindowsBoard, NamesAreFoundInAnyCaseAndKeepTheirs) {
   EXPECT_NE(board.read("news.ans"), "yesterday's bulletin");
   EXPECT_EQ(board.read("News.Txt"), Item(DaysFromToday(1), "New"));
   EXPECT_EQ(board.read("news.old"), Item(DaysFromToday(-1), "Old"));
+}
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+  std::wstring wide(path.begin(), path.end());  // the scratch paths are ASCII
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+}
+
+// The board's entries in lower case: a file put back under its name takes
+// the spelling of the settings.
+std::vector<std::string> EntriesInLowerCase(const Board& board) {
+  std::vector<std::string> entries = board.entries();
+  for (std::string& entry : entries) {
+    for (char& c : entry) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Windows erases no read-only file. The empty-news clean-up stops at a
+// read-only bulletin with runtime error 5: the bulletins erased before it
+// stay erased, it and the ones after it stay, and so does the news file. A
+// read-only news file stays where it is, empty, and so does one that an
+// earlier run left set aside. Once the file is writable again the next run
+// finishes the clean-up.
+TEST(WindowsBoard, AReadOnlyFileStopsTheEmptyNewsCleanUp) {
+  struct Case {
+    const char* readOnly;
+    const char* planted;  // the name it has before the run
+    const char* report;
+    const char* words;
+    std::vector<std::string> left;
+  };
+  const char* const kNewsFileStays = "bulletix: cannot erase the empty news file NEWS.TXT: permission denied (error 5)";
+  const Case cases[] = {
+      {"news.asc",
+       "news.asc",
+       "Runtime error 005 at 0002:0030.\r\n",
+       "bulletix: cannot erase, as there is no news, an old bulletin NEWS.asc: permission denied (error 5)",
+       {"bulletix.ctl", "news.asc", "news.avt", "news.txt"}},
+      {"news.txt", "news.txt", "Runtime error 005 at 0002:0031.\r\n", kNewsFileStays, {"bulletix.ctl", "news.txt"}},
+      {"news.txt",
+       ".news.txt.empty",
+       "Runtime error 005 at 0002:0031.\r\n",
+       kNewsFileStays,
+       {"bulletix.ctl", "news.txt"}},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.control({"ANSPATH news", "ANSEXT", "ASCPATH news", "ASCEXT", "AVTPATH news", "AVTEXT", "NEWSPATH news.txt",
+                   "SEPARATOR *****", "RUNMAINT YES"});
+    board.write(std::string_view(c.planted) == c.readOnly ? "news.txt" : c.planted, "");
+    for (const char* bulletin : {"news.ans", "news.asc", "news.avt"}) board.write(bulletin, "yesterday's bulletin");
+    SetReadOnly(board.file(c.planted), true);
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 5) << c.planted;
+    EXPECT_EQ(run.out, c.report) << c.planted;
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+    EXPECT_EQ(EntriesInLowerCase(board), c.left) << c.planted;
+
+    SetReadOnly(board.file(c.readOnly), false);
+    run = board.run();
+    EXPECT_EQ(run.status, 0) << c.planted << ": " << run.out << run.err;
+    EXPECT_EQ(EntriesInLowerCase(board), std::vector<std::string>{"bulletix.ctl"}) << c.planted;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifdef BULLETIX_TESTING
 
 #include "platform/os_calls.h"
+#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -13,6 +14,8 @@ struct FaultPlan {
   bool persistent = false;
   long counted = 0;
   long crashAt = 0;  // 0: never
+  long stopAt = 0;   // 0: never
+  bool stopAtFirstWait = false;
 };
 FaultPlan plan;
 void (*afterRename)(const char*) = nullptr;
@@ -25,6 +28,22 @@ void ArmCrashInjector(long crashAt) {
   plan.crashAt = crashAt;
 }
 
+void ArmStopInjector(long stopAt) {
+  plan = FaultPlan{};
+  plan.stopAt = stopAt;
+}
+
+void ArmStopAtFirstWait() {
+  plan = FaultPlan{};
+  plan.stopAtFirstWait = true;
+}
+
+void TakeInjectedStopAtWait() {
+  if (!plan.stopAtFirstWait) return;
+  plan.stopAtFirstWait = false;
+  StopAsCtrlCDoes();
+}
+
 void DisarmFaultInjector() { plan = FaultPlan{}; }
 
 long CountedFileOperations() { return plan.counted; }
@@ -32,6 +51,7 @@ long CountedFileOperations() { return plan.counted; }
 int TakeInjectedFault() {
   ++plan.counted;
   if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
+  if (plan.stopAt != 0 && plan.counted == plan.stopAt) StopAsCtrlCDoes();
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;

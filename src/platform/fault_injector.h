@@ -14,6 +14,15 @@ void ArmFaultInjector(long failAt, int err, bool persistent);
 // the Nth file operation happen, as a crash or a power cut between two
 // operations would: for a child process that a test then looks after.
 void ArmCrashInjector(long crashAt);
+// Stops the run as a Ctrl-C would, in the moment before the Nth file
+// operation: the stop is taken then, or where the stop signals are released
+// when they are held (signals.h). The operation itself goes ahead.
+void ArmStopInjector(long stopAt);
+// Stops the run as a Ctrl-C would at its first wait (WaitMilliseconds of
+// machine.h): while it waits for a file that another program or run holds.
+void ArmStopAtFirstWait();
+// Called by every wait.
+void TakeInjectedStopAtWait();
 void DisarmFaultInjector();
 // File operations seen since the injector was last armed or disarmed.
 long CountedFileOperations();

@@ -155,7 +155,12 @@ int TryEraseIfEmpty(std::string_view name) {
   bool alone = os::TakeWriteLease(fd) == 0;
   bool inUse = !alone && (errno == EAGAIN || errno == EBUSY);
   if (!inUse && SizeOf(fd) == 0) {
-    if (os::Unlink(aside) != 0) error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (os::Unlink(aside) != 0) {
+      // What cannot be erased (a read-only file, on Windows) goes back under
+      // its name.
+      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+      os::RenameNoReplace(aside, target);
+    }
     // An editor that wrote into the file itself in the moment before the
     // unlink: its text is saved under the name again.
     if (error == kDosOk && SizeOf(fd) > 0) SaveContent(fd, target);
@@ -183,10 +188,8 @@ bool RestoreFileSetAside(std::string_view name) {
   if (fd < 0) return true;  // nothing aside (or nothing of this program's)
   std::int64_t size = SizeOf(fd);
   os::Discard(fd);
-  if (size == 0) {
-    os::Unlink(aside);
-    return true;
-  }
+  // An empty one goes; one that cannot (read-only, on Windows) goes back.
+  if (size == 0 && (os::Unlink(aside) == 0 || errno == ENOENT)) return true;
   return os::RenameNoReplace(aside, target) == 0;
 }
 

@@ -50,11 +50,13 @@ int TryErase(std::string_view name);
 void EraseFile(std::string_view name, IoSite site);
 // Erases the file a name leads to only if it is empty at the moment of the
 // erase: it is renamed aside, looked at and removed, or put back when it
-// holds something (an editor saved it meanwhile). Links as for TryErase.
+// holds something (an editor saved it meanwhile) or cannot be removed (a
+// read-only file on Windows: 5). Links as for TryErase.
 int TryEraseIfEmpty(std::string_view name);
-// Puts back a file that an erase left aside when the run was killed: where
-// its name is free again it goes back, an empty one goes, and one whose name
-// has been taken since is left for the sysop (the answer is then false).
+// Puts back a file that an erase left aside when the run was killed: an
+// empty one goes (or, when it cannot, goes back), another one goes back where
+// its name is free again, and one whose name has been taken since is left for
+// the sysop (the answer is then false).
 bool RestoreFileSetAside(std::string_view name);
 
 // Plans writing the named file by replacement (text_file.h): the file a

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/fault_injector.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -65,6 +66,7 @@ void ReplaceWaitsForTesting(std::function<void(int)> replacement) { waitReplacem
 
 void WaitMilliseconds(int milliseconds) {
 #ifdef BULLETIX_TESTING
+  TakeInjectedStopAtWait();
   if (waitReplacement) {
     waitReplacement(milliseconds);
     return;

@@ -9,6 +9,8 @@
 #include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
+#include "platform/rollback.h"
+#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -103,35 +105,70 @@ int SyncDirectoryOf(const std::string& hostPath) {
   return error;
 }
 
-int CreateTemporaryFile(const std::string& hostPath, int& fd) {
+namespace {
+
+enum class Making { kMade, kNameTaken, kLost, kFailed };
+
+// One attempt at making the temporary: new, locked and still under its name,
+// it is this run's. A run clearing a leftover may have taken it for one in
+// the moment before the lock, and then removes it: it is lost.
+Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
+  int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (created < 0) {
+    if (errno == EEXIST) return Making::kNameTaken;
+    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    return Making::kFailed;
+  }
+  if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
+    int err = errno;
+    if (err != EAGAIN && err != EACCES) {
+      os::RawUnlink(hostPath.c_str());  // what it just made goes, whatever else fails
+      os::Discard(created);
+      error = DosErrorFromErrno(err, HostCallKind::kOpen);
+      return Making::kFailed;
+    }
+  } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
+    fd = created;
+    return Making::kMade;
+  } else if (named < 0) {
+    int err = errno;
+    os::RawUnlink(hostPath.c_str());
+    os::Discard(created);
+    error = DosErrorFromErrno(err, HostCallKind::kOpen);
+    return Making::kFailed;
+  }
+  os::Discard(created);
+  return Making::kLost;
+}
+
+// MakeAndLock, and for a registered temporary its slot marked made in the
+// same step: a stop that comes meanwhile waits for the mark, and then finds
+// the file the run's own and removes it. None of it waits.
+Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
+  if (slot < 0) return MakeAndLock(hostPath, fd, error);
+  HeldStopSignals held = HoldStopSignals();
+  Making made = MakeAndLock(hostPath, fd, error);
+  if (made == Making::kMade) SetTemporaryMade(slot, true);
+  ReleaseStopSignals(held);
+  return made;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   int waited = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    if (created >= 0) {
-      // Locked and still under its name, it is this run's: a run clearing a
-      // leftover may have taken it for one in the moment before the lock,
-      // and then removes it.
-      if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
-        int err = errno;
-        if (err != EAGAIN && err != EACCES) {
-          os::RawUnlink(hostPath.c_str());  // what it just made goes, whatever else fails
-          os::Discard(created);
-          return DosErrorFromErrno(err, HostCallKind::kOpen);
-        }
-      } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
-        fd = created;
-        return kDosOk;
-      } else if (named < 0) {
-        int err = errno;
-        os::RawUnlink(hostPath.c_str());
-        os::Discard(created);
-        return DosErrorFromErrno(err, HostCallKind::kOpen);
-      }
-      os::Discard(created);
-      continue;
-    }
-    if (errno != EEXIST) return DosErrorFromErrno(errno, HostCallKind::kOpen);
     int error = kDosOk;
+    switch (MakeOnce(hostPath, slot, fd, error)) {
+      case Making::kMade:
+        return kDosOk;
+      case Making::kFailed:
+        return error;
+      case Making::kLost:
+        continue;
+      case Making::kNameTaken:
+        break;
+    }
     switch (ClearLeftover(hostPath, error)) {
       case Leftover::kRemoved:
         break;

@@ -35,8 +35,11 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // is a temporary a killed run left, something planted, or the temporary of
 // another run that writes the same file: the first two are removed (a link
 // itself, never what it points to), the last is waited for, at most
-// kTemporaryWaitMilliseconds, before the answer is 5.
-int CreateTemporaryFile(const std::string& hostPath, int& fd);
+// kTemporaryWaitMilliseconds, before the answer is 5. With the `slot` of the
+// name registered for the run's endings (rollback.h), the file is marked the
+// run's own in the step that makes it, and never before: an ending removes
+// it from that moment on, and never removes what another run has there.
+int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 
 // Whether `hostPath` names the open file `fd` (no link followed): 1 when it
 // does, 0 when it names another file or none, -1 with errno set when either

@@ -316,7 +316,13 @@ bool RawWriteAll(int fd, const void* buffer, std::size_t size) {
   return true;
 }
 
+bool WriteStandardStream(int fd, const void* buffer, std::size_t size) { return RawWriteAll(fd, buffer, size); }
+
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+// A terminal takes the sequences as it is: there is no mode to change.
+bool StartTerminalSequences(int /*fd*/) { return true; }
+void EndTerminalSequences() {}
 
 ssize_t RawRead(int fd, void* buffer, std::size_t size) {
   ssize_t n;

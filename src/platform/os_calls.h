@@ -117,8 +117,19 @@ int AccessError(const std::string& path, int mode);
 // Writes all of `size` bytes to `fd`, as WriteAll does, without asking the
 // fault injector: for the standard streams, which are no file operation.
 bool RawWriteAll(int fd, const void* buffer, std::size_t size);
+// Writes all of `size` bytes to the standard stream `fd`, as RawWriteAll
+// does; a Windows console gets the text as UTF-16 (UTF-8, or code page 437
+// where it is not UTF-8), so its glyphs show whatever the console's code page.
+bool WriteStandardStream(int fd, const void* buffer, std::size_t size);
 // True when `fd` is a terminal.
 bool IsTerminal(int fd);
+// Readies the terminal `fd` for control sequences: true when it takes them
+// (a POSIX terminal as it is; a Windows console once its virtual-terminal
+// processing is on), false for a Windows console that refuses to (one older
+// than Windows 10). EndTerminalSequences gives the console the mode it had;
+// it may be called from a stop handler, on any thread.
+bool StartTerminalSequences(int fd);
+void EndTerminalSequences();
 // Reads from `fd` as Read does, without asking the fault injector: for the
 // standard streams and the terminal.
 ssize_t RawRead(int fd, void* buffer, std::size_t size);

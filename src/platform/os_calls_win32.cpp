@@ -7,6 +7,7 @@
 // is not UTF-8 is taken as code page 437, the program's own character set.
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -682,10 +683,38 @@ bool RawWriteAll(int fd, const void* buffer, std::size_t size) {
   return WriteWhole(handle, buffer, size);
 }
 
+bool WriteStandardStream(int fd, const void* buffer, std::size_t size) {
+  if (!IsNativeConsole(fd)) return RawWriteAll(fd, buffer, size);
+  return WriteNativeConsole(fd, std::string(static_cast<const char*>(buffer), size));
+}
+
 bool IsTerminal(int fd) {
   HANDLE handle = HandleOf(fd);
   DWORD mode = 0;
   return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode);
+}
+
+namespace {
+// The console whose mode StartTerminalSequences changed, and its mode before:
+// EndTerminalSequences may run on the stop handler's thread.
+std::atomic<HANDLE> sequencesConsole{nullptr};
+std::atomic<DWORD> modeBeforeSequences{0};
+}  // namespace
+
+bool StartTerminalSequences(int fd) {
+  HANDLE handle = HandleOf(fd);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(handle, &mode) || (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
+  // A console older than Windows 10 refuses the mode it does not know.
+  if (!::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+  modeBeforeSequences.store(mode);
+  sequencesConsole.store(handle);
+  return true;
+}
+
+void EndTerminalSequences() {
+  if (HANDLE handle = sequencesConsole.exchange(nullptr); handle != nullptr)
+    ::SetConsoleMode(handle, modeBeforeSequences.load());
 }
 
 ssize_t RawRead(int fd, void* buffer, std::size_t size) {

@@ -48,8 +48,20 @@ std::string keptName;
 std::string keptNewsName;
 bool undoSaidByTheRun = false;
 
+// A temporary's slot. Its state is one atomic word (lock-free, so a signal
+// handler and the Windows stop handler's thread may read it): free, named
+// (registered, but what stands at the path is not this run's), or made (the
+// run's own file, which an ending removes). The path is written before the
+// state that makes it count.
+enum TemporaryState : int { kFree = 0, kNamed = 1, kMade = 2 };
+static_assert(std::atomic<int>::is_always_lock_free, "the stop handlers read a temporary's state");
+struct TemporarySlot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX] = {};
+};
+
 constexpr int kTemporarySlots = 8;
-SignalSafePath temporaries[kTemporarySlots];
+TemporarySlot temporaries[kTemporarySlots];
 
 }  // namespace
 
@@ -117,18 +129,29 @@ void EndGrowthAfterSignal() {
 }
 
 int RegisterTemporary(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    if (temporaries[slot].used == 0) return Store(temporaries[slot], hostPath) ? slot : -1;
+    TemporarySlot& temporary = temporaries[slot];
+    if (temporary.state.load() != kFree) continue;
+    std::memcpy(temporary.path, hostPath.c_str(), hostPath.size() + 1);
+    temporary.state.store(kNamed);
+    return slot;
   }
   return -1;
 }
 
+void SetTemporaryMade(int slot, bool made) {
+  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].state.store(made ? kMade : kNamed);
+}
+
 void ForgetTemporary(int slot) {
-  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].used = 0;
+  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].state.store(kFree);
 }
 
 void RemoveTemporaries() {
-  for (SignalSafePath& slot : temporaries) Remove(slot);
+  for (TemporarySlot& temporary : temporaries) {
+    if (temporary.state.exchange(kFree) == kMade) os::RawUnlink(temporary.path);
+  }
 }
 
 }  // namespace bulletix

@@ -57,12 +57,19 @@ std::string_view KeptNewsName();
 // EndGrowth from a signal handler.
 void EndGrowthAfterSignal();
 
-// A temporary file of the run (its host path); returns its slot, or -1 when
-// every slot is taken.
+// A temporary file of the run (its host path), registered before it is made;
+// returns its slot, or -1 when every slot is taken. Until SetTemporaryMade
+// says the run made it, what stands at the name is not the run's: another
+// run's temporary that this one waits for, or nothing yet.
 int RegisterTemporary(const std::string& hostPath);
+// Whether the file at the slot's name is one this run made (and has not put
+// in place): only such a file is removed by an ending. Set in the step that
+// makes the file, with the stop signals held (CreateTemporaryFile).
+void SetTemporaryMade(int slot, bool made);
 // The file has been put in place, or removed: it is no longer the run's.
 void ForgetTemporary(int slot);
-// Removes every temporary file still registered; safe in a signal handler.
+// Removes every temporary file this run made and still has, and frees every
+// slot; safe in a signal handler and in the Windows stop handler's thread.
 void RemoveTemporaries();
 
 }  // namespace bulletix

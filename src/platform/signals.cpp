@@ -53,6 +53,10 @@ HeldStopSignals HoldStopSignals() {
 
 void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
 
+#ifdef BULLETIX_TESTING
+void StopAsCtrlCDoes() { ::raise(SIGINT); }
+#endif
+
 }  // namespace bulletix
 
 namespace bulletix {
@@ -66,6 +70,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler
 
 extern "C" void EndProcessOnStopSignal(int signal) {
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  os::EndTerminalSequences();
   os::ExitAtOnce(128 + signal);
 }
 

@@ -31,6 +31,12 @@ struct HeldStopSignals {
 HeldStopSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldStopSignals& held);
 
+#ifdef BULLETIX_TESTING
+// Test builds: a Ctrl-C as the system delivers it, to the process itself (a
+// SIGINT; on Windows the stop handler called on a thread of its own).
+void StopAsCtrlCDoes();
+#endif
+
 }  // namespace bulletix
 
 namespace bulletix {
@@ -39,6 +45,7 @@ namespace bulletix {
 // SIGHUP end the process at once with status 128 + the signal. The farewell
 // last given to SetStopFarewell (a static text, or nullptr for none) is
 // written to standard output first: a terminal gets its own colours back.
+// Then a console readied by StartTerminalOutput gets back its own mode.
 void EndProcessOnStopSignals();
 void SetStopFarewell(const char* text);
 

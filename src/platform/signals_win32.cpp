@@ -79,6 +79,21 @@ void ReleaseStopSignals(const HeldStopSignals& held) {
   if (held.previous == 0 && stopPending.load()) EndRunAfterStop();
 }
 
+#ifdef BULLETIX_TESTING
+namespace {
+DWORD WINAPI DeliverCtrlC(LPVOID /*unused*/) { return EndRunOnStopEvent(CTRL_C_EVENT) ? 0 : 1; }
+}  // namespace
+
+void StopAsCtrlCDoes() {
+  // Windows calls the handler on a thread of its own while the run goes on;
+  // this thread waits for it as the run would be suspended by it.
+  HANDLE thread = ::CreateThread(nullptr, 0, DeliverCtrlC, nullptr, 0, nullptr);
+  if (thread == nullptr) return;
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+}
+#endif
+
 }  // namespace bulletix
 
 namespace bulletix {
@@ -92,6 +107,7 @@ std::atomic<const char*> stopFarewell{nullptr};
 BOOL WINAPI EndProcessOnStopEvent(DWORD event) {
   if (!IsStopEvent(event)) return FALSE;
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  os::EndTerminalSequences();  // after the farewell, which the console's sequences show
   os::ExitAtOnce(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 128 + 2 : 128 + 1);
 }
 

@@ -10,10 +10,18 @@ constexpr std::size_t kKeptAnswerBytes = 64;
 }  // namespace
 
 bool WriteToStream(StandardStream stream, std::string_view text) {
-  return os::RawWriteAll(static_cast<int>(stream), text.data(), text.size());
+  return os::WriteStandardStream(static_cast<int>(stream), text.data(), text.size());
 }
 
 bool IsTerminal(StandardStream stream) { return os::IsTerminal(static_cast<int>(stream)); }
+
+TerminalOutput StartTerminalOutput() {
+  constexpr int kOutput = static_cast<int>(StandardStream::kOutput);
+  if (!os::IsTerminal(kOutput)) return TerminalOutput::kNone;
+  return os::StartTerminalSequences(kOutput) ? TerminalOutput::kSequences : TerminalOutput::kPlainText;
+}
+
+void EndTerminalOutput() { os::EndTerminalSequences(); }
 
 bool OpenTerminalForAnswers(AnswerSource& source) {
   int fd = os::OpenTerminalForReading();

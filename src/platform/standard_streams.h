@@ -21,6 +21,20 @@ inline bool WriteStandardError(std::string_view text) { return WriteToStream(Sta
 
 bool IsTerminal(StandardStream stream);
 
+// What standard output takes of what a pager shows a terminal.
+enum class TerminalOutput {
+  kNone,       // no terminal: a file or a pipe
+  kSequences,  // control sequences and UTF-8
+  kPlainText,  // a console that takes no control sequence (an old Windows console)
+};
+// Readies standard output for a pager's screens. A Linux terminal takes the
+// control sequences as it is; a Windows console is asked for its
+// virtual-terminal processing (kPlainText when it refuses), and its text
+// goes as UTF-16 whatever its code page. EndTerminalOutput, and a stop
+// (signals.h), give the console back the mode it had.
+TerminalOutput StartTerminalOutput();
+void EndTerminalOutput();
+
 // Where the answers to a pager's prompts come from: standard input, or the
 // program's terminal (/dev/tty) when standard input holds what is shown.
 struct AnswerSource {

@@ -279,26 +279,39 @@ int TryCutAtFinalCtrlZ(TextFile& file) {
   return error;
 }
 
+namespace {
+
+// Removes a temporary this run made, and its slot with it, in one step for
+// the stop signals: a stop never finds the name free again and still the
+// run's, when another run may have made its own file there.
+void RemoveMadeTemporary(int slot, const std::string& hostPath) {
+  HeldStopSignals held = HoldStopSignals();
+  os::RawUnlink(hostPath.c_str());
+  ForgetTemporary(slot);
+  ReleaseStopSignals(held);
+}
+
+}  // namespace
+
 int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(name, kMaxFileNameLength);
-  int fd = -1;
-  int error = CreateTemporaryFile(plan.temporary, fd);
-  if (error != kDosOk) return error;
+  // The name is registered before the file is made, so that no stop finds
+  // the file made and not yet registered for its removal.
   int slot = RegisterTemporary(plan.temporary);
-  // What it just made goes on any failure, whatever else fails.
-  if (slot < 0) {
-    os::RawUnlink(plan.temporary.c_str());
-    os::Discard(fd);
-    return FailWithCause(kTooManyOpenFiles, EMFILE);
+  if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
+  int fd = -1;
+  int error = CreateTemporaryFile(plan.temporary, fd, slot);
+  if (error != kDosOk) {
+    ForgetTemporary(slot);
+    return error;
   }
   // The new file keeps the old one's owner and group where this user may set
-  // them, and its mode.
+  // them, and its mode. What it just made goes on any failure.
   if (plan.old.exists) {
     if (int err = TakeOwnerAndMode(fd, plan.owner, plan.group, plan.mode); err != 0) {
       error = DosErrorFromErrno(err, HostCallKind::kOpen);
-      ForgetTemporary(slot);
-      os::RawUnlink(plan.temporary.c_str());
+      RemoveMadeTemporary(slot, plan.temporary);
       os::Discard(fd);
       return error;
     }
@@ -340,8 +353,7 @@ bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
 
 // Drops the temporary of a file that is not put in place.
 void DropTemporary(TextFile& file) {
-  os::RawUnlink(file.hostPath.c_str());
-  ForgetTemporary(file.temporarySlot);
+  RemoveMadeTemporary(file.temporarySlot, file.hostPath);
   file.end = 0;
   Release(file);
 }

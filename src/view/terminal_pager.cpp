@@ -42,6 +42,15 @@ void PauseIfDue(Pager& pager) {
 
 }  // namespace
 
+Pager PagerFor(const ViewOptions& options, TerminalOutput output, bool noColour) {
+  Pager pager;
+  pager.onTerminal = output == TerminalOutput::kSequences;
+  pager.pause = options.pause == Choice::kOn || (options.pause == Choice::kAuto && output != TerminalOutput::kNone);
+  pager.colour = output != TerminalOutput::kPlainText &&
+                 (options.colour == Choice::kOn || (options.colour == Choice::kAuto && pager.onTerminal && !noColour));
+  return pager;
+}
+
 void ShowLine(Pager& pager, const std::string& line) {
   if (pager.quit) return;
   PauseIfDue(pager);

@@ -7,6 +7,7 @@
 
 #include "platform/standard_streams.h"
 #include "view/screen_model.h"
+#include "view/view_options.h"
 
 namespace bulletix::view {
 
@@ -18,12 +19,19 @@ struct Pager {
   std::string pending;  // shown, not yet written: written before each prompt and by FlushPager
   bool pause = false;
   bool colour = false;
-  bool onTerminal = false;   // standard output is a terminal: screens are cleared
+  bool onTerminal = false;   // standard output is a terminal that takes control sequences: screens are cleared
   bool inputEchoes = false;  // standard input is a terminal too: an answered prompt is erased
   bool started = false;      // something has been shown
   bool quit = false;         // the viewer answered "q"
   int rowsOnScreen = 0;
 };
+
+// The pager for what standard output takes (StartTerminalOutput): by
+// default it pauses on a terminal, and sends colours to a terminal that
+// takes control sequences unless NO_COLOR is set (`noColour`); it clears
+// screens and erases answered prompts only there. A console that takes no
+// control sequence gets plain text, even with --colour.
+Pager PagerFor(const ViewOptions& options, TerminalOutput output, bool noColour);
 
 // A line of text of the viewer's own (the name of the next file).
 void ShowLine(Pager& pager, const std::string& line);

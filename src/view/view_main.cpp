@@ -130,14 +130,12 @@ int ViewMain(const std::vector<std::string>& args) {
     }
   }
 
-  bool onTerminal = IsTerminal(StandardStream::kOutput);
   bool drawOnTerminal = options.pngPath.empty() && options.htmlPath.empty() && !options.info;
-  Pager pager;
-  pager.onTerminal = onTerminal;
+  // A Windows console is readied for the control sequences (main gives it
+  // its mode back); one that refuses them is shown plain text.
+  TerminalOutput output = drawOnTerminal ? StartTerminalOutput() : TerminalOutput::kNone;
+  Pager pager = PagerFor(options, output, EnvironmentSet("NO_COLOR"));
   pager.inputEchoes = IsTerminal(StandardStream::kInput);
-  pager.pause = options.pause == Choice::kOn || (options.pause == Choice::kAuto && onTerminal);
-  pager.colour =
-      options.colour == Choice::kOn || (options.colour == Choice::kAuto && onTerminal && !EnvironmentSet("NO_COLOR"));
   if (drawOnTerminal && pager.colour) SetStopFarewell("\x1b[0m\n");  // a stop gives the terminal its colours back
   // While standard input holds a bulletin, the answers to the pauses come
   // from the terminal; without one there is nothing to pause for.
@@ -203,5 +201,7 @@ int ViewMain(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   bulletix::StartProcess();
   bulletix::EndProcessOnStopSignals();
-  return bulletix::view::ViewMain(std::vector<std::string>(argv + 1, argv + argc));
+  int status = bulletix::view::ViewMain(std::vector<std::string>(argv + 1, argv + argc));
+  bulletix::EndTerminalOutput();  // a console gets back the mode it had
+  return status;
 }

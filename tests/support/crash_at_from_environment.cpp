@@ -1,9 +1,12 @@
 // Linked into a test build of bulletix (bulletix_crash_at): before main
 // runs, BULLETIX_TEST_CRASH_AT=N arms the crash injector, so the process
 // kills itself before its Nth file operation, as a crash or a power cut
-// would end it. The safety tests start it as a process of its own on every
-// system, where fork is not to be had.
+// would end it; BULLETIX_TEST_STOP_AT=N stops it there as a Ctrl-C would, and
+// BULLETIX_TEST_STOP_AT=wait as it first waits.
+// The safety tests start it as a process of its own on every system, where
+// fork is not to be had.
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/fault_injector.h"
 
@@ -11,6 +14,13 @@ namespace {
 struct ArmFromEnvironment {
   ArmFromEnvironment() {
     if (const char* at = std::getenv("BULLETIX_TEST_CRASH_AT")) bulletix::ArmCrashInjector(std::atol(at));
+    if (const char* at = std::getenv("BULLETIX_TEST_STOP_AT")) {
+      if (std::string_view(at) == "wait") {
+        bulletix::ArmStopAtFirstWait();
+      } else {
+        bulletix::ArmStopInjector(std::atol(at));
+      }
+    }
   }
 };
 const ArmFromEnvironment arm;

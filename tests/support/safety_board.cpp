@@ -115,6 +115,11 @@ bool KilledBeforeOperation(const Board& board, long operation) {
   return run.status == kKilledStatus;
 }
 
+ProgramResult StoppedAt(const Board& board, const std::string& at) {
+  return RunProgram(CRASHING_BULLETIX_BINARY,
+                    ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_STOP_AT", at}}});
+}
+
 #if !defined(_WIN32)
 std::string LinkTarget(const std::string& path) {
   char text[4096];

@@ -60,6 +60,10 @@ bool KilledBeforeOperation(const Board& board, long operation);
 // The status of a run killed so: 128 + SIGKILL, as a shell gives it (the
 // Windows build ends itself with the same number).
 inline constexpr int kKilledStatus = 137;
+// Runs bulletix so, but stopped as a Ctrl-C would stop it: in the moment
+// before its Nth file operation (`at` "N"), or as it first waits (`at`
+// "wait"). Its status is 255 unless the run ended before it got that far.
+ProgramResult StoppedAt(const Board& board, const std::string& at);
 
 #if !defined(_WIN32)
 // The text of the symbolic link at `path` ("" when it is none).
