@@ -35,11 +35,20 @@ fi
 # environment says so (.ci/run does).
 cmake -S . -B "$build" -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# wine itself now and then fails to start a test program under a full load
+# (no output at all, in a hundredth of a second): what failed runs once more,
+# alone, and is named; a test that fails again fails the suite.
+log="$build/Testing/Temporary/LastTest.log"
+if ! ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
+  cp "$log" "$log.first"
+  failed="$(sed 's/^[0-9]*:/  /' "$build/Testing/Temporary/LastTestsFailed.log")"
+  ctest --test-dir "$build" --output-on-failure --rerun-failed
+  echo "these tests failed under wine and passed when run again:"
+  echo "$failed"
+  cat "$log.first" >>"$log"
+fi
 
-# Nothing may skip here either: every test that cannot apply on Windows is
-# compiled out, and the tools the rest need are there.
-skipped="$(grep -E '^\[  SKIPPED \] [A-Za-z]|^SKIPPED:' "$build/Testing/Temporary/LastTest.log" | sort -u || true)"
+skipped="$(grep -E '^\[  SKIPPED \] [A-Za-z]|^SKIPPED:' "$log" | sort -u || true)"
 if [ -n "$skipped" ]; then
   echo "$skipped"
   echo "these tests skipped in $build"

@@ -170,7 +170,8 @@ std::vector<Prediction> PredictionsOf(const std::string& finding, std::size_t ne
 // name lint gives it) carries that line.
 std::vector<Prediction> PredictionsOfRun(const ProgramResult& lint, const std::string& newsShown) {
   std::vector<Prediction> predictions;
-  std::regex atNewsLine("^" + newsShown + R"(:(\d+): warning: )");
+  // Windows names the news file as the settings spell it, Linux as the disk does.
+  std::regex atNewsLine("^" + newsShown + R"(:(\d+): warning: )", std::regex::icase);
   for (const std::string& line : SplitLines(lint.out + lint.err)) {
     bool finding = line.find(": warning: ") != std::string::npos || line.rfind("bulletix-lint: error: ", 0) == 0;
     if (!finding) continue;

@@ -344,6 +344,11 @@ TEST(EmptyNewsCleanup, AMissingNewsFileIsNamedWithWhatWasErased) {
     std::vector<std::pair<std::string, std::string>> env = {};
   };
   const std::string erasedBoth = ": no news, so NEWS.ANS and NEWS.ASC were erased";
+#if defined(_WIN32)
+  const std::string below = "{}/BBS";  // Windows names a directory as the settings spell it
+#else
+  const std::string below = "{}/bbs";  // the directory as it is on the disk
+#endif
   const Case cases[] = {
     {"both bulletins", "NEWS.TX", {"news.ans", "news.asc"}, "bulletix: no news file NEWS.TX in {}" + erasedBoth},
     {"one bulletin", "NEWS.TX", {"NEWS.ASC"}, "bulletix: no news file NEWS.TX in {}: no news, so NEWS.ASC was erased"},
@@ -354,7 +359,7 @@ TEST(EmptyNewsCleanup, AMissingNewsFileIsNamedWithWhatWasErased) {
     {"in a directory below",
      "BBS\\NEWS.TX",
      {"news.ans", "news.asc"},
-     "bulletix: no news file NEWS.TX in {}/bbs" + erasedBoth},
+     "bulletix: no news file NEWS.TX in " + below + erasedBoth},
     {"empty NEWSPATH", "", {"news.ans", "news.asc"}, "bulletix: no news file, as NEWSPATH is empty" + erasedBoth},
     {"empty news file", "NEWS.TXT", {"news.ans", "news.asc"}, "\xFE Finished processing News Items!"},
 #if !defined(_WIN32)  // drive letters mapped by a variable; a symbolic link
