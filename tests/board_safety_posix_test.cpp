@@ -625,6 +625,60 @@ TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
   EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
 }
 
+// --- A news file of more than one name -----------------------------------------
+
+// NEWS.TXT and NEWS2.TXT one file (a hard link), each the news file of a
+// control file: replacing one name would break the link, and each name's run
+// would archive the same items. Maintenance refuses it before anything is
+// written, the empty-news clean-up's erase included; a symbolic link is the
+// way to share a news file.
+TEST(BoardSafety, NewsFileWithAnotherNameIsNotMaintained) {
+  const News news = MakeNews(6);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool throughSymbolicLink;  // news.txt is a link to the file of two names
+  };
+  const Case cases[] = {
+      {"a second name", news.original, false},
+      {"an empty file of two names", "", false},
+      {"a symbolic link to a file of two names", news.original, true},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    PrepareBoard(board, c.text);
+    ::unlink(board.file("news.txt").c_str());
+    board.write("shared.txt", c.text);
+    ASSERT_EQ(::link(board.file("shared.txt").c_str(), board.file("news2.txt").c_str()), 0);
+    if (c.throughSymbolicLink) {
+      ASSERT_EQ(::symlink("shared.txt", board.file("news.txt").c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(board.file("shared.txt").c_str(), board.file("news.txt").c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(board.file("news2.txt").c_str(), &before), 0);
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 5) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, "Runtime error 005 at 0002:0040.\r\n") << c.what;
+    EXPECT_NE(run.err.find("bulletix: cannot maintain, as one of its names, the news file NEWS.TXT: it is one file "
+                           "with 2 names (hard links), and maintenance would break the link and archive its items "
+                           "under each name; make the other names symbolic links (error 5)\n"),
+              std::string::npos)
+        << c.what << ": " << run.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(board.file("news.txt").c_str(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the link is broken";
+    EXPECT_EQ(after.st_nlink, 2u) << c.what;
+    EXPECT_EQ(board.read("news2.txt"), c.text) << c.what;
+    EXPECT_EQ(board.read("news.old"), kArchived) << c.what;
+    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
+    for (const std::string& entry : board.entries())
+      EXPECT_TRUE(entry != "news.tmp" && entry != "news.jnl" && entry.find(".tmp") == std::string::npos &&
+                  entry.find(".empty") == std::string::npos)
+          << c.what << ": " << entry << " is left";
+  }
+}
+
 // --- Editor races on the empty-news clean-up ------------------------------
 
 // What happens in the moment the clean-up has set the empty news file aside.

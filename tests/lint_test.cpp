@@ -384,6 +384,18 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
   board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.old")));
   board.write("news.old", Joined(kCleanItem));
   EXPECT_EQ(RunLint(board).status, 0);
+
+  // A news file with a second name, which maintenance would break.
+  board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.txt", {"RUNMAINT YES"})));
+  board.write("news.txt", Joined(kCleanItem));
+  std::filesystem::create_hard_link(board.file("news.txt"), board.file("news2.txt"));
+  LintRun linked = RunLint(board);
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_TRUE(HasLine(linked.report,
+                      "bulletix.ctl:1: warning: NEWSPATH \"NEWS.TXT\" is one file with 2 names (hard links): news "
+                      "maintenance ends with runtime error 5 before writing anything; make the other names symbolic "
+                      "links"))
+      << linked.report;
 }
 
 TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {

@@ -197,6 +197,16 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(journal, archive);
   RestoreFileSetAside(newsPath);
+  // A news file with a second name (a hard link, NEWS2.TXT of another
+  // board) cannot be replaced without breaking the link, and each name's
+  // run would archive its items: the run ends before anything is written,
+  // the empty-news clean-up's erase included.
+  if (unsigned links = LinkCountOfName(newsPath); links > 1)
+    FailIo(FailWithWords(kAccessDenied, kCauseHardLinks,
+                         "it is one file with " + std::to_string(links) +
+                             " names (hard links), and maintenance would break the link and archive its items under "
+                             "each name; make the other names symbolic links"),
+           io_site::kNewsLinks, newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   // The copy goes over the file a write to the news file reaches: a trusted
   // link stays a link, and its target is replaced in its own directory; a

@@ -113,6 +113,12 @@ FileIdentity IdentityOfName(std::string_view name) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+unsigned LinkCountOfName(std::string_view name) {
+  os::FileStatus info{};
+  if (!StatExisting(name, info) || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<unsigned>(info.st_nlink);
+}
+
 bool AreSameFile(std::string_view nameA, std::string_view nameB) {
   FileIdentity a = IdentityOfName(nameA);
   return a.exists && a == IdentityOfName(nameB);

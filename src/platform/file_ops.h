@@ -39,6 +39,10 @@ inline FileIdentity IdentityOfTarget(const ReplacementPlan& plan) {
 // The file a host path leads to (links followed); exists is false when none.
 FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
+// How many names (hard links) the file a DOS name leads to has, links
+// followed; 0 when it leads to no regular file.
+unsigned LinkCountOfName(std::string_view name);
+
 // True when both names lead to one existing file (the same entry, whatever
 // the case of the names, or two links to it). A name that leads nowhere is no
 // file, so the answer is then false; opening it reports why.
