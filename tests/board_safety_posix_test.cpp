@@ -911,17 +911,28 @@ TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedN
   struct Case {
     const char* what;
     HeldLock lock;
-    int letGoAfter;  // 0: never
+    int letGoAfter;      // 0: never
+    bool sharedArchive;  // NEWS.OLD is a link to an archive another board shares
   };
   const Case cases[] = {
-      {"another run's, held all the time", {HeldLock::kRunsLock}, 0},
-      {"another run's, let go after a second", {HeldLock::kRunsLock}, 1000},
-      {"another program's, held all the time", {HeldLock::kProgramsLock, "nightly-backup"}, 0},
+      {"another run's, held all the time", {HeldLock::kRunsLock}, 0, false},
+      {"another run's, let go after a second", {HeldLock::kRunsLock}, 1000, false},
+      {"another program's, held all the time", {HeldLock::kProgramsLock, "nightly-backup"}, 0, false},
+      {"another board's run, on the archive both share", {HeldLock::kRunsLock}, 0, true},
+      {"another board's run, let go after a second", {HeldLock::kRunsLock}, 1000, true},
   };
   for (const Case& c : cases) {
     Board board;
     PrepareBoard(board, news.original, archive);
-    LockHolder holder(board.file(".news.old.lock"), c.lock);
+    ScratchDir shared;
+    std::string lockFile = board.file(".news.old.lock");
+    if (c.sharedArchive) {
+      shared.write("shared.old", archive);
+      ASSERT_EQ(::unlink(board.file("news.old").c_str()), 0);
+      ASSERT_EQ(::symlink(shared.file("shared.old").c_str(), board.file("news.old").c_str()), 0);
+      lockFile = shared.file(".shared.old.lock");  // where the other board's run takes it
+    }
+    LockHolder holder(lockFile, c.lock);
     ASSERT_TRUE(holder.held()) << c.what;
     long waited = 0;
     ReplaceWaitsForTesting([&waited, &holder, &c](int milliseconds) {
@@ -936,6 +947,7 @@ TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedN
       EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
       EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << c.what;
       ExpectTidy(board, c.what);  // the lock file went with the run that took it over
+      EXPECT_EQ(shared.entries(), std::vector<std::string>(c.sharedArchive ? 1 : 0, "shared.old")) << c.what;
       continue;
     }
     std::string holderWords = c.lock.kind == HeldLock::kRunsLock
@@ -952,7 +964,7 @@ TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedN
     EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
     EXPECT_EQ(board.read("news.old"), archive) << c.what;
     EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
-    ExpectTidy(board, c.what, ".news.old.lock");  // the holder's
+    ExpectTidy(board, c.what, c.sharedArchive ? "" : ".news.old.lock");  // the holder's
   }
 }
 
