@@ -346,21 +346,25 @@ int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
   for (int waited = 0;;) {
     int fd = -1;
     if (int error = OpenOrMakeLockFile(lockPath, archive, fd); error != kDosOk) return error;
-    if (fd < 0) return kDosOk;                              // made, locked and kept
-    if (os::TryLockOpenFile(fd) == 0 || errno == ENOLCK) {  // a file system without locks: nothing to wait for
-      // The holder removes the file before it lets go: the lock counts only
-      // while the name still leads to the file locked.
-      if (NamesOpenFile(lockPath, fd) == 1) {
-        KeepMaintenanceLock(fd, lockPath);
-        return kDosOk;
-      }
+    if (fd < 0) return kDosOk;  // made, locked and kept
+    // The holder removes the file before it lets go: the lock counts only
+    // while the name still leads to the file locked. Taken, it is kept for
+    // the ending in the same step.
+    HeldStopSignals held = HoldStopSignals();
+    bool locked = os::TryLockOpenFile(fd) == 0 || errno == ENOLCK;  // a file system without locks: no wait
+    int err = errno;
+    int named = locked ? NamesOpenFile(lockPath, fd) : 0;
+    if (named < 0) err = errno;
+    if (named == 1) KeepMaintenanceLock(fd, lockPath);
+    ReleaseStopSignals(held);
+    if (named == 1) return kDosOk;
+    if (locked && named == 0) {
       os::Close(fd);
       continue;
     }
-    if (errno != EAGAIN && errno != EACCES) {
-      int error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (locked || (err != EAGAIN && err != EACCES)) {
       os::Close(fd);
-      return error;
+      return DosErrorFromErrno(err, HostCallKind::kOther);
     }
     if (waited >= waitMilliseconds) {
       int error = LockTakenTooLong(fd);
