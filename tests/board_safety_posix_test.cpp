@@ -7,6 +7,7 @@
 // file outside the board is written, and the board is left tidy.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -625,6 +626,60 @@ TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
   EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
 }
 
+// --- A news file of more than one name -----------------------------------------
+
+// NEWS.TXT and NEWS2.TXT one file (a hard link), each the news file of a
+// control file: replacing one name would break the link, and each name's run
+// would archive the same items. Maintenance refuses it before anything is
+// written, the empty-news clean-up's erase included; a symbolic link is the
+// way to share a news file.
+TEST(BoardSafety, NewsFileWithAnotherNameIsNotMaintained) {
+  const News news = MakeNews(6);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool throughSymbolicLink;  // news.txt is a link to the file of two names
+  };
+  const Case cases[] = {
+      {"a second name", news.original, false},
+      {"an empty file of two names", "", false},
+      {"a symbolic link to a file of two names", news.original, true},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    PrepareBoard(board, c.text);
+    ::unlink(board.file("news.txt").c_str());
+    board.write("shared.txt", c.text);
+    ASSERT_EQ(::link(board.file("shared.txt").c_str(), board.file("news2.txt").c_str()), 0);
+    if (c.throughSymbolicLink) {
+      ASSERT_EQ(::symlink("shared.txt", board.file("news.txt").c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(board.file("shared.txt").c_str(), board.file("news.txt").c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(board.file("news2.txt").c_str(), &before), 0);
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, 5) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, "Runtime error 005 at 0002:0040.\r\n") << c.what;
+    EXPECT_NE(run.err.find("bulletix: cannot maintain, as one of its names, the news file NEWS.TXT: it is one file "
+                           "with 2 names (hard links), and maintenance would break the link and archive its items "
+                           "under each name; make the other names symbolic links (error 5)\n"),
+              std::string::npos)
+        << c.what << ": " << run.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(board.file("news.txt").c_str(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the link is broken";
+    EXPECT_EQ(after.st_nlink, 2u) << c.what;
+    EXPECT_EQ(board.read("news2.txt"), c.text) << c.what;
+    EXPECT_EQ(board.read("news.old"), kArchived) << c.what;
+    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
+    for (const std::string& entry : board.entries())
+      EXPECT_TRUE(entry != "news.tmp" && entry != "news.jnl" && entry.find(".tmp") == std::string::npos &&
+                  entry.find(".empty") == std::string::npos)
+          << c.what << ": " << entry << " is left";
+  }
+}
+
 // --- Editor races on the empty-news clean-up ------------------------------
 
 // What happens in the moment the clean-up has set the empty news file aside.
@@ -789,11 +844,19 @@ TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
 
 // --- A maintenance lock held long ---------------------------------------------
 
-// A child process that holds the write lock of the archive, as a run that
-// maintains the same news file does, until it is let go.
-class ArchiveLockHolder {
+// A child process that holds a lock on a file until it is let go: the lock of
+// the maintenance lock file, as a run that maintains the same news file does
+// (a lock of its open file, which names no process), or another program's
+// (a process's lock, which the system says the holder of); or, as another
+// user, a read lock on the archive, which anyone who can read it may take.
+struct HeldLock {
+  enum Kind { kRunsLock, kProgramsLock, kOtherUsersReadLock } kind;
+  const char* name = nullptr;  // the holder's process name, when set
+};
+
+class LockHolder {
  public:
-  explicit ArchiveLockHolder(const std::string& archive) {
+  LockHolder(const std::string& file, HeldLock how) {
     int ready[2];
     int release[2];
     if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
@@ -801,11 +864,15 @@ class ArchiveLockHolder {
     if (child_ == 0) {
       ::close(ready[0]);
       ::close(release[1]);
-      int fd = ::open(archive.c_str(), O_RDWR);
+      if (how.name != nullptr) ::prctl(PR_SET_NAME, how.name, 0, 0, 0);
+      bool reading = how.kind == HeldLock::kOtherUsersReadLock;
+      if (reading && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0))
+        ::_exit(1);
+      int fd = reading ? ::open(file.c_str(), O_RDONLY) : ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
       struct flock lock {};
-      lock.l_type = F_WRLCK;
+      lock.l_type = reading ? F_RDLCK : F_WRLCK;
       lock.l_whence = SEEK_SET;
-      if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
+      if (fd < 0 || ::fcntl(fd, how.kind == HeldLock::kRunsLock ? F_OFD_SETLK : F_SETLK, &lock) != 0) ::_exit(1);
       char byte = 'l';
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
       while (::read(release[0], &byte, 1) > 0) {
@@ -819,11 +886,12 @@ class ArchiveLockHolder {
     ::close(ready[0]);
     release_ = release[1];
   }
-  ~ArchiveLockHolder() { LetGo(); }
-  ArchiveLockHolder(const ArchiveLockHolder&) = delete;
-  ArchiveLockHolder& operator=(const ArchiveLockHolder&) = delete;
+  ~LockHolder() { LetGo(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
 
   bool held() const { return held_; }
+  pid_t pid() const { return child_; }
   void LetGo() {
     if (release_ < 0) return;
     ::close(release_);
@@ -840,37 +908,112 @@ class ArchiveLockHolder {
 TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedNothing) {
   const News news = MakeNews(6);
   const std::string archive = kArchived + "\x1a";
-  for (int letGoAfter : {0, 1000}) {  // 0: never
-    std::string what = letGoAfter == 0 ? "held all the time" : "let go after a second";
+  struct Case {
+    const char* what;
+    HeldLock lock;
+    int letGoAfter;      // 0: never
+    bool sharedArchive;  // NEWS.OLD is a link to an archive another board shares
+  };
+  const Case cases[] = {
+      {"another run's, held all the time", {HeldLock::kRunsLock}, 0, false},
+      {"another run's, let go after a second", {HeldLock::kRunsLock}, 1000, false},
+      {"another program's, held all the time", {HeldLock::kProgramsLock, "nightly-backup"}, 0, false},
+      {"another board's run, on the archive both share", {HeldLock::kRunsLock}, 0, true},
+      {"another board's run, let go after a second", {HeldLock::kRunsLock}, 1000, true},
+  };
+  for (const Case& c : cases) {
     Board board;
     PrepareBoard(board, news.original, archive);
-    ArchiveLockHolder holder(board.file("news.old"));
-    ASSERT_TRUE(holder.held());
+    ScratchDir shared;
+    std::string lockFile = board.file(".news.old.lock");
+    if (c.sharedArchive) {
+      shared.write("shared.old", archive);
+      ASSERT_EQ(::unlink(board.file("news.old").c_str()), 0);
+      ASSERT_EQ(::symlink(shared.file("shared.old").c_str(), board.file("news.old").c_str()), 0);
+      lockFile = shared.file(".shared.old.lock");  // where the other board's run takes it
+    }
+    LockHolder holder(lockFile, c.lock);
+    ASSERT_TRUE(holder.held()) << c.what;
     long waited = 0;
-    ReplaceWaitsForTesting([&waited, &holder, letGoAfter](int milliseconds) {
+    ReplaceWaitsForTesting([&waited, &holder, &c](int milliseconds) {
       waited += milliseconds;
-      if (letGoAfter != 0 && waited >= letGoAfter) holder.LetGo();
+      if (c.letGoAfter != 0 && waited >= c.letGoAfter) holder.LetGo();
     });
     testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
     ReplaceWaitsForTesting({});
-    if (letGoAfter != 0) {
-      EXPECT_EQ(run.status, 0) << what << ": " << run.report << run.console;
-      EXPECT_GE(waited, letGoAfter) << what;
-      EXPECT_EQ(board.read("news.txt"), news.maintained) << what;
-      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << what;
+    if (c.letGoAfter != 0) {
+      EXPECT_EQ(run.status, 0) << c.what << ": " << run.report << run.console;
+      EXPECT_GE(waited, c.letGoAfter) << c.what;
+      EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
+      EXPECT_EQ(board.read("news.old"), kArchived + news.expired) << c.what;
+      ExpectTidy(board, c.what);  // the lock file went with the run that took it over
+      EXPECT_EQ(shared.entries(), std::vector<std::string>(c.sharedArchive ? 1 : 0, "shared.old")) << c.what;
       continue;
     }
-    EXPECT_EQ(run.status, 5) << what;
-    EXPECT_EQ(run.report, "Runtime error 005 at 0002:002B.\r\n") << what;
+    std::string holderWords = c.lock.kind == HeldLock::kRunsLock
+                                  ? "another run is maintaining this news file"
+                                  : "process " + std::to_string(holder.pid()) + " (" + c.lock.name + ") holds it";
+    EXPECT_EQ(run.status, 5) << c.what;
+    EXPECT_EQ(run.report, "Runtime error 005 at 0002:002B.\r\n") << c.what;
     EXPECT_NE(run.console.find("bulletix: cannot take the lock that keeps maintenance runs apart on the .OLD archive "
-                               "NEWS.OLD: another run is maintaining this news file (error 5)\n"),
+                               "NEWS.OLD: " +
+                               holderWords + " (error 5)\n"),
               std::string::npos)
         << run.console;
-    EXPECT_GE(waited, kMaintenanceLockWaitMilliseconds) << what;
-    EXPECT_EQ(board.read("news.txt"), news.original) << what;
-    EXPECT_EQ(board.read("news.old"), archive) << what;
-    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << what;
-    ExpectTidy(board, what);
+    EXPECT_GE(waited, kMaintenanceLockWaitMilliseconds) << c.what;
+    EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
+    EXPECT_EQ(board.read("news.old"), archive) << c.what;
+    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin)) << c.what;
+    ExpectTidy(board, c.what, c.sharedArchive ? "" : ".news.old.lock");  // the holder's
+  }
+}
+
+// Anyone who may read a 0644 archive may lock it for reading: that holds
+// maintenance off no longer, as its lock is on a file only the archive's
+// writers can open. Seen while the run waits for a bulletin that another
+// run writes: the lock file's owner and mode are the archive's writers'.
+TEST(BoardSafety, OnlyTheArchivesWritersCanTakeTheMaintenanceLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  struct Case {
+    mode_t archiveMode;
+    mode_t lockMode;
+  };
+  for (const Case& c : {Case{0644, 0600}, Case{0664, 0660}, Case{0666, 0660}}) {
+    const News news = MakeNews(6);
+    Board board;
+    PrepareBoard(board, news.original);
+    ASSERT_EQ(::chown(board.file("news.old").c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ(::chmod(board.file("news.old").c_str(), c.archiveMode), 0);
+    LockHolder reader(board.file("news.old"), {HeldLock::kOtherUsersReadLock});
+    ASSERT_TRUE(reader.held());
+    // Another run writes the .ASC bulletin for a moment.
+    board.write(".news.asc.tmp", "being written by another run\r\n");
+    int writing = ::open(board.file(".news.asc.tmp").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(writing, F_OFD_SETLK, &lock), 0);
+    long waited = 0;
+    struct stat lockFile {};
+    bool seen = false;
+    ReplaceWaitsForTesting([&](int milliseconds) {
+      waited += milliseconds;
+      if (!seen) seen = ::lstat(board.file(".news.old.lock").c_str(), &lockFile) == 0;
+      ::close(writing);
+      ::unlink(board.file(".news.asc.tmp").c_str());
+    });
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    ReplaceWaitsForTesting({});
+    EXPECT_EQ(run.status, 0) << run.report << run.console;
+    EXPECT_LT(waited, kMaintenanceLockWaitMilliseconds) << "it waited for the reader";
+    EXPECT_EQ(board.read("news.txt"), news.maintained);
+    EXPECT_EQ(board.read("news.old"), kArchived + news.expired);
+    ASSERT_TRUE(seen) << "no lock file while the run went on";
+    EXPECT_TRUE(S_ISREG(lockFile.st_mode));
+    EXPECT_EQ(lockFile.st_mode & 07777, c.lockMode) << std::oct << c.archiveMode;
+    EXPECT_EQ(lockFile.st_uid, kOtherUser);
+    EXPECT_EQ(lockFile.st_gid, kOtherGroup);
+    ExpectTidy(board, "after the run");
   }
 }
 

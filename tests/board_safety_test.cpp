@@ -28,6 +28,7 @@ namespace {
 using testing::Board;
 using testing::BoardEntries;
 using testing::BulletinsOf;
+using testing::Item;
 using testing::kArchived;
 using testing::kBulletins;
 using testing::KilledBeforeOperation;
@@ -37,6 +38,7 @@ using testing::News;
 using testing::PrepareBoard;
 using testing::ReadBulletins;
 using testing::RunAtOnce;
+using testing::RunTestBuild;
 using testing::ScratchDir;
 using testing::StoppedAt;
 using testing::WriteControl;
@@ -278,6 +280,61 @@ TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
     EXPECT_EQ(board.read("news.old"), kArchived) << held;
     EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << held;
   }
+}
+
+// --- A clock outside the news file's years ----------------------------------
+
+// A machine without a clock boots in 1970 until the network sets the time.
+// Outside 1980 to 2107, the years a news date can hold, maintenance moves
+// nothing and the run ends before it touches the board; inside them, an item
+// whose expiry date is no date stays, even on the last day there is.
+TEST(BoardSafety, ClockOutsideTheNewsFilesYearsMovesNothing) {
+  const std::string expired = Item("01-01-2000", "Expired in 2000");
+  const std::string until2050 = Item("31-12-2050", "Current until 2050");
+  const std::string never = Item("31-02-1997", "No such day: never expires") + Item("", "No expiry date at all");
+  const std::string news = expired + until2050 + never;
+  struct Case {
+    const char* today;  // as the test clock takes it
+    const char* shown;  // as the run names it
+    std::string kept;   // what the news file holds after the run ("" for untouched)
+    std::string archived;
+  };
+  const Case cases[] = {
+      {"1970-01-01", "01-01-1970", "", ""},           {"1979-12-31", "31-12-1979", "", ""},
+      {"2108-01-01", "01-01-2108", "", ""},           {"2026-06-15", "", until2050 + never, expired},
+      {"2107-12-31", "", never, expired + until2050},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    PrepareBoard(board, news);
+    testing::ProgramResult run = RunTestBuild(board, "BULLETIX_TEST_TODAY", c.today);
+    if (c.kept.empty()) {
+      EXPECT_EQ(run.status, 7) << c.today << ": " << run.out << run.err;
+      EXPECT_EQ(run.out, "") << c.today;
+      EXPECT_NE(run.err.find(std::string("bulletix: today's date ") + c.shown +
+                             " is outside the years 1980 to 2107 that the news file's dates can express: the clock "
+                             "is wrong, so news maintenance moved no item and the bulletins are as they were\n"),
+                std::string::npos)
+          << c.today << ": " << run.err;
+      EXPECT_EQ(run.err.find("News Maintenance is ON"), std::string::npos) << c.today;
+      EXPECT_EQ(board.read("news.txt"), news) << c.today;
+      EXPECT_EQ(board.read("news.old"), kArchived) << c.today;
+      EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << c.today;
+    } else {
+      EXPECT_EQ(run.status, 0) << c.today << ": " << run.out << run.err;
+      EXPECT_EQ(board.read("news.txt"), c.kept) << c.today;
+      EXPECT_EQ(board.read("news.old"), kArchived + c.archived) << c.today;
+      EXPECT_EQ(ReadBulletins(board), BulletinsOf(news)) << c.today;
+    }
+    testing::ExpectTidy(board, c.today);
+  }
+  // Nor does the empty-news clean-up erase the bulletins on such a clock: the
+  // run ends before maintenance looks at the news file.
+  Board board;
+  PrepareBoard(board, "");
+  EXPECT_EQ(RunTestBuild(board, "BULLETIX_TEST_TODAY", "1970-01-01").status, 7);
+  EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin));
+  EXPECT_EQ(board.read("news.txt"), "");
 }
 
 }  // namespace

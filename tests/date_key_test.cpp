@@ -64,6 +64,30 @@ TEST(ZeroPad, FillsWithZerosAndKeepsWiderNumbers) {
   EXPECT_EQ(ZeroPad2(123).view(), "12");
 }
 
+TEST(IsCurrentItem, AnExpiryDateThatIsNoDateNeverComesWhateverToday) {
+  for (DateKey today : {DateKey{0}, PackDateKey(2026, 6, 15), PackDateKey(2107, 12, 31), kNoDateKey}) {
+    for (const char* never : {"", "5-7-1996", "31-02-1997", "01-01-2108", "31-12-1979"})
+      EXPECT_TRUE(IsCurrentItem(never, today, false)) << never << " on " << today;
+  }
+  EXPECT_FALSE(IsCurrentItem("15-06-2026", PackDateKey(2026, 6, 15), false));
+  EXPECT_TRUE(IsCurrentItem("16-06-2026", PackDateKey(2026, 6, 15), false));
+}
+
+TEST(TodayKey, IsNoDateOutsideTheNewsFilesYears) {
+  struct Case {
+    CalendarDate today;
+    DateKey key;
+  };
+  const Case cases[] = {{{1970, 1, 1}, kNoDateKey}, {{1979, 12, 31}, kNoDateKey}, {{1980, 1, 1}, 0},
+                        {{2107, 12, 31}, 65406},    {{2108, 1, 1}, kNoDateKey},   {{65535, 1, 1}, kNoDateKey}};
+  for (const Case& c : cases) {
+    SetTodayForTesting(c.today);
+    EXPECT_EQ(TodayKey(false), c.key) << c.today.year;
+    EXPECT_EQ(TodayKey(true), c.key) << c.today.year;
+  }
+  ClearTodayForTesting();
+}
+
 TEST(TodayDateText, IsTheLocalDateInTheChosenLayout) {
   SetTodayForTesting({1996, 6, 30});
   EXPECT_EQ(TodayDateText(false).view(), "30-06-1996");

@@ -48,10 +48,12 @@ struct LintRun {
   std::string errors;
 };
 
-// A whole lint run in-process, today being 22 December 2026.
-LintRun RunLint(const ScratchDir& board, std::vector<std::string> args = {}) {
+// A whole lint run in-process, today being 22 December 2026 unless `today`
+// says otherwise.
+LintRun RunLint(const ScratchDir& board, std::vector<std::string> args = {},
+                CalendarDate today = CalendarDate{2026, 12, 22}) {
   testing::ScopedCurrentDirectory here(board.path());
-  SetTodayForTesting({2026, 12, 22});
+  SetTodayForTesting(today);
   lint::LintOutput output;
   LintRun run;
   output.report = &run.report;
@@ -382,6 +384,18 @@ TEST(Lint, NewsFileNamedLikeABulletinItsArchiveOrItsCopy) {
   board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.old")));
   board.write("news.old", Joined(kCleanItem));
   EXPECT_EQ(RunLint(board).status, 0);
+
+  // A news file with a second name, which maintenance would break.
+  board.write("bulletix.ctl", Joined(newsPath("NEWSPATH news.txt", {"RUNMAINT YES"})));
+  board.write("news.txt", Joined(kCleanItem));
+  std::filesystem::create_hard_link(board.file("news.txt"), board.file("news2.txt"));
+  LintRun linked = RunLint(board);
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_TRUE(HasLine(linked.report,
+                      "bulletix.ctl:1: warning: NEWSPATH \"NEWS.TXT\" is one file with 2 names (hard links): news "
+                      "maintenance ends with runtime error 5 before writing anything; make the other names symbolic "
+                      "links"))
+      << linked.report;
 }
 
 TEST(Lint, ControlFileWithLfOnlyLineEndsReadsAsOneLine) {
@@ -580,6 +594,13 @@ TEST(Lint, SummaryCountsItemsAndTheirExpiry) {
   EXPECT_EQ(Lines(run.report).back(), kNewsShown +
                                           ": note: 5 items; 2 expire today (22-12-2026) or earlier; 1 never "
                                           "expires; the next expiry date is 31-12-2026 (line 14)");
+  // On a clock outside the news file's years bulletix moves nothing.
+  run = RunLint(board, {"-q"}, CalendarDate{1970, 1, 1});
+  EXPECT_EQ(Lines(run.report).back(),
+            kNewsShown +
+                ": note: 5 items; none expires: today's date 01-01-1970 is outside the years 1980 to 2107 that the "
+                "news file's dates can express: the clock is wrong, so news maintenance moved no item and the "
+                "bulletins are as they were (with RUNMAINT YES bulletix stops with status 7)");
 
   // Maintenance may read the items otherwise than the bulletins do.
   board.write("news.txt", Joined({"01-12-2026", "21-12-2026", "Heading", "*****  ", "01-12-2026", "31-12-2026",

@@ -250,6 +250,11 @@ class ControlLinter {
         findings_.warn(lastLine("NEWSPATH"), "NEWSPATH " + Quoted(settings_.NEWSPATH.view()) + " is its own " + own +
                                                  ": news maintenance ends with runtime error 5 before writing "
                                                  "anything; give the news file another name (NEWS.TXT)");
+      } else if (unsigned links = LinkCountOfName(settings_.NEWSPATH); links > 1) {
+        findings_.warn(lastLine("NEWSPATH"), "NEWSPATH " + Quoted(settings_.NEWSPATH.view()) + " is one file with " +
+                                                 std::to_string(links) +
+                                                 " names (hard links): news maintenance ends with runtime error 5 "
+                                                 "before writing anything; make the other names symbolic links");
       }
     }
     if (settings_.SEPARATOR.empty()) {

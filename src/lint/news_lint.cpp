@@ -322,7 +322,7 @@ std::string Summary(const RunSettings& settings, std::size_t bulletinItems,
                     const std::vector<MaintainedItem>& maintained) {
   if (bulletinItems == 0 && maintained.empty()) return "no items";
   BoundedText today = TodayDateText(settings.USEUSDATE);
-  DateKey todayKey = DateTextToKey(today, settings.USEUSDATE);
+  DateKey todayKey = TodayKey(settings.USEUSDATE);
   std::size_t expired = 0;
   std::size_t never = 0;
   const MaintainedItem* nextExpiry = nullptr;
@@ -340,6 +340,11 @@ std::string Summary(const RunSettings& settings, std::size_t bulletinItems,
   std::string text = Counted(bulletinItems, "item", "items");
   if (maintained.size() != bulletinItems)
     text += " (news maintenance reads " + Counted(maintained.size(), "item", "items") + ")";
+  if (todayKey == kNoDateKey) {
+    // bulletix's maintenance stops at once on such a clock: nothing expires.
+    return text + "; none expires: " + ClockOutOfRangeText(settings.USEUSDATE) + " (with RUNMAINT YES bulletix stops " +
+           "with status " + std::to_string(kClockOutOfRangeStatus) + ")";
+  }
   text += "; " + std::to_string(expired) + (expired == 1 ? " expires" : " expire") + " today (" + today.str() +
           ") or earlier";
   text += "; " + std::to_string(never) + (never == 1 ? " never expires" : " never expire");

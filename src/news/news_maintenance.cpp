@@ -80,7 +80,16 @@ std::int32_t NewsFileLength(std::string_view newsPath) {
 }
 
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
-  return DateTextToKey(expiryDate, usDate) > today;
+  DateKey expiry = DateTextToKey(expiryDate, usDate);
+  return expiry == kNoDateKey || expiry > today;
+}
+
+DateKey TodayKey(bool usDate) { return DateTextToKey(TodayDateText(usDate), usDate); }
+
+std::string ClockOutOfRangeText(bool usDate) {
+  return "today's date " + TodayDateText(usDate).str() +
+         " is outside the years 1980 to 2107 that the news file's dates can express: the clock is wrong, so news "
+         "maintenance moved no item and the bulletins are as they were";
 }
 
 namespace {
@@ -161,6 +170,14 @@ void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFi
 
 std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy) {
   const BoundedText& newsPath = settings.NEWSPATH;
+  // A clock that has not been set (a machine without a battery-backed clock
+  // boots in 1970) would expire every item: the run ends before it locks,
+  // recovers, erases or writes anything, so yesterday's board stays.
+  DateKey today = TodayKey(settings.USEUSDATE);
+  if (today == kNoDateKey) {
+    ConsoleWriteDiagnostic(console, ProgramMessage(ClockOutOfRangeText(settings.USEUSDATE)));
+    EndRun(kClockOutOfRangeStatus);
+  }
   // A news file in a directory that does not exist, or on a drive that is not
   // mapped, is no board without news but a path that leads nowhere: the run
   // ends before anything is locked, created, erased or written.
@@ -180,6 +197,16 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(journal, archive);
   RestoreFileSetAside(newsPath);
+  // A news file with a second name (a hard link, NEWS2.TXT of another
+  // board) cannot be replaced without breaking the link, and each name's
+  // run would archive its items: the run ends before anything is written,
+  // the empty-news clean-up's erase included.
+  if (unsigned links = LinkCountOfName(newsPath); links > 1)
+    FailIo(FailWithWords(kAccessDenied, kCauseHardLinks,
+                         "it is one file with " + std::to_string(links) +
+                             " names (hard links), and maintenance would break the link and archive its items under "
+                             "each name; make the other names symbolic links"),
+           io_site::kNewsLinks, newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   // The copy goes over the file a write to the news file reaches: a trusted
   // link stays a link, and its target is replaced in its own directory; a
@@ -212,7 +239,6 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   if (int error = TryCreateReplacement(maintainedCopy, names.copy, plan); error != kDosOk)
     FailIo(error, io_site::kCopyCreate, names.copy);
 
-  DateKey today = DateTextToKey(TodayDateText(settings.USEUSDATE), settings.USEUSDATE);
   std::uint16_t deleted = 0;
   bool journalWritten = false;
   BoundedText shownDate;

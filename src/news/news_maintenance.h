@@ -39,8 +39,19 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 std::int32_t NewsFileLength(std::string_view newsPath);
 
 // An item is current while its expiry date (the first 10 characters of the
-// line) is later than today; an expiry date that is no valid date never comes.
+// line) is later than today; an expiry date that is no valid date never comes,
+// whatever `today` is.
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate);
+
+// Today's date as maintenance compares it: kNoDateKey when the clock is
+// outside the years 1980 to 2107 that the news file's dates can express.
+DateKey TodayKey(bool usDate);
+// The status of a run whose clock is outside those years: maintenance moves
+// nothing and ends the run before anything is touched.
+inline constexpr int kClockOutOfRangeStatus = 7;
+// What the run says then, naming the date it read (without the program's
+// name): "today's date 01-01-1970 is outside the years 1980 to 2107 ...".
+std::string ClockOutOfRangeText(bool usDate);
 // Maintenance ends an item only at a line that equals the separator exactly.
 inline bool EndsMaintainedItem(std::string_view line, std::string_view separator) { return line == separator; }
 

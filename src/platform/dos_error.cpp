@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/os_types.h"
 #include "platform/run_state.h"
@@ -73,6 +74,8 @@ const char* CauseWords(int cause) {
       return "larger than 64 MiB";
     case kCauseNoSuchDrive:
       return "no such drive";
+    case kCauseHardLinks:
+      return "it has more than one name (hard links)";
     case ENOENT:
       return "no such file";
     case ENOTDIR:
@@ -145,12 +148,17 @@ const char* CodeWords(int code) {
 
 int DosErrorFromErrno(int err, HostCallKind kind) {
   int code = CodeOfErrno(err, kind);
-  ActiveRun().latestFailure = LatestFailure{code, err};
+  ActiveRun().latestFailure = LatestFailure{code, err, {}};
   return code;
 }
 
 int FailWithCause(int code, int cause) {
-  ActiveRun().latestFailure = LatestFailure{code, cause};
+  ActiveRun().latestFailure = LatestFailure{code, cause, {}};
+  return code;
+}
+
+int FailWithWords(int code, int cause, std::string words) {
+  ActiveRun().latestFailure = LatestFailure{code, cause, std::move(words)};
   return code;
 }
 
@@ -163,6 +171,7 @@ std::string CauseText(int cause) {
 
 std::string FailureWords(int code) {
   const LatestFailure& latest = ActiveRun().latestFailure;
+  if (latest.code == code && !latest.words.empty()) return latest.words;
   const char* words = latest.code == code ? CauseWords(latest.cause) : nullptr;
   if (words == nullptr) words = CodeWords(code);
   return words;

@@ -40,11 +40,16 @@ enum FailureCause : int {
   kCauseEmptyPathSetting = -8,  // the setting that names the file is empty
   kCauseTooLargeToRead = -9,    // a file read whole holds more than kWholeFileLimit bytes
   kCauseNoSuchDrive = -10,      // the path's drive letter names no drive (BULLETIX_DRIVE_<LETTER> is unset)
+  kCauseHardLinks = -11,        // the file has more than one name (hard links)
 };
 
 // Returns `code`, remembering `cause` (an errno value or a FailureCause) as
 // the reason for it.
 int FailWithCause(int code, int cause);
+
+// Returns `code`, remembering `words` as what the failure report says of its
+// cause ("it has 2 names (hard links)"), for a cause with details of its own.
+int FailWithWords(int code, int cause, std::string words);
 
 // The cause remembered with the latest failure (an errno value or a
 // FailureCause), and the words for such a cause ("no space left on the disk").

@@ -113,6 +113,12 @@ FileIdentity IdentityOfName(std::string_view name) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+unsigned LinkCountOfName(std::string_view name) {
+  os::FileStatus info{};
+  if (!StatExisting(name, info) || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<unsigned>(info.st_nlink);
+}
+
 bool AreSameFile(std::string_view nameA, std::string_view nameB) {
   FileIdentity a = IdentityOfName(nameA);
   return a.exists && a == IdentityOfName(nameB);
@@ -239,14 +245,137 @@ int TryCutBack(TextFile& file, off_t length) {
   return kDosOk;
 }
 
-int LockForMaintenance(TextFile& file, int waitMilliseconds) {
+namespace {
+
+// What the run says when the lock stayed taken: the process that holds it
+// where the system names one, else another run (whose lock, of its open
+// file, names no process).
+int LockTakenTooLong(int fd) {
+  long holder = os::LockHolder(fd);
+  if (holder <= 0) return FailWithCause(kAccessDenied, kCauseMaintenanceBusy);
+  std::string name = os::ProcessName(holder);
+  return FailWithWords(kAccessDenied, kCauseMaintenanceBusy,
+                       "process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")") + " holds it");
+}
+
+#if !defined(_WIN32)
+// The lock file as it stands, in `fd`, for the caller to lock; or, when there
+// is none, a new one that this run has made and locked already and keeps
+// (fd is then -1). A new one is made under a temporary name, given its owner
+// and mode there, and moved to its name only if that is still free, so it is
+// never seen half made: only the archive's writers may open it (its owner,
+// and its group when the archive is group writable; never others), and no
+// one else can take its lock. A link, or anything but a regular file, at its
+// name is refused.
+int OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int& fd) {
+  for (;;) {
+    fd = os::Open(lockPath, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+      os::FileStatus info{};
+      if (os::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return kDosOk;
+      os::Close(fd);
+      fd = -1;
+      return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+    }
+    if (errno == ELOOP) return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+    if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+
+    os::FileStatus archiveInfo{};
+    if (os::Fstat(archive.fd, &archiveInfo) != 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    std::string temporary = TemporaryBeside(lockPath);
+    int slot = RegisterTemporary(temporary);
+    if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
+    int made = -1;
+    if (int error = CreateTemporaryFile(temporary, made, slot); error != kDosOk) {
+      ForgetTemporary(slot);
+      return error;
+    }
+    mode_t mode = 0600 | ((archiveInfo.st_mode & S_IWGRP) != 0 ? 0060 : 0);
+    if (int err = TakeOwnerAndMode(made, archiveInfo.st_uid, archiveInfo.st_gid, mode); err != 0) {
+      os::Close(made);
+      return DosErrorFromErrno(err, HostCallKind::kOpen);  // the ending removes the temporary
+    }
+    // In one step with the stop signals held: the name taken, and the lock
+    // kept for the ending to remove.
+    HeldStopSignals held = HoldStopSignals();
+    bool placed = os::RenameNoReplace(temporary, lockPath) == 0;
+    int err = errno;
+    if (placed) {
+      ForgetTemporary(slot);
+      KeepMaintenanceLock(made, lockPath);
+    }
+    ReleaseStopSignals(held);
+    if (placed) return kDosOk;
+    os::Close(made);
+    if (err != EEXIST) return DosErrorFromErrno(err, HostCallKind::kOther);  // the ending removes the temporary
+    // Another run made it meanwhile: this one's goes, and that one is locked.
+    if (os::Unlink(temporary) == 0 || errno == ENOENT) ForgetTemporary(slot);
+  }
+}
+#endif
+
+}  // namespace
+
+std::string MaintenanceLockFile(const TextFile& archive) {
+#if defined(_WIN32)
+  (void)archive;
+  return {};
+#else
+  return JoinHostPath(ParentDirectory(archive.hostPath), "." + LastStep(archive.hostPath) + ".lock");
+#endif
+}
+
+int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
+#if defined(_WIN32)
+  // Windows: the lock is on a byte of the archive far past its end, which
+  // reads and writes never touch (os_calls_win32.cpp).
   for (int waited = 0;; waited += kLockPollMilliseconds) {
-    if (os::TryLockOpenFile(file.fd) == 0) return kDosOk;
+    if (os::TryLockOpenFile(archive.fd) == 0) return kDosOk;
     if (errno == ENOLCK) return kDosOk;  // a file system without locks: nothing to wait for
     if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno, HostCallKind::kOther);
-    if (waited >= waitMilliseconds) return FailWithCause(kAccessDenied, kCauseMaintenanceBusy);
+    if (waited >= waitMilliseconds) return LockTakenTooLong(archive.fd);
     WaitMilliseconds(kLockPollMilliseconds);
   }
+#else
+  // Elsewhere it is on a lock file beside the file the archive's name leads
+  // to: anyone who may read the archive could lock the archive itself, and
+  // two boards that share one archive through links meet at its real file.
+  std::string lockPath = MaintenanceLockFile(archive);
+  if (HoldsMaintenanceLock(lockPath)) return kDosOk;
+  LetGoOfMaintenanceLock();
+  for (int waited = 0;;) {
+    int fd = -1;
+    if (int error = OpenOrMakeLockFile(lockPath, archive, fd); error != kDosOk) return error;
+    if (fd < 0) return kDosOk;  // made, locked and kept
+    // The holder removes the file before it lets go: the lock counts only
+    // while the name still leads to the file locked. Taken, it is kept for
+    // the ending in the same step.
+    HeldStopSignals held = HoldStopSignals();
+    bool locked = os::TryLockOpenFile(fd) == 0 || errno == ENOLCK;  // a file system without locks: no wait
+    int err = errno;
+    int named = locked ? NamesOpenFile(lockPath, fd) : 0;
+    if (named < 0) err = errno;
+    if (named == 1) KeepMaintenanceLock(fd, lockPath);
+    ReleaseStopSignals(held);
+    if (named == 1) return kDosOk;
+    if (locked && named == 0) {
+      os::Close(fd);
+      continue;
+    }
+    if (locked || (err != EAGAIN && err != EACCES)) {
+      os::Close(fd);
+      return DosErrorFromErrno(err, HostCallKind::kOther);
+    }
+    if (waited >= waitMilliseconds) {
+      int error = LockTakenTooLong(fd);
+      os::Close(fd);
+      return error;
+    }
+    os::Close(fd);
+    WaitMilliseconds(kLockPollMilliseconds);
+    waited += kLockPollMilliseconds;
+  }
+#endif
 }
 
 bool StillNamedBy(const TextFile& file) { return NamesOpenFile(file.hostPath, file.fd) == 1; }

@@ -39,6 +39,10 @@ inline FileIdentity IdentityOfTarget(const ReplacementPlan& plan) {
 // The file a host path leads to (links followed); exists is false when none.
 FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
+// How many names (hard links) the file a DOS name leads to has, links
+// followed; 0 when it leads to no regular file.
+unsigned LinkCountOfName(std::string_view name);
+
 // True when both names lead to one existing file (the same entry, whatever
 // the case of the names, or two links to it). A name that leads nowhere is no
 // file, so the answer is then false; opening it reports why.
@@ -76,11 +80,17 @@ int CheckTargetWritable(const ReplacementPlan& plan);
 // writes the cut to the disk.
 int TryCutBack(TextFile& file, off_t length);
 
-// Takes the write lock on the whole of `file`, which keeps maintenance runs
-// of one news file apart, waiting for it at most `waitMilliseconds`. Returns
-// 0, 5 when another run held it all that time, or the error of the lock. The
-// lock stays with the open file (rollback.h keeps it to the end of the run).
-int LockForMaintenance(TextFile& file, int waitMilliseconds);
+// Takes the lock that keeps maintenance runs of the news file whose archive
+// is `archive` apart, waiting for it at most `waitMilliseconds`. Returns 0, 5
+// when another run (or the process the system names) held it all that time,
+// or the error of the lock. It is on the lock file MaintenanceLockFile, which
+// only the archive's writers can open, made when missing and removed at the
+// end of the run (rollback.h keeps the lock until then); on Windows on the
+// archive itself.
+int LockForMaintenance(TextFile& archive, int waitMilliseconds);
+// Beside the file the archive's name leads to, named like it with a "." in
+// front and ".lock" after (.news.old.lock); empty on Windows.
+std::string MaintenanceLockFile(const TextFile& archive);
 // True when the file's host path still leads to the open file.
 bool StillNamedBy(const TextFile& file);
 

@@ -60,6 +60,7 @@ struct IoSite {
   X(kNewsReplacePlan,   0x0002, 0x0032, "prepare to replace the news file") \
   X(kCleanupErase,      0x0002, 0x0030, "erase, as there is no news, an old bulletin")          \
   X(kCleanupEraseNews,  0x0002, 0x0031, "erase the empty news file")                            \
+  X(kNewsLinks,         0x0002, 0x0040, "maintain, as one of its names, the news file")         \
   X(kAnsRowWrite,       0x0003, 0x0010, "write a row to the .ANS bulletin")                     \
   X(kAnsClearWrite,     0x0003, 0x0011, "write the clear-screen code to the .ANS bulletin")     \
   X(kAnsResetWrite,     0x0003, 0x0012, "write the colour reset to the .ANS bulletin")          \

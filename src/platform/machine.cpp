@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <limits>
@@ -24,11 +25,15 @@ CalendarDate LocalToday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
 #if defined(_WIN32)
-  ::localtime_s(&local, &now);
+  bool read = ::localtime_s(&local, &now) == 0;
 #else
-  ::localtime_r(&now, &local);
+  bool read = ::localtime_r(&now, &local) != nullptr;
 #endif
-  return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
+  // A clock the system cannot turn into a date is day 0 of month 0 of year
+  // 0, which no news date reaches; a year past 65535 stays past 2107.
+  if (!read) return {0, 0, 0};
+  long year = std::clamp(local.tm_year + 1900L, 0L, 65535L);
+  return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(local.tm_mon + 1),
           static_cast<std::uint16_t>(local.tm_mday)};
 }
 

@@ -223,6 +223,36 @@ int LockOpenFile(int fd, short type) {
 
 int TryLockOpenFile(int fd) { return LockOpenFile(fd, F_WRLCK); }
 
+long LockHolder(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_GETLK, &lock);
+  } while (rc < 0 && errno == EINTR);
+  if (rc != 0 || lock.l_type == F_UNLCK || lock.l_pid <= 0) return -1;
+  return lock.l_pid;
+}
+
+std::string ProcessName(long pid) {
+  std::string path = "/proc/" + std::to_string(pid) + "/comm";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {};
+  char name[64];
+  ssize_t n;
+  do {
+    n = ::read(fd, name, sizeof name);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n <= 0) return {};
+  std::string text(name, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
 int TryShareLockOpenFile(int fd) { return LockOpenFile(fd, F_RDLCK); }
 
 int TakeWriteLease(int fd) {

@@ -71,6 +71,13 @@ int TryReadLockWholeFile(int fd);
 int TryLockOpenFile(int fd);
 // Takes a read lock of the same kind: it fails while another holds a write lock.
 int TryShareLockOpenFile(int fd);
+// The process that holds a lock on the file that keeps a write lock on its
+// whole length from being taken: its id, or -1 when none does or the system
+// does not say (a lock of an open file, or of flock, names no process).
+long LockHolder(int fd);
+// The name the system gives the running process `pid` (/proc/PID/comm);
+// empty when it does not tell.
+std::string ProcessName(long pid);
 // Takes a write lease on the open file: it succeeds only while no other
 // descriptor anywhere has the file open (EAGAIN otherwise). Released by
 // ReleaseLease or the close.

@@ -551,6 +551,10 @@ int TryLockOpenFile(int fd) {
   return LockRange(fd, LOCKFILE_EXCLUSIVE_LOCK, kOwnLockOffsetHigh, kOwnLockOffsetLow, 0, 1);
 }
 
+// Windows does not say who holds a lock.
+long LockHolder(int) { return -1; }
+std::string ProcessName(long) { return {}; }
+
 int TryShareLockOpenFile(int fd) { return LockRange(fd, 0, kOwnLockOffsetHigh, kOwnLockOffsetLow, 0, 1); }
 
 // Windows has no leases; an open file's sharing decides instead, which the

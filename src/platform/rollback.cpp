@@ -44,6 +44,12 @@ volatile off_t armedLength = 0;
 volatile std::sig_atomic_t armed = 0;
 volatile std::sig_atomic_t mayHaveGrown = 0;  // set once the journal is on the disk
 SignalSafePath journal;
+// The lock that keeps maintenance runs apart, and the lock file it is on. The
+// holder removes the file before it lets go of the lock: a run that was
+// waiting finds, once it has the lock, that the name no longer leads to the
+// file it locked, and locks what the name leads to now.
+volatile std::sig_atomic_t keptLockFd = -1;
+SignalSafePath lockFile;
 std::string keptName;
 std::string keptNewsName;
 bool undoSaidByTheRun = false;
@@ -74,6 +80,23 @@ int KeepArchiveUntilTheEnd(const TextFile& archive) {
   mayHaveGrown = 0;
   keptFd = fd;
   return kDosOk;
+}
+
+void KeepMaintenanceLock(int fd, const std::string& hostPath) {
+  lockFile.used = 0;
+  if (!hostPath.empty()) Store(lockFile, hostPath);
+  keptLockFd = fd;
+}
+
+bool HoldsMaintenanceLock(const std::string& hostPath) {
+  return keptLockFd >= 0 && lockFile.used != 0 && hostPath == lockFile.path;
+}
+
+void LetGoOfMaintenanceLock() {
+  int fd = keptLockFd;
+  keptLockFd = -1;
+  Remove(lockFile);
+  if (fd >= 0) os::RawClose(fd);
 }
 
 void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName) {
@@ -108,7 +131,8 @@ GrowthEnd EndGrowth() {
     journal.used = 0;  // it stays on the disk: the next run finishes the roll-back
   }
   keptFd = -1;
-  if (fd >= 0) os::RawClose(fd);  // the lock goes last, after the journal
+  if (fd >= 0) os::RawClose(fd);
+  LetGoOfMaintenanceLock();  // the lock goes last, after the journal
   return end;
 }
 
@@ -126,6 +150,7 @@ void EndGrowthAfterSignal() {
   if (undone) Remove(journal);
   keptFd = -1;
   if (fd >= 0) os::RawClose(fd);
+  LetGoOfMaintenanceLock();
 }
 
 int RegisterTemporary(const std::string& hostPath) {

@@ -24,6 +24,14 @@ namespace bulletix {
 // Keeps a descriptor of the (locked) archive until the run ends, so that its
 // lock outlives the archive's own close; the DOS error code when it cannot.
 int KeepArchiveUntilTheEnd(const TextFile& archive);
+// Keeps the descriptor `fd` that holds the lock keeping maintenance runs
+// apart until the run ends, when the lock file `hostPath` (empty when the lock
+// is on the archive itself) is removed, then let go; once per run.
+void KeepMaintenanceLock(int fd, const std::string& hostPath);
+// True when the run holds the lock on the lock file `hostPath` already.
+bool HoldsMaintenanceLock(const std::string& hostPath);
+// Removes the lock file and lets go of the lock (as the ending does).
+void LetGoOfMaintenanceLock();
 // From now on an ending before CommitGrowth cuts the kept archive back to
 // `lengthBefore`. `newsName` is the news file being maintained, which the
 // ending names when it undoes the growth.
@@ -48,8 +56,8 @@ struct GrowthEnd {
   bool undoneUnsaid = false;
 };
 // At every ending: cuts back a growth that was armed and not committed,
-// writing the cut to the disk, removes the journal and lets go of the archive
-// and its lock.
+// writing the cut to the disk, removes the journal and lets go of the archive,
+// then removes the lock file and lets go of the lock.
 GrowthEnd EndGrowth();
 // The names of the kept archive and of its news file, for the ending's words.
 std::string_view KeptArchiveName();

@@ -19,6 +19,7 @@ struct TextFile;
 struct LatestFailure {
   int code = 0;
   int cause = 0;
+  std::string words;  // said in place of the cause's own words when set
 };
 
 // A DOS name the run has found on the disk, and the host path it names.

@@ -2,13 +2,16 @@
 // runs, BULLETIX_TEST_CRASH_AT=N arms the crash injector, so the process
 // kills itself before its Nth file operation, as a crash or a power cut
 // would end it; BULLETIX_TEST_STOP_AT=N stops it there as a Ctrl-C would, and
-// BULLETIX_TEST_STOP_AT=wait as it first waits.
+// BULLETIX_TEST_STOP_AT=wait as it first waits. BULLETIX_TEST_TODAY=YYYY-MM-DD
+// sets its clock to that day.
 // The safety tests start it as a process of its own on every system, where
 // fork is not to be had.
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/fault_injector.h"
+#include "platform/machine.h"
 
 namespace {
 struct ArmFromEnvironment {
@@ -20,6 +23,14 @@ struct ArmFromEnvironment {
       } else {
         bulletix::ArmStopInjector(std::atol(at));
       }
+    }
+    if (const char* today = std::getenv("BULLETIX_TEST_TODAY")) {
+      unsigned year = 0;
+      unsigned month = 0;
+      unsigned day = 0;
+      if (std::sscanf(today, "%u-%u-%u", &year, &month, &day) == 3)
+        bulletix::SetTodayForTesting(
+            {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)});
     }
   }
 };

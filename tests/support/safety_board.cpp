@@ -108,16 +108,17 @@ std::string RunAtOnce(const Board& board, int count) {
   return failures;
 }
 
+ProgramResult RunTestBuild(const Board& board, const std::string& variable, const std::string& value) {
+  return RunProgram(CRASHING_BULLETIX_BINARY,
+                    ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {variable, value}}});
+}
+
 bool KilledBeforeOperation(const Board& board, long operation) {
-  ProgramResult run = RunProgram(
-      CRASHING_BULLETIX_BINARY,
-      ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_CRASH_AT", std::to_string(operation)}}});
-  return run.status == kKilledStatus;
+  return RunTestBuild(board, "BULLETIX_TEST_CRASH_AT", std::to_string(operation)).status == kKilledStatus;
 }
 
 ProgramResult StoppedAt(const Board& board, const std::string& at) {
-  return RunProgram(CRASHING_BULLETIX_BINARY,
-                    ProgramRun{{}, board.path(), {{"XEB", SharedHostXeb()}, {"BULLETIX_TEST_STOP_AT", at}}});
+  return RunTestBuild(board, "BULLETIX_TEST_STOP_AT", at);
 }
 
 #if !defined(_WIN32)

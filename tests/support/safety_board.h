@@ -53,6 +53,11 @@ void ExpectTidy(const ScratchDir& board, const std::string& what, const std::str
 // that did not end with status 0 said.
 std::string RunAtOnce(const Board& board, int count);
 
+// Runs bulletix (a test build of it) as a process of its own, with the test
+// build's `variable` set to `value` (BULLETIX_TEST_TODAY=1970-01-01 sets its
+// clock; tests/support/crash_at_from_environment.cpp reads them).
+ProgramResult RunTestBuild(const Board& board, const std::string& variable, const std::string& value);
+
 // Runs bulletix (a test build of it) as a process of its own, which is killed
 // before its Nth file operation as a crash or a power cut would end it. False
 // when the run ended before it got that far.
