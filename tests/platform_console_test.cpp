@@ -32,6 +32,7 @@
 #include "platform/signals.h"
 #include "support/host_records.h"
 #include "support/run_program.h"
+#include "support/safety_board.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {
@@ -402,13 +403,12 @@ TEST(Signals, EndTheRunWith255AndNoMessage) {
     const char* noColor;
     std::string shown;
   };
-  const Case cases[] = {
-      {SIGINT, false, nullptr, ""},
-      {SIGTERM, false, nullptr, ""},
-      {SIGHUP, false, nullptr, ""},
+  std::vector<Case> cases = {
       {SIGINT, true, nullptr, "\x1b[H\x1b[2J"},  // the start-up's clear; no colour was sent
       {SIGTERM, true, "NO_COLOR=1", ""},
   };
+  // And every stop signal, from SIGHUP to the last real-time one.
+  for (int signal : testing::StopSignals()) cases.push_back({signal, false, nullptr, ""});
   for (const Case& c : cases) {
     testing::ScratchDir board;
     // The host record is locked for writing by this process: the run waits
