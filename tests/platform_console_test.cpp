@@ -480,6 +480,33 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
   }
 }
 
+// A program without a run (bulletix-view) ends on each stop signal with
+// 128 + its number, its farewell written first. In a child of the test.
+TEST(Signals, EndTheViewerWith128AndTheSignalAfterItsFarewell) {
+  for (int signal : testing::StopSignals()) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      EndProcessOnStopSignals();
+      SetStopFarewell("\x1b[0m");
+      ::raise(signal);
+      ::_exit(1);  // not reached
+    }
+    ::close(out[1]);
+    std::string shown;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << strsignal(signal) << ": " << status;
+    EXPECT_EQ(shown, "\x1b[0m") << strsignal(signal);
+  }
+}
+
 #endif
 
 }  // namespace
