@@ -827,6 +827,40 @@ TEST(BoardSafety, StopWhileTheCleanUpHasTheNewsFileAsidePutsItBack) {
   }
 }
 
+// A stop in the moment a bulletin has been renamed into place, when another
+// run has just made its own temporary at the name this run's had (in a child
+// with the program's own handlers): the other run's file stays.
+const Board* renamingBoard = nullptr;
+const std::string kAnotherRunsBulletin = "being written by another run\r\n";
+void AnotherRunMakesItsTemporaryAndAStopComes(const char* renamedTo) {
+  if (!std::string_view(renamedTo).ends_with("/news.asc")) return;
+  renamingBoard->write(".news.asc.tmp", kAnotherRunsBulletin);
+  ::raise(SIGTERM);
+}
+
+TEST(BoardSafety, StopAsABulletinIsPutInPlaceLeavesAnotherRunsTemporaryAtItsName) {
+  const News news = MakeNews(6);
+  Board board;
+  PrepareBoard(board, news.original);
+  renamingBoard = &board;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallSignalHandlers();
+    SetAfterRenameHook(AnotherRunMakesItsTemporaryAndAStopComes);
+    testing::RunBulletixInProcess(board.path());
+    ::_exit(1);  // not reached: the signal ends the run
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  ASSERT_TRUE(board.exists(".news.asc.tmp"));
+  EXPECT_EQ(board.read(".news.asc.tmp"), kAnotherRunsBulletin);
+  ExpectTidy(board, "stopped as NEWS.ASC was put in place", ".news.asc.tmp");
+  EXPECT_EQ(board.read("news.txt"), news.original);
+  EXPECT_EQ(board.read("news.old"), kArchived);
+}
+
 // Another program that opens the file while the clean-up holds its write
 // lease on it (an editor opening the news file in that moment) waits for the
 // lease; the notice the system sends the holder ends nothing. In a child, as
