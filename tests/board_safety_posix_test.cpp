@@ -789,6 +789,22 @@ TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
   }
 }
 
+// Runs bulletix on the board in a child of the test, with the program's own
+// signal handlers and `afterRename` as the hook of every rename: the child's
+// wait status.
+int StatusOfARunWithItsOwnHandlers(const Board& board, void (*afterRename)(const char*)) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    InstallSignalHandlers();
+    SetAfterRenameHook(afterRename);
+    testing::RunBulletixInProcess(board.path());
+    ::_exit(1);  // a run the hook's signal did not end
+  }
+  int status = -1;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return status;
+}
+
 // A stop in the moment the clean-up has set the empty news file aside (the
 // signal raised as the rename returns, in a child with the program's own
 // handlers), by each stop signal: the run ends with 255, the news file is
@@ -806,16 +822,7 @@ TEST(BoardSafety, StopWhileTheCleanUpHasTheNewsFileAsidePutsItBack) {
       PrepareBoard(board, "");
       if (!withArchive) ::unlink(board.file("news.old").c_str());
       signalInTheMoment = signal;
-      pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        InstallSignalHandlers();
-        SetAfterRenameHook(StopAsTheNewsFileGoesAside);
-        testing::RunBulletixInProcess(board.path());
-        ::_exit(1);  // not reached: the signal ends the run
-      }
-      int status = 0;
-      ::waitpid(child, &status, 0);
+      int status = StatusOfARunWithItsOwnHandlers(board, StopAsTheNewsFileGoesAside);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << what << ": " << status;
       ASSERT_TRUE(board.exists("news.txt")) << what;
       EXPECT_EQ(board.read("news.txt"), "") << what;
@@ -843,16 +850,7 @@ TEST(BoardSafety, StopAsABulletinIsPutInPlaceLeavesAnotherRunsTemporaryAtItsName
   Board board;
   PrepareBoard(board, news.original);
   renamingBoard = &board;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    InstallSignalHandlers();
-    SetAfterRenameHook(AnotherRunMakesItsTemporaryAndAStopComes);
-    testing::RunBulletixInProcess(board.path());
-    ::_exit(1);  // not reached: the signal ends the run
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  int status = StatusOfARunWithItsOwnHandlers(board, AnotherRunMakesItsTemporaryAndAStopComes);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
   ASSERT_TRUE(board.exists(".news.asc.tmp"));
   EXPECT_EQ(board.read(".news.asc.tmp"), kAnotherRunsBulletin);

@@ -434,6 +434,32 @@ TEST(Signals, EndTheRunWith255AndNoMessage) {
   }
 }
 
+// Runs `body` in a child of the test with the standard stream `stream` on a
+// pipe, and ends the child if `body` returns: its wait status and what it
+// wrote to the stream.
+struct InChild {
+  int status = -1;
+  std::string written;
+};
+InChild RunInChild(int stream, const std::function<void()>& body) {
+  InChild ended;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return ended;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], stream);
+    body();
+    ::_exit(1);  // not reached when the signal ends the child
+  }
+  ::close(pipeEnds[1]);
+  char chunk[256];
+  for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    ended.written.append(chunk, static_cast<std::size_t>(n));
+  ::close(pipeEnds[0]);
+  if (child > 0) ::waitpid(child, &ended.status, 0);
+  return ended;
+}
+
 TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
   // In a child of the test: the console as a terminal gets it, standard error
   // on a pipe, and the program's own handlers.
@@ -449,12 +475,7 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
       {"NO_COLOR", "1", false, ""},
   };
   for (const Case& c : cases) {
-    int err[2];
-    ASSERT_EQ(::pipe(err), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(err[1], STDERR_FILENO);
+    InChild ended = RunInChild(STDERR_FILENO, [&c] {
       if (c.noColor != nullptr) ::setenv("NO_COLOR", c.noColor, 1);
       InstallSignalHandlers();
       std::string captured;
@@ -466,17 +487,9 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
       ConsoleWrite(run.console, "Creating NEWS.ASC");
       if (c.finishFirst) ConsoleFinish(run.console);
       ::raise(SIGINT);
-      ::_exit(1);  // not reached
-    }
-    ::close(err[1]);
-    std::string shown;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.what;
-    EXPECT_EQ(shown, c.shown) << c.what;
+    });
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 255) << c.what;
+    EXPECT_EQ(ended.written, c.shown) << c.what;
   }
 }
 
@@ -484,26 +497,14 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
 // 128 + its number, its farewell written first. In a child of the test.
 TEST(Signals, EndTheViewerWith128AndTheSignalAfterItsFarewell) {
   for (int signal : testing::StopSignals()) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
+    InChild ended = RunInChild(STDOUT_FILENO, [signal] {
       EndProcessOnStopSignals();
       SetStopFarewell("\x1b[0m");
       ::raise(signal);
-      ::_exit(1);  // not reached
-    }
-    ::close(out[1]);
-    std::string shown;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << strsignal(signal) << ": " << status;
-    EXPECT_EQ(shown, "\x1b[0m") << strsignal(signal);
+    });
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + signal)
+        << strsignal(signal) << ": " << ended.status;
+    EXPECT_EQ(ended.written, "\x1b[0m") << strsignal(signal);
   }
 }
 
