@@ -31,6 +31,8 @@
 #include "platform/fault_injector.h"
 #include "platform/machine.h"
 #include "platform/open_file.h"
+#include "platform/os_calls.h"
+#include "platform/signals.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/safety_board.h"
@@ -840,6 +842,108 @@ TEST(BoardSafety, EditorSavingWhileTheCleanUpLooksLosesNothing) {
       EXPECT_EQ(board.read(".news.txt.empty"), c.aside) << c.what;
     }
   }
+}
+
+// Runs bulletix on the board in a child of the test, with the program's own
+// signal handlers and `afterRename` as the hook of every rename: the child's
+// wait status.
+int StatusOfARunWithItsOwnHandlers(const Board& board, void (*afterRename)(const char*)) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    InstallSignalHandlers();
+    SetAfterRenameHook(afterRename);
+    testing::RunBulletixInProcess(board.path());
+    ::_exit(1);  // a run the hook's signal did not end
+  }
+  int status = -1;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return status;
+}
+
+// A stop in the moment the clean-up has set the empty news file aside (the
+// signal raised as the rename returns, in a child with the program's own
+// handlers), by each stop signal: the run ends with 255, the news file is
+// back under its name as it was, and nothing is left aside.
+int signalInTheMoment = 0;
+void StopAsTheNewsFileGoesAside(const char* renamedTo) {
+  if (std::string_view(renamedTo).ends_with("/.news.txt.empty")) ::raise(signalInTheMoment);
+}
+
+TEST(BoardSafety, StopWhileTheCleanUpHasTheNewsFileAsidePutsItBack) {
+  for (int signal : testing::StopSignals()) {
+    for (bool withArchive : {true, false}) {
+      const std::string what = std::string(strsignal(signal)) + (withArchive ? ", with" : ", without") + " an archive";
+      Board board;
+      PrepareBoard(board, "");
+      if (!withArchive) ::unlink(board.file("news.old").c_str());
+      signalInTheMoment = signal;
+      int status = StatusOfARunWithItsOwnHandlers(board, StopAsTheNewsFileGoesAside);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << what << ": " << status;
+      ASSERT_TRUE(board.exists("news.txt")) << what;
+      EXPECT_EQ(board.read("news.txt"), "") << what;
+      ExpectTidy(board, what);
+      if (withArchive) {
+        EXPECT_EQ(board.read("news.old"), kArchived) << what;
+      }
+    }
+  }
+}
+
+// A stop in the moment a bulletin has been renamed into place, when another
+// run has just made its own temporary at the name this run's had (in a child
+// with the program's own handlers): the other run's file stays.
+const Board* renamingBoard = nullptr;
+const std::string kAnotherRunsBulletin = "being written by another run\r\n";
+void AnotherRunMakesItsTemporaryAndAStopComes(const char* renamedTo) {
+  if (!std::string_view(renamedTo).ends_with("/news.asc")) return;
+  renamingBoard->write(".news.asc.tmp", kAnotherRunsBulletin);
+  ::raise(SIGTERM);
+}
+
+TEST(BoardSafety, StopAsABulletinIsPutInPlaceLeavesAnotherRunsTemporaryAtItsName) {
+  const News news = MakeNews(6);
+  Board board;
+  PrepareBoard(board, news.original);
+  renamingBoard = &board;
+  int status = StatusOfARunWithItsOwnHandlers(board, AnotherRunMakesItsTemporaryAndAStopComes);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  ASSERT_TRUE(board.exists(".news.asc.tmp"));
+  EXPECT_EQ(board.read(".news.asc.tmp"), kAnotherRunsBulletin);
+  ExpectTidy(board, "stopped as NEWS.ASC was put in place", ".news.asc.tmp");
+  EXPECT_EQ(board.read("news.txt"), news.original);
+  EXPECT_EQ(board.read("news.old"), kArchived);
+}
+
+// Another program that opens the file while the clean-up holds its write
+// lease on it (an editor opening the news file in that moment) waits for the
+// lease; the notice the system sends the holder ends nothing. In a child, as
+// the run itself would take it.
+TEST(BoardSafety, AnOpenThatBreaksTheCleanUpsLeaseDoesNotEndTheRun) {
+  ScratchDir dir;
+  dir.write("news.txt", "");
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    InstallSignalHandlers();
+    int fd = ::open(dir.file("news.txt").c_str(), O_RDONLY);
+    if (fd < 0 || os::TakeWriteLease(fd) != 0) ::_exit(5);  // no lease to be had here
+    pid_t editor = ::fork();
+    if (editor == 0) {
+      int opened = ::open(dir.file("news.txt").c_str(), O_WRONLY);
+      ::_exit(opened >= 0 ? 0 : 3);
+    }
+    // The editor's open waits for the lease, and the holder is told of it.
+    ::usleep(300 * 1000);
+    os::ReleaseLease(fd);
+    int status = 0;
+    ::waitpid(editor, &status, 0);
+    ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 5) GTEST_SKIP() << "this file system gives no leases";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "status " + std::to_string(WEXITSTATUS(status)));
 }
 
 // --- A maintenance lock held long ---------------------------------------------

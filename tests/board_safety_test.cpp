@@ -213,21 +213,26 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {
 
 // --- A stop at any moment ------------------------------------------------
 
-// Ctrl-C in the moment before each file operation of a maintenance run in
-// turn: the run ends with 255 and leaves the board as it was, its additions
-// to the archive undone, or maintained once the news file is replaced; and
-// never a maintained copy, a bulletin's temporary or a journal, not even in
-// the moment after a temporary is made.
+// A stop in the moment before each file operation of a maintenance run in
+// turn, each stop signal in turn (Ctrl-C alone on Windows): the run ends with
+// 255 and leaves the board as it was, its additions to the archive undone, or
+// maintained once the news file is replaced; and never a maintained copy, a
+// bulletin's temporary or a journal, not even in the moment after a
+// temporary is made.
 TEST(BoardSafety, StopBeforeEveryFileOperationLeavesNoTemporary) {
   const News news = MakeNews(9);
   const std::vector<std::string> ofOriginal = BulletinsOf(news.original);
+  const std::vector<int> signals = testing::StopSignals();
   bool completed = false;
   long operation = 1;
   for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
     Board board;
     PrepareBoard(board, news.original);
-    completed = StoppedAt(board, std::to_string(operation)).status != 255;
-    std::string what = "stopped before operation " + std::to_string(operation);
+    int signal = signals[static_cast<std::size_t>(operation) % signals.size()];
+    int status = StoppedAt(board, std::to_string(operation), signal).status;
+    completed = status == 0;
+    std::string what = "stopped by signal " + std::to_string(signal) + " before operation " + std::to_string(operation);
+    EXPECT_TRUE(completed || status == 255) << what << ": status " << status;
     testing::ExpectTidy(board, what);
     const std::string newsLeft = board.read("news.txt");
     if (newsLeft == news.original && !completed) {
@@ -249,9 +254,47 @@ TEST(BoardSafety, StopBeforeEveryFileOperationLeavesNoTemporary) {
   EXPECT_GT(operation, 20) << "hardly a run was stopped: the stop injector of the test build is not armed";
 }
 
-// Ctrl-C while the run waits for the temporary of another run that writes the
-// same file (it holds it locked): this run's own temporaries go, and the
-// other run's stays as it is.
+// A stop before each file operation of the empty-news clean-up, each stop
+// signal in turn: the news file is never left set aside; it stays under its
+// name, empty, until the operation that erases it, and the archive is as it
+// was.
+TEST(BoardSafety, StopBeforeEveryFileOperationOfTheEmptyNewsCleanUpLeavesTheNewsFile) {
+  const std::vector<int> signals = testing::StopSignals();
+  for (bool withArchive : {true, false}) {
+    bool completed = false;
+    bool erased = false;
+    long operation = 1;
+    for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
+      Board board;
+      PrepareBoard(board, "");
+      if (!withArchive) std::remove(board.file("news.old").c_str());
+      int signal = signals[static_cast<std::size_t>(operation) % signals.size()];
+      int status = StoppedAt(board, std::to_string(operation), signal).status;
+      completed = status == 0;
+      std::string what = std::string(withArchive ? "with" : "without") + " an archive, stopped by signal " +
+                         std::to_string(signal) + " before operation " + std::to_string(operation);
+      EXPECT_TRUE(completed || status == 255) << what << ": status " << status;
+      testing::ExpectTidy(board, what);
+      // Once a stop has come too late to keep the news file, every later one does.
+      bool kept = board.exists("news.txt");
+      EXPECT_FALSE(kept && erased) << what << ": the news file is back after an earlier stop found it erased";
+      erased = erased || !kept;
+      if (kept) {
+        EXPECT_EQ(board.read("news.txt"), "") << what;
+      }
+      if (withArchive) {
+        EXPECT_EQ(board.read("news.old"), kArchived) << what;
+      }
+    }
+    EXPECT_TRUE(completed && erased);
+    EXPECT_GT(operation, 5) << "hardly a run was stopped: the stop injector of the test build is not armed";
+  }
+}
+
+// A stop while the run waits for the temporary of another run that writes the
+// same file (it holds it locked), by each stop signal: the run ends with 255,
+// its own temporaries and journal go, the archive and the news file are as
+// they were, and the other run's temporary stays as it is.
 TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
   struct Case {
     std::string held;
@@ -263,22 +306,25 @@ TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
   };
   const News news = MakeNews(6);
   for (const auto& [held, reached] : cases) {
-    Board board;
-    PrepareBoard(board, news.original);
-    const std::string writing = "being written by another run\r\n";
-    board.write(held, writing);
-    int fd = os::Open(board.file(held), O_RDWR);
-    ASSERT_GE(fd, 0) << held;
-    ASSERT_EQ(os::TryLockOpenFile(fd), 0) << held;
-    testing::ProgramResult run = StoppedAt(board, "wait");
-    os::Close(fd);
-    EXPECT_EQ(run.status, 255) << held;
-    EXPECT_NE(run.err.find(reached), std::string::npos) << held << ": the stop came too early\n" << run.err;
-    EXPECT_EQ(board.read(held), writing) << held;
-    testing::ExpectTidy(board, held, held);
-    EXPECT_EQ(board.read("news.txt"), news.original) << held;
-    EXPECT_EQ(board.read("news.old"), kArchived) << held;
-    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << held;
+    for (int signal : testing::StopSignals()) {
+      const std::string what = held + ", signal " + std::to_string(signal);
+      Board board;
+      PrepareBoard(board, news.original);
+      const std::string writing = "being written by another run\r\n";
+      board.write(held, writing);
+      int fd = os::Open(board.file(held), O_RDWR);
+      ASSERT_GE(fd, 0) << what;
+      ASSERT_EQ(os::TryLockOpenFile(fd), 0) << what;
+      testing::ProgramResult run = StoppedAt(board, "wait", signal);
+      os::Close(fd);
+      EXPECT_EQ(run.status, 255) << what;
+      EXPECT_NE(run.err.find(reached), std::string::npos) << what << ": the stop came too early\n" << run.err;
+      EXPECT_EQ(board.read(held), writing) << what;
+      testing::ExpectTidy(board, what, held);
+      EXPECT_EQ(board.read("news.txt"), news.original) << what;
+      EXPECT_EQ(board.read("news.old"), kArchived) << what;
+      EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << what;
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"
+#include "support/safety_board.h"
 
 namespace bulletix {
 namespace {
@@ -540,13 +541,19 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     long chosenMs = std::uniform_int_distribution<long>(0, upperMs)(random);
     std::string delay = std::to_string(static_cast<double>(chosenMs) / 1000.0);
     // SIGKILL cannot be caught: the archive may keep part of the run's items.
-    // SIGTERM ends the run through its handler, which undoes the archive's growth.
+    // A stop signal (SIGTERM, and each of the others in turn) ends the run
+    // through its handler, which undoes the archive's growth and leaves no
+    // temporary.
     bool term = trials % 2 == 1;
-    testing::ProgramResult run = testing::RunProgram(
-        "/usr/bin/timeout", testing::ProgramRun{{"-s", term ? "TERM" : "KILL", delay, testing::BulletixBinary()},
-                                                board.path(),
-                                                {{"XEB", testing::SharedHostXeb()}}});
-    std::string what = (term ? "terminated after " : "killed after ") + delay + " s";
+    const std::vector<int> stops = testing::StopSignals();
+    std::string signal =
+        term ? std::to_string(trials == 1 ? SIGTERM : stops[static_cast<std::size_t>(trials / 2) % stops.size()])
+             : "KILL";
+    testing::ProgramResult run =
+        testing::RunProgram("/usr/bin/timeout", testing::ProgramRun{{"-s", signal, delay, testing::BulletixBinary()},
+                                                                    board.path(),
+                                                                    {{"XEB", testing::SharedHostXeb()}}});
+    std::string what = (term ? "stopped by signal " + signal : std::string("killed")) + " after " + delay + " s";
     bool landed = run.status == 128 + 9 || run.status == 124;
     killed += landed ? 1 : 0;
     // The run was over before its kill: later kills come earlier.
@@ -559,6 +566,7 @@ TEST_F(NoLossUnderFaults, KillAtRandomMoments) {
     if (term && board.read("news.txt") == original_ && board.exists("news.old")) {
       EXPECT_EQ(board.read("news.old"), "") << what;
     }
+    if (term) testing::ExpectTidy(board, what);
   }
   EXPECT_GE(killed, 5) << "only " << killed << " of " << trials << " kills came inside a run (" << runMs
                        << " ms a run)";

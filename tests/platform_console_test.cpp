@@ -32,6 +32,7 @@
 #include "platform/signals.h"
 #include "support/host_records.h"
 #include "support/run_program.h"
+#include "support/safety_board.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {
@@ -402,13 +403,12 @@ TEST(Signals, EndTheRunWith255AndNoMessage) {
     const char* noColor;
     std::string shown;
   };
-  const Case cases[] = {
-      {SIGINT, false, nullptr, ""},
-      {SIGTERM, false, nullptr, ""},
-      {SIGHUP, false, nullptr, ""},
+  std::vector<Case> cases = {
       {SIGINT, true, nullptr, "\x1b[H\x1b[2J"},  // the start-up's clear; no colour was sent
       {SIGTERM, true, "NO_COLOR=1", ""},
   };
+  // And every stop signal, from SIGHUP to the last real-time one.
+  for (int signal : testing::StopSignals()) cases.push_back({signal, false, nullptr, ""});
   for (const Case& c : cases) {
     testing::ScratchDir board;
     // The host record is locked for writing by this process: the run waits
@@ -434,6 +434,32 @@ TEST(Signals, EndTheRunWith255AndNoMessage) {
   }
 }
 
+// Runs `body` in a child of the test with the standard stream `stream` on a
+// pipe, and ends the child if `body` returns: its wait status and what it
+// wrote to the stream.
+struct InChild {
+  int status = -1;
+  std::string written;
+};
+InChild RunInChild(int stream, const std::function<void()>& body) {
+  InChild ended;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return ended;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], stream);
+    body();
+    ::_exit(1);  // not reached when the signal ends the child
+  }
+  ::close(pipeEnds[1]);
+  char chunk[256];
+  for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    ended.written.append(chunk, static_cast<std::size_t>(n));
+  ::close(pipeEnds[0]);
+  if (child > 0) ::waitpid(child, &ended.status, 0);
+  return ended;
+}
+
 TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
   // In a child of the test: the console as a terminal gets it, standard error
   // on a pipe, and the program's own handlers.
@@ -449,12 +475,7 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
       {"NO_COLOR", "1", false, ""},
   };
   for (const Case& c : cases) {
-    int err[2];
-    ASSERT_EQ(::pipe(err), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(err[1], STDERR_FILENO);
+    InChild ended = RunInChild(STDERR_FILENO, [&c] {
       if (c.noColor != nullptr) ::setenv("NO_COLOR", c.noColor, 1);
       InstallSignalHandlers();
       std::string captured;
@@ -466,17 +487,24 @@ TEST(Signals, LeaveAColouredTerminalInItsOwnColours) {
       ConsoleWrite(run.console, "Creating NEWS.ASC");
       if (c.finishFirst) ConsoleFinish(run.console);
       ::raise(SIGINT);
-      ::_exit(1);  // not reached
-    }
-    ::close(err[1]);
-    std::string shown;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(err[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.what;
-    EXPECT_EQ(shown, c.shown) << c.what;
+    });
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 255) << c.what;
+    EXPECT_EQ(ended.written, c.shown) << c.what;
+  }
+}
+
+// A program without a run (bulletix-view) ends on each stop signal with
+// 128 + its number, its farewell written first. In a child of the test.
+TEST(Signals, EndTheViewerWith128AndTheSignalAfterItsFarewell) {
+  for (int signal : testing::StopSignals()) {
+    InChild ended = RunInChild(STDOUT_FILENO, [signal] {
+      EndProcessOnStopSignals();
+      SetStopFarewell("\x1b[0m");
+      ::raise(signal);
+    });
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 128 + signal)
+        << strsignal(signal) << ": " << ended.status;
+    EXPECT_EQ(ended.written, "\x1b[0m") << strsignal(signal);
   }
 }
 

@@ -16,6 +16,7 @@ struct FaultPlan {
   long crashAt = 0;  // 0: never
   long stopAt = 0;   // 0: never
   bool stopAtFirstWait = false;
+  int stopSignal = 0;  // 0: Ctrl-C
 };
 FaultPlan plan;
 void (*afterRename)(const char*) = nullptr;
@@ -28,20 +29,22 @@ void ArmCrashInjector(long crashAt) {
   plan.crashAt = crashAt;
 }
 
-void ArmStopInjector(long stopAt) {
+void ArmStopInjector(long stopAt, int signal) {
   plan = FaultPlan{};
   plan.stopAt = stopAt;
+  plan.stopSignal = signal;
 }
 
-void ArmStopAtFirstWait() {
+void ArmStopAtFirstWait(int signal) {
   plan = FaultPlan{};
   plan.stopAtFirstWait = true;
+  plan.stopSignal = signal;
 }
 
 void TakeInjectedStopAtWait() {
   if (!plan.stopAtFirstWait) return;
   plan.stopAtFirstWait = false;
-  StopAsCtrlCDoes();
+  StopWithSignal(plan.stopSignal);
 }
 
 void DisarmFaultInjector() { plan = FaultPlan{}; }
@@ -51,7 +54,7 @@ long CountedFileOperations() { return plan.counted; }
 int TakeInjectedFault() {
   ++plan.counted;
   if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
-  if (plan.stopAt != 0 && plan.counted == plan.stopAt) StopAsCtrlCDoes();
+  if (plan.stopAt != 0 && plan.counted == plan.stopAt) StopWithSignal(plan.stopSignal);
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;

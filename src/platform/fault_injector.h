@@ -14,13 +14,14 @@ void ArmFaultInjector(long failAt, int err, bool persistent);
 // the Nth file operation happen, as a crash or a power cut between two
 // operations would: for a child process that a test then looks after.
 void ArmCrashInjector(long crashAt);
-// Stops the run as a Ctrl-C would, in the moment before the Nth file
-// operation: the stop is taken then, or where the stop signals are released
-// when they are held (signals.h). The operation itself goes ahead.
-void ArmStopInjector(long stopAt);
-// Stops the run as a Ctrl-C would at its first wait (WaitMilliseconds of
-// machine.h): while it waits for a file that another program or run holds.
-void ArmStopAtFirstWait();
+// Stops the run as a Ctrl-C would (or the stop signal `signal`, on a POSIX
+// system), in the moment before the Nth file operation: the stop is taken
+// then, or where the stop signals are released when they are held
+// (signals.h). The operation itself goes ahead.
+void ArmStopInjector(long stopAt, int signal = 0);
+// Stops the run so at its first wait (WaitMilliseconds of machine.h): while
+// it waits for a file that another program or run holds.
+void ArmStopAtFirstWait(int signal = 0);
 // Called by every wait.
 void TakeInjectedStopAtWait();
 void DisarmFaultInjector();

@@ -136,22 +136,17 @@ void EraseFile(std::string_view name, IoSite site) {
   if (int error = TryErase(name); error != kDosOk) FailIo(error, site, name);
 }
 
-int TryEraseIfEmpty(std::string_view name) {
-  std::string target;
-  int error = FileToErase(name, true, target);
-  if (error != kDosOk || target.empty()) return error;
-  // Aside, the file is out of reach of an editor that saves it by its name
-  // (a new file in its place), and what is looked at is what is removed.
-  std::string aside = SetAsideName(target);
-  if (os::Rename(target, aside) != 0) {
-    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
-  }
-  int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+namespace {
+
+// What the clean-up does with the news file it has set aside and opened
+// (`fd`, or -1 with the open's errno in `openErrno`): removes it when it is
+// empty and no other program has it open, and otherwise puts it back.
+int EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, int fd, int openErrno) {
   if (fd < 0) {
     // Another run's start-up found it aside in that moment and did what this
     // run does with it: removed it empty, or put it back.
-    if (errno == ENOENT) return kDosOk;
-    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (openErrno == ENOENT) return kDosOk;
+    int error = DosErrorFromErrno(openErrno, HostCallKind::kOpen);
     os::RenameNoReplace(aside, target);
     return error;
   }
@@ -160,6 +155,7 @@ int TryEraseIfEmpty(std::string_view name) {
   // Where leases cannot be had (another user's file), the look alone decides.
   bool alone = os::TakeWriteLease(fd) == 0;
   bool inUse = !alone && (errno == EAGAIN || errno == EBUSY);
+  int error = kDosOk;
   if (!inUse && SizeOf(fd) == 0) {
     if (os::Unlink(aside) != 0) {
       // What cannot be erased (a read-only file, on Windows) goes back under
@@ -182,7 +178,37 @@ int TryEraseIfEmpty(std::string_view name) {
     // Otherwise both stay, the older one aside for the next run
     // (RestoreFileSetAside) or the sysop.
   }
-  os::Discard(fd);
+  return error;
+}
+
+}  // namespace
+
+int TryEraseIfEmpty(std::string_view name) {
+  std::string target;
+  int error = FileToErase(name, true, target);
+  if (error != kDosOk || target.empty()) return error;
+  // Aside, the file is out of reach of an editor that saves it by its name
+  // (a new file in its place), and what is looked at is what is removed. A
+  // stop while it is aside puts it back (PutBackSetAside): the set-aside and
+  // its end are each one step for the stop signals.
+  std::string aside = SetAsideName(target);
+  if (!NameSetAside(aside, target)) return DosErrorFromErrno(ENAMETOOLONG, HostCallKind::kOther);
+  HeldStopSignals held = HoldStopSignals();
+  bool setAside = os::Rename(target, aside) == 0;
+  int renameErrno = errno;
+  if (setAside) MarkSetAside();
+  ReleaseStopSignals(held);
+  if (!setAside) {
+    ForgetSetAside();
+    return renameErrno == ENOENT ? kDosOk : DosErrorFromErrno(renameErrno, HostCallKind::kOther);
+  }
+  int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int openErrno = errno;
+  held = HoldStopSignals();
+  error = EraseSetAsideIfEmpty(target, aside, fd, openErrno);
+  ForgetSetAside();
+  ReleaseStopSignals(held);
+  if (fd >= 0) os::Discard(fd);
   return error;
 }
 

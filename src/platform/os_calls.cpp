@@ -135,13 +135,7 @@ int Fchown(int fd, uid_t owner, gid_t group) {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (!FileOperationMayProceed()) return -1;
-  int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-    // A file system without the flag: a hard link cannot replace either.
-    rc = ::link(from.c_str(), to.c_str());
-    if (rc == 0) ::unlink(from.c_str());
-  }
-  return rc;
+  return RawRenameNoReplace(from.c_str(), to.c_str());
 }
 
 DirectoryStream OpenDirectory(const std::string& path) {
@@ -257,6 +251,11 @@ int TryShareLockOpenFile(int fd) { return LockOpenFile(fd, F_RDLCK); }
 
 int TakeWriteLease(int fd) {
   if (!FileOperationMayProceed()) return -1;
+  // Another program's open of the file while the lease is held tells the
+  // holder with a signal, SIGIO unless one is set: a stop signal here. It is
+  // SIGURG, which nothing takes and no process is ended by; the holder looks
+  // at the file and lets the lease go without being told.
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return -1;
   return ::fcntl(fd, F_SETLEASE, F_WRLCK);
 }
 
@@ -304,6 +303,16 @@ int RawFsync(int fd) {
 }
 
 int RawUnlink(const char* path) { return ::unlink(path); }
+
+int RawRenameNoReplace(const char* from, const char* to) {
+  int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link cannot replace either.
+    rc = ::link(from, to);
+    if (rc == 0) ::unlink(from);
+  }
+  return rc;
+}
 
 void RawClose(int fd) { ::close(fd); }
 

@@ -79,8 +79,9 @@ long LockHolder(int fd);
 // empty when it does not tell.
 std::string ProcessName(long pid);
 // Takes a write lease on the open file: it succeeds only while no other
-// descriptor anywhere has the file open (EAGAIN otherwise). Released by
-// ReleaseLease or the close.
+// descriptor anywhere has the file open (EAGAIN otherwise). Another
+// program's open while it is held waits for it, and sends the holder a signal
+// that ends nothing. Released by ReleaseLease or the close.
 int TakeWriteLease(int fd);
 void ReleaseLease(int fd);
 // A second descriptor of the same open file (close-on-exec).
@@ -103,6 +104,8 @@ void OpenNullOnClosedStandardStreams();
 int RawTruncate(int fd, off_t length);
 int RawFsync(int fd);
 int RawUnlink(const char* path);
+// RenameNoReplace's signal-safe form.
+int RawRenameNoReplace(const char* from, const char* to);
 void RawClose(int fd);
 // Sleeps for the time given, through signals that the run survives. It is no
 // file operation, so the fault injector does not count it.

@@ -624,6 +624,17 @@ int RawUnlink(const char* path) {
   return ::DeleteFileW(wide) ? 0 : Failed();
 }
 
+int RawRenameNoReplace(const char* from, const char* to) {
+  wchar_t wideFrom[4 * MAX_PATH];
+  wchar_t wideTo[4 * MAX_PATH];
+  if (WidenInto(from, true, wideFrom, sizeof wideFrom / sizeof wideFrom[0]) == 0 ||
+      WidenInto(to, true, wideTo, sizeof wideTo / sizeof wideTo[0]) == 0) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return ::MoveFileExW(wideFrom, wideTo, MOVEFILE_WRITE_THROUGH) ? 0 : Failed();
+}
+
 void RawClose(int fd) {
   HANDLE handle = HandleOf(fd);
   if (fd >= 0 && fd < kDescriptorSlots) slots[fd] = Slot{};

@@ -69,6 +69,15 @@ struct TemporarySlot {
 constexpr int kTemporarySlots = 8;
 TemporarySlot temporaries[kTemporarySlots];
 
+// The file set aside by the clean-up: the same states as a temporary's, the
+// two paths written before the state that makes them count.
+struct SetAsideSlot {
+  std::atomic<int> state{kFree};
+  char aside[PATH_MAX] = {};
+  char name[PATH_MAX] = {};
+};
+SetAsideSlot setAside;
+
 }  // namespace
 
 int KeepArchiveUntilTheEnd(const TextFile& archive) {
@@ -177,6 +186,23 @@ void RemoveTemporaries() {
   for (TemporarySlot& temporary : temporaries) {
     if (temporary.state.exchange(kFree) == kMade) os::RawUnlink(temporary.path);
   }
+}
+
+bool NameSetAside(const std::string& aside, const std::string& name) {
+  if (aside.size() >= PATH_MAX || name.size() >= PATH_MAX) return false;
+  setAside.state.store(kFree);
+  std::memcpy(setAside.aside, aside.c_str(), aside.size() + 1);
+  std::memcpy(setAside.name, name.c_str(), name.size() + 1);
+  setAside.state.store(kNamed);
+  return true;
+}
+
+void MarkSetAside() { setAside.state.store(kMade); }
+
+void ForgetSetAside() { setAside.state.store(kFree); }
+
+void PutBackSetAside() {
+  if (setAside.state.exchange(kFree) == kMade) os::RawRenameNoReplace(setAside.aside, setAside.name);
 }
 
 }  // namespace bulletix

@@ -80,4 +80,18 @@ void ForgetTemporary(int slot);
 // slot; safe in a signal handler and in the Windows stop handler's thread.
 void RemoveTemporaries();
 
+// The file the empty-news clean-up sets aside to look at (`name`, renamed to
+// `aside`), named before the rename; false when a path is too long to keep.
+// MarkSetAside says the rename is done, in the step that makes it, with the
+// stop signals held; ForgetSetAside that the file is no longer aside (put
+// back, or removed), in the step that ends it so.
+bool NameSetAside(const std::string& aside, const std::string& name);
+void MarkSetAside();
+void ForgetSetAside();
+// Puts a file set aside and not yet put back under its name again, unless a
+// newer file has taken the name (that one is the news file now, and the one
+// aside is left for the next run); safe in a signal handler and in the
+// Windows stop handler's thread.
+void PutBackSetAside();
+
 }  // namespace bulletix

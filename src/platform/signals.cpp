@@ -3,7 +3,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/console.h"
 #include "platform/os_calls.h"
@@ -14,11 +13,49 @@ namespace bulletix {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The stop signals: every signal whose default action ends the process, and
+// that a handler can take, but for the two the programs ignore (SIGPIPE and
+// SIGXFSZ, StartProcess) and the faults of the program itself (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), which end it as the
+// system does, with a core to look at. The real-time signals are counted at
+// run time (SIGRTMIN is the C library's, after the ones it keeps for itself).
+// SIGKILL and SIGSTOP cannot be taken at all.
+constexpr int kNamedStopSignals[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGXCPU,
+#if defined(SIGPOLL) && SIGPOLL != SIGIO
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+sigset_t StopSignalSet() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kNamedStopSignals) sigaddset(&stops, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&stops, signal);
+  return stops;
+}
+
+// Each stop signal to `handler`, with every other stop held while it runs: a
+// second stop never cuts into the first one's ending.
+void TakeStopSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = StopSignalSet();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&action.sa_mask, signal) == 1) ::sigaction(signal, &action, nullptr);
+  }
+}
 
 extern "C" void EndRunOnStopSignal(int /*signal*/) {
   ConsoleRestoreAfterSignal(ActiveRun().console);  // a terminal gets its own colours back
   RemoveTemporaries();
+  PutBackSetAside();
   EndGrowthAfterSignal();
   os::ExitAtOnce(255);
 }
@@ -36,16 +73,11 @@ void StartProcess() {
 
 void InstallSignalHandlers() {
   StartProcess();
-  struct sigaction action {};
-  action.sa_handler = EndRunOnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+  TakeStopSignals(EndRunOnStopSignal);
 }
 
 HeldStopSignals HoldStopSignals() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  sigset_t stops = StopSignalSet();
   HeldStopSignals held{};
   ::sigprocmask(SIG_BLOCK, &stops, &held.previous);
   return held;
@@ -55,6 +87,7 @@ void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK
 
 #ifdef BULLETIX_TESTING
 void StopAsCtrlCDoes() { ::raise(SIGINT); }
+void StopWithSignal(int signal) { ::raise(signal != 0 ? signal : SIGINT); }
 #endif
 
 }  // namespace bulletix
@@ -76,12 +109,7 @@ extern "C" void EndProcessOnStopSignal(int signal) {
 
 }  // namespace
 
-void EndProcessOnStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = EndProcessOnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
-}
+void EndProcessOnStopSignals() { TakeStopSignals(EndProcessOnStopSignal); }
 
 void SetStopFarewell(const char* text) { stopFarewell.store(text); }
 

@@ -1,6 +1,11 @@
 // Ctrl-C and its relatives end the run at once with status 255 and no
-// message, as a Ctrl-C does on DOS. A console that has gone away (a closed
-// pipe) does not end the run, and neither does a file size limit.
+// message, as a Ctrl-C does on DOS: SIGINT, SIGTERM, SIGHUP and every other
+// signal whose default action ends the process (SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGXCPU, SIGSTKFLT, SIGPWR and the
+// real-time signals). A console that has gone away (a closed pipe) does not
+// end the run, and neither does a file size limit. The faults of the program
+// itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) end it as
+// the system does. On Windows the stops are the console's control events.
 #pragma once
 
 #include <csignal>
@@ -14,10 +19,10 @@ namespace bulletix {
 void StartProcess();
 
 // StartProcess, then the stop signals of a run: they end it at once, undoing
-// what it has not committed.
+// what it has not committed (rollback.h).
 void InstallSignalHandlers();
 
-// Holds back Ctrl-C, SIGTERM and SIGHUP until ReleaseStopSignals: one that
+// Holds back every stop signal until ReleaseStopSignals: one that
 // comes meanwhile ends the run at the release. For steps that must not be
 // cut between them, as the news file's replacement and the commit of the
 // archive's growth.
@@ -35,14 +40,17 @@ void ReleaseStopSignals(const HeldStopSignals& held);
 // Test builds: a Ctrl-C as the system delivers it, to the process itself (a
 // SIGINT; on Windows the stop handler called on a thread of its own).
 void StopAsCtrlCDoes();
+// The stop signal `signal` (0: SIGINT) so delivered; on Windows, which has
+// no signals, a Ctrl-C whatever the number.
+void StopWithSignal(int signal);
 #endif
 
 }  // namespace bulletix
 
 namespace bulletix {
 
-// For a program that has no run to undo (bulletix-view): Ctrl-C, SIGTERM and
-// SIGHUP end the process at once with status 128 + the signal. The farewell
+// For a program that has no run to undo (bulletix-view): Ctrl-C and every
+// other stop signal end the process at once with status 128 + the signal. The farewell
 // last given to SetStopFarewell (a static text, or nullptr for none) is
 // written to standard output first: a terminal gets its own colours back.
 // Then a console readied by StartTerminalOutput gets back its own mode.

@@ -1,6 +1,7 @@
-// The stop events of a Windows console: Ctrl-C, Ctrl-Break and the console
-// window's closing end the run with status 255, as the stop signals do on
-// Linux. Windows calls the handler on a thread of its own, so the handler
+// The stop events of a Windows console: Ctrl-C, Ctrl-Break, the console
+// window's closing, the user's logoff and the system's shutdown end the run
+// with status 255, as the stop signals do on Linux (Windows has no other
+// signals to send a console program). Windows calls the handler on a thread of its own, so the handler
 // first stops the run's thread where it is, as a signal would interrupt it,
 // and then undoes what the run has not committed.
 #include <windows.h>
@@ -28,6 +29,7 @@ std::atomic<bool> stopPending{false};
 [[noreturn]] void EndRunAfterStop() {
   ConsoleRestoreAfterSignal(ActiveRun().console);  // the console gets its own colours back
   RemoveTemporaries();
+  PutBackSetAside();
   EndGrowthAfterSignal();
   os::ExitAtOnce(255);
 }
@@ -92,6 +94,8 @@ void StopAsCtrlCDoes() {
   ::WaitForSingleObject(thread, INFINITE);
   ::CloseHandle(thread);
 }
+
+void StopWithSignal(int /*signal*/) { StopAsCtrlCDoes(); }
 #endif
 
 }  // namespace bulletix

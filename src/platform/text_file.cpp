@@ -378,7 +378,15 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
   if (how == Placing::kPlain) {
-    if (os::Rename(file.hostPath, file.replaces) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+    // The rename and the slot's end are one step for the stop signals: a stop
+    // never finds the name free and still the run's, when another run may
+    // have made its own temporary there.
+    HeldStopSignals held = HoldStopSignals();
+    bool renamed = os::Rename(file.hostPath, file.replaces) == 0;
+    int err = errno;
+    if (renamed) ForgetTemporary(file.temporarySlot);
+    ReleaseStopSignals(held);
+    if (!renamed) return DosErrorFromErrno(err, HostCallKind::kOther);
   } else {
     bool inPlace = false;
     // A stop signal taken between the swap and the commit would undo the
@@ -408,7 +416,11 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   }
   placed = Placed::kReplaced;
   // What the news file was, if it was swapped out, goes now, or with the run.
-  if (how == Placing::kPlain || os::Unlink(file.hostPath) == 0 || errno == ENOENT) ForgetTemporary(file.temporarySlot);
+  if (how == Placing::kCommits) {
+    HeldStopSignals held = HoldStopSignals();
+    if (os::Unlink(file.hostPath) == 0 || errno == ENOENT) ForgetTemporary(file.temporarySlot);
+    ReleaseStopSignals(held);
+  }
   file.hostPath = file.replaces;
   int fd = file.fd;
   file.fd = -1;

@@ -2,8 +2,9 @@
 // runs, BULLETIX_TEST_CRASH_AT=N arms the crash injector, so the process
 // kills itself before its Nth file operation, as a crash or a power cut
 // would end it; BULLETIX_TEST_STOP_AT=N stops it there as a Ctrl-C would, and
-// BULLETIX_TEST_STOP_AT=wait as it first waits. BULLETIX_TEST_TODAY=YYYY-MM-DD
-// sets its clock to that day.
+// BULLETIX_TEST_STOP_AT=wait as it first waits; BULLETIX_TEST_STOP_SIGNAL=S
+// makes the stop the signal numbered S (POSIX systems). BULLETIX_TEST_TODAY=
+// YYYY-MM-DD sets its clock to that day.
 // The safety tests start it as a process of its own on every system, where
 // fork is not to be had.
 #include <cstdio>
@@ -18,10 +19,12 @@ struct ArmFromEnvironment {
   ArmFromEnvironment() {
     if (const char* at = std::getenv("BULLETIX_TEST_CRASH_AT")) bulletix::ArmCrashInjector(std::atol(at));
     if (const char* at = std::getenv("BULLETIX_TEST_STOP_AT")) {
+      const char* signal = std::getenv("BULLETIX_TEST_STOP_SIGNAL");
+      int number = signal != nullptr ? std::atoi(signal) : 0;
       if (std::string_view(at) == "wait") {
-        bulletix::ArmStopAtFirstWait();
+        bulletix::ArmStopAtFirstWait(number);
       } else {
-        bulletix::ArmStopInjector(std::atol(at));
+        bulletix::ArmStopInjector(std::atol(at), number);
       }
     }
     if (const char* today = std::getenv("BULLETIX_TEST_TODAY")) {

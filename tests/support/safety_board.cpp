@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <thread>
 
 #include "support/host_records.h"
@@ -117,8 +118,29 @@ bool KilledBeforeOperation(const Board& board, long operation) {
   return RunTestBuild(board, "BULLETIX_TEST_CRASH_AT", std::to_string(operation)).status == kKilledStatus;
 }
 
-ProgramResult StoppedAt(const Board& board, const std::string& at) {
-  return RunTestBuild(board, "BULLETIX_TEST_STOP_AT", at);
+ProgramResult StoppedAt(const Board& board, const std::string& at, int signal) {
+  return RunProgram(CRASHING_BULLETIX_BINARY, ProgramRun{{},
+                                                         board.path(),
+                                                         {{"XEB", SharedHostXeb()},
+                                                          {"BULLETIX_TEST_STOP_AT", at},
+                                                          {"BULLETIX_TEST_STOP_SIGNAL", std::to_string(signal)}}});
+}
+
+std::vector<int> StopSignals() {
+#if defined(_WIN32)
+  return {0};
+#else
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+#endif
 }
 
 #if !defined(_WIN32)

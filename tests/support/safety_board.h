@@ -65,10 +65,16 @@ bool KilledBeforeOperation(const Board& board, long operation);
 // The status of a run killed so: 128 + SIGKILL, as a shell gives it (the
 // Windows build ends itself with the same number).
 inline constexpr int kKilledStatus = 137;
-// Runs bulletix so, but stopped as a Ctrl-C would stop it: in the moment
+// Runs bulletix so, but stopped as a Ctrl-C would stop it (or by the stop
+// signal `signal`, 0 for Ctrl-C; Windows has Ctrl-C alone): in the moment
 // before its Nth file operation (`at` "N"), or as it first waits (`at`
 // "wait"). Its status is 255 unless the run ended before it got that far.
-ProgramResult StoppedAt(const Board& board, const std::string& at);
+ProgramResult StoppedAt(const Board& board, const std::string& at, int signal = 0);
+// The stop signals, by their numbers: every signal whose default action ends
+// a process, but for those the programs ignore (SIGPIPE, SIGXFSZ), the
+// faults (SIGSEGV and its like) and the two no program can take; on Windows
+// the one stop, Ctrl-C (0).
+std::vector<int> StopSignals();
 
 #if !defined(_WIN32)
 // The text of the symbolic link at `path` ("" when it is none).
