@@ -473,6 +473,40 @@ TEST_F(Planted, LinksAreFollowedAtEveryStepOnlyWhereTheirOwnerCouldWrite) {
   }
 }
 
+// An ordinary user's run follows root's link in root's directory wherever it
+// leads (root could have written there anyway): /srv/bbs made by root for a
+// sysop whose board is in the sysop's own directory.
+TEST(BoardSafety, AsAnOrdinaryUserRootsLinkToTheUsersBoardIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  const News news = MakeNews(6);
+  Board board;
+  PrepareBoard(board, news.original);
+  ScratchDir srv;  // root's
+  PlantLink(board.path(), srv.file("bbs"), 0);
+  const std::string viaLink = "Z:" + srv.file("bbs");
+  board.control({"ANSPATH " + viaLink + "/news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT",
+                 "ASLEXT", "AVTEXT", "NEWSPATH " + viaLink + "/news.txt", "STYLE 2", "SEPARATOR *****", "SYSOP Ann",
+                 "BBSNAME Owl", "RUNMAINT YES"});
+  for (const std::string& entry : board.entries()) {
+    ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(srv.path().c_str(), 0755), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    if (run.status != 0) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
+    ::_exit(run.status == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(board.read("news.txt"), news.maintained);
+  EXPECT_EQ(board.read("news.old"), kArchived + news.expired);
+  EXPECT_EQ(ReadBulletins(board), BulletinsOf(news.original));
+}
+
 // The host records are read by the same rule: in a system directory that
 // another user owns, that user's link to root's record is not read.
 TEST_F(Planted, HostRecordBehindTheDirectoryOwnersLinkIsNotRead) {

@@ -376,13 +376,15 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     }
     if (++links > kMaxLinks) return FailWithCause(kPathNotFound, ELOOP);
     // The user's own link is followed; the directory owner's only as far as
-    // what it leads to is the owner's too (the end of the link says so);
-    // anyone else's not at all.
+    // what it leads to is the owner's too (the end of the link says so), as
+    // the owner could have written there anyway; anyone else's not at all.
+    // Root could write anywhere: root's link in root's directory (/srv/bbs
+    // made for a sysop, leading to the sysop's home) leads where it may.
     if (info.st_uid != os::EffectiveUser()) {
       uid_t directoryOwner = 0;
       if (int error = OwnerOf(place, directoryOwner); error != kDosOk) return error;
       if (info.st_uid != directoryOwner) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
-      steps.push_back({"", true, info.st_uid});
+      if (info.st_uid != 0) steps.push_back({"", true, info.st_uid});
     }
     char text[4096];
     ssize_t length = os::ReadLink(here, text, sizeof text);

@@ -26,12 +26,13 @@ enum class LastStepLink {
 // on the way is followed only when it is trusted, that is owned by the user
 // running the program, or owned by the owner of the directory it is in and
 // leading to something of that owner's (a file not made yet: to a directory
-// of that owner's). Returns 0 and `target`, the path with every link on it
-// replaced by where it leads (so that what follows meets no link; it may not
-// exist), 5 for a link that is not trusted, 3 for a chain of links that does
-// not end. Within a run, the drive roots and the current directory are taken
-// as the run found them as it began (their real paths), and only the steps
-// below them are looked at: a name in the current directory costs one look.
+// of that owner's; root's link leads anywhere, as root could write there).
+// Returns 0 and `target`, the path with every link on it replaced by where it
+// leads (so that what follows meets no link; it may not exist), 5 for a link
+// that is not trusted, 3 for a chain of links that does not end. Within a
+// run, the drive roots and the current directory are taken as the run found
+// them as it began (their real paths), and only the steps below them are
+// looked at: a name in the current directory costs one look.
 int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target);
 // FollowTrustedPath with the last step followed: the file that writing to
 // `hostPath` reaches.
