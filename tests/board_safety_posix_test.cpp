@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -188,7 +189,7 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       {"news.txt", Plant::kFifo, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kDeviceLink, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0020.\r\n", notRegular},
-      {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0032.\r\n", othersLink},
+      {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0020.\r\n", othersLink},
       {"news.old", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0025.\r\n", othersLink},
       {"news.old", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0025.\r\n", notRegular},
       {"news.ans", Plant::kOthersLink, true, 0, "", othersLink},
@@ -299,7 +300,9 @@ TEST_F(Planted, TrustedLinkIsFollowedAndStaysALink) {
     ASSERT_EQ(::rename(board.file(c.name).c_str(), target.c_str()), 0);
     uid_t owner = ::geteuid();
     if (c.ownedByDirectoryOwner) {
+      // The directory owner's link to the owner's own file.
       ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
+      ASSERT_EQ(::chown(target.c_str(), kOtherUser, kOtherGroup), 0);
       owner = kOtherUser;
     }
     PlantLink(target, board.file(c.name), owner);
@@ -315,6 +318,250 @@ TEST_F(Planted, TrustedLinkIsFollowedAndStaysALink) {
     // else is left there.
     EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{c.name}) << what;
     ExpectTidy(board, what);
+  }
+}
+
+// Root running on a board that another user owns, or through a directory in
+// which another user may put links: a link is followed, at any step of a path
+// the run reads or writes, only where its owner could have written anyway.
+// The running user's own links are followed; the directory owner's only to
+// something of the owner's; anyone else's not at all. Behind a link that is
+// not trusted nothing is written, and nothing is read into a bulletin.
+// The places of the link cases below.
+struct LinkScene {
+  const Board& board;
+  const ScratchDir& outside;    // root's, and only root may enter it
+  const ScratchDir& sticky;     // root's, sticky and open to all, as /tmp is
+  const ScratchDir& elsewhere;  // root's, or the board owner's where a case gives it
+};
+
+void GiveToOtherUser(const ScratchDir& dir) { ASSERT_EQ(::chown(dir.path().c_str(), kOtherUser, kOtherGroup), 0); }
+
+void LinkInBoard(const LinkScene& s, const char* name, const std::string& to, uid_t owner) {
+  ::unlink(s.board.file(name).c_str());
+  PlantLink(to, s.board.file(name), owner);
+}
+
+// The control file of the safety board, with the .ANS bulletin's and the news
+// file's paths as given.
+void ControlWithPaths(const LinkScene& s, const std::string& ansPath, const std::string& newsPath, bool maintenance) {
+  s.board.control({"ANSPATH " + ansPath, "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
+                   "AVTEXT", "NEWSPATH " + newsPath, "STYLE 2", "SEPARATOR *****", "SYSOP Ann", "BBSNAME Owl",
+                   maintenance ? "RUNMAINT YES" : "RUNMAINT NO"});
+}
+
+TEST_F(Planted, LinksAreFollowedAtEveryStepOnlyWhereTheirOwnerCouldWrite) {
+  ASSERT_EQ(::chmod(outside_.path().c_str(), 0700), 0);
+  struct Case {
+    const char* what;
+    void (*plant)(const LinkScene&);
+    int status;
+    const char* report;
+    bool followed;          // else refused, with the words that say why
+    const char* stoppedAt;  // the bulletin whose orderly stop says so, if one does
+  };
+  const Case cases[] = {
+      {"the board owner's link at a bulletin, to root's file",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         LinkInBoard(s, "news.ans", s.outside.file("private"), kOtherUser);
+       },
+       0, "", false, "NEWS.ANS"},
+      {"the board owner's link at a bulletin, to a file not made yet in root's directory",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         LinkInBoard(s, "news.asc", s.outside.file("new.asc"), kOtherUser);
+       },
+       0, "", false, "NEWS.ASC"},
+      {"the board owner's link at the news file, without maintenance",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         ControlWithPaths(s, "news", "news.txt", false);
+         LinkInBoard(s, "news.txt", s.outside.file("private"), kOtherUser);
+       },
+       5, "Runtime error 005 at 0002:0010.\r\n", false, nullptr},
+      {"the board owner's link at the news file, with maintenance",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         LinkInBoard(s, "news.txt", s.outside.file("private"), kOtherUser);
+       },
+       5, "Runtime error 005 at 0002:0020.\r\n", false, nullptr},
+      {"the board owner's link at the archive",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         LinkInBoard(s, "news.old", s.outside.file("private"), kOtherUser);
+       },
+       5, "Runtime error 005 at 0002:0025.\r\n", false, nullptr},
+      {"the board owner's link at the control file",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         ASSERT_EQ(::rename(s.board.file("bulletix.ctl").c_str(), s.outside.file("bulletix.ctl").c_str()), 0);
+         LinkInBoard(s, "bulletix.ctl", s.outside.file("bulletix.ctl"), kOtherUser);
+       },
+       5, "Runtime error 005 at 0001:0010.\r\n", false, nullptr},
+      {"another user's link in a directory step of a bulletin, in a root-owned sticky directory",
+       [](const LinkScene& s) {
+         s.outside.write("news.ans", kPrivate);
+         PlantLink(s.outside.path(), s.sticky.file("d"), kOtherUser);
+         ControlWithPaths(s, "Z:" + s.sticky.file("d/news"), "news.txt", true);
+       },
+       0, "", false, nullptr},
+      {"the same in a directory step of the news file, without maintenance",
+       [](const LinkScene& s) {
+         PlantLink(s.outside.path(), s.sticky.file("d"), kOtherUser);
+         ControlWithPaths(s, "news", "Z:" + s.sticky.file("d/private"), false);
+       },
+       5, "Runtime error 005 at 0002:0010.\r\n", false, nullptr},
+      {"root's own link to another user's link in the sticky directory",
+       [](const LinkScene& s) {
+         PlantLink(s.outside.file("private"), s.sticky.file("l"), kOtherUser);
+         LinkInBoard(s, "news.avt", s.sticky.file("l"), ::geteuid());
+       },
+       0, "", false, "NEWS.AVT"},
+      {"root's own link in a directory step",
+       [](const LinkScene& s) {
+         PlantLink(s.elsewhere.path(), s.sticky.file("mine"), ::geteuid());
+         ControlWithPaths(s, "Z:" + s.sticky.file("mine/news"), "news.txt", true);
+       },
+       0, "", true, nullptr},
+      {"the board owner's link in a directory step, to the owner's directory",
+       [](const LinkScene& s) {
+         GiveToOtherUser(s.board);
+         GiveToOtherUser(s.elsewhere);
+         PlantLink(s.elsewhere.path(), s.board.file("sub"), kOtherUser);
+         ControlWithPaths(s, "sub/news", "news.txt", true);
+       },
+       0, "", true, nullptr},
+  };
+  const News news = MakeNews(6);
+  const std::vector<std::string> made = BulletinsOf(news.original);
+  for (const Case& c : cases) {
+    Board board;
+    ScratchDir sticky;
+    ScratchDir elsewhere;
+    ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
+    PrepareBoard(board, news.original);
+    const LinkScene scene{board, outside_, sticky, elsewhere};
+    c.plant(scene);
+    const std::map<std::string, std::string> outsideBefore = outside_.files();
+
+    testing::ProgramResult run = board.run();
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.out << run.err;
+    EXPECT_EQ(run.out, c.report) << c.what;
+    // Nothing behind the link changed, and nothing was made there.
+    EXPECT_EQ(outside_.files(), outsideBefore) << c.what;
+    // The bulletins as they stand (a link's own, never what it leads to).
+    std::vector<FileState> bulletins;
+    for (const std::string& bulletin : kBulletins) bulletins.push_back(StateOf(board.file(bulletin)));
+    for (const FileState& bulletin : bulletins)
+      EXPECT_EQ(bulletin.bytes.find("private notes"), std::string::npos) << c.what;
+    if (c.followed) {
+      EXPECT_EQ(elsewhere.read("news.ans"), made[0]) << c.what << ": " << run.err;
+    } else {
+      EXPECT_NE(run.err.find(": a symbolic link owned by another user (error 5)\n"), std::string::npos)
+          << c.what << ": " << run.err;
+    }
+    if (c.stoppedAt != nullptr) {
+      EXPECT_NE(run.err.find(std::string("Error, file ") + c.stoppedAt + " not found\n"), std::string::npos)
+          << c.what << ": " << run.err;
+    }
+    if (c.status != 0) {
+      // A refused run changed nothing on the board either.
+      for (const FileState& bulletin : bulletins) EXPECT_EQ(bulletin.bytes, kOldBulletin) << c.what;
+      FileState archive = StateOf(board.file("news.old"));
+      if (!S_ISLNK(archive.mode)) {
+        EXPECT_EQ(archive.bytes, kArchived) << c.what;
+      }
+    }
+  }
+}
+
+// An ordinary user's run follows root's link in root's directory wherever it
+// leads (root could have written there anyway): /srv/bbs made by root for a
+// sysop whose board is in the sysop's own directory.
+TEST(BoardSafety, AsAnOrdinaryUserRootsLinkToTheUsersBoardIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  const News news = MakeNews(6);
+  Board board;
+  PrepareBoard(board, news.original);
+  ScratchDir srv;  // root's
+  PlantLink(board.path(), srv.file("bbs"), 0);
+  const std::string viaLink = "Z:" + srv.file("bbs");
+  board.control({"ANSPATH " + viaLink + "/news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT",
+                 "ASLEXT", "AVTEXT", "NEWSPATH " + viaLink + "/news.txt", "STYLE 2", "SEPARATOR *****", "SYSOP Ann",
+                 "BBSNAME Owl", "RUNMAINT YES"});
+  for (const std::string& entry : board.entries()) {
+    ASSERT_EQ(::chown(board.file(entry).c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  ASSERT_EQ(::chown(board.path().c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(srv.path().c_str(), 0755), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    if (run.status != 0) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
+    ::_exit(run.status == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(board.read("news.txt"), news.maintained);
+  EXPECT_EQ(board.read("news.old"), kArchived + news.expired);
+  EXPECT_EQ(ReadBulletins(board), BulletinsOf(news.original));
+}
+
+// The host records are read by the same rule: in a system directory that
+// another user owns, that user's link to root's record is not read.
+TEST_F(Planted, HostRecordBehindTheDirectoryOwnersLinkIsNotRead) {
+  ASSERT_EQ(::chmod(outside_.path().c_str(), 0700), 0);
+  struct Case {
+    const char* record;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"CONFIG.XEB", "Runtime error 005 at 0004:0020.\r\n"},
+      {"CONSTANT.XEB", "Runtime error 005 at 0004:0010.\r\n"},
+  };
+  const News news = MakeNews(6);
+  for (const Case& c : cases) {
+    ScratchDir host;
+    testing::WriteHostRecords(host.path());
+    GiveToOtherUser(host);
+    ASSERT_EQ(::rename(host.file(c.record).c_str(), outside_.file(c.record).c_str()), 0);
+    PlantLink(outside_.file(c.record), host.file(c.record), kOtherUser);
+    Board board;
+    PrepareBoard(board, news.original);
+
+    testing::ProgramResult run = board.run({}, {{"XEB", "Z:" + host.path()}});
+    EXPECT_EQ(run.status, 5) << c.record << ": " << run.out << run.err;
+    EXPECT_EQ(run.out, c.report) << c.record;
+    EXPECT_NE(run.err.find(": a symbolic link owned by another user (error 5)\n"), std::string::npos)
+        << c.record << ": " << run.err;
+    EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << c.record;
+    EXPECT_EQ(board.read("news.txt"), news.original) << c.record;
+  }
+}
+
+// xebcfg writes by the same rule: it replaces no record behind the
+// directory owner's link to root's file, and makes none in a directory that
+// another user's link leads to.
+TEST_F(Planted, XebcfgWritesNoRecordBehindALinkItCannotTrust) {
+  ASSERT_EQ(::chmod(outside_.path().c_str(), 0700), 0);
+  ScratchDir owned;  // another user's system directory
+  testing::WriteHostRecords(owned.path());
+  GiveToOtherUser(owned);
+  ASSERT_EQ(::rename(owned.file("CONFIG.XEB").c_str(), outside_.file("CONFIG.XEB").c_str()), 0);
+  PlantLink(outside_.file("CONFIG.XEB"), owned.file("CONFIG.XEB"), kOtherUser);
+  ScratchDir sticky;
+  ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
+  PlantLink(outside_.path(), sticky.file("d"), kOtherUser);
+  const std::map<std::string, std::string> before = outside_.files();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--force", owned.path()}, std::vector<std::string>{sticky.file("d")}}) {
+    testing::ProgramResult run = testing::RunProgram(testing::XebcfgBinary(), {args, "/", {}});
+    EXPECT_NE(run.status, 0) << args.back() << ": " << run.out;
+    EXPECT_NE(run.err.find(": a symbolic link owned by another user\n"), std::string::npos) << run.err;
+    EXPECT_EQ(outside_.files(), before) << args.back();
   }
 }
 

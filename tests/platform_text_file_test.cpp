@@ -45,13 +45,13 @@ class TextFiles : public ::testing::Test {
   TextFiles() : inside_(dir.path()) {}
   ~TextFiles() override { DisarmFaultInjector(); }
 
-  // Makes the first host call after the lookup of `name` fail with `err`; a
-  // file opened for writing is looked up with its links followed.
-  static void FailFirstCallAfterLookup(std::string_view name, PathIntent intent, bool writing, int err) {
+  // Makes the first host call after the lookup of `name` fail with `err`: a
+  // file is looked up with its links followed, for reading as for writing.
+  static void FailFirstCallAfterLookup(std::string_view name, PathIntent intent, int err) {
     ArmFaultInjector(0, 0, false);
     std::string host;
     ResolveHostPath(name, intent, host);
-    if (writing) FollowTrustedLinks(host, host);
+    FollowTrustedLinks(host, host);
     ArmFaultInjector(CountedFileOperations() + 1, err, false);
   }
 
@@ -88,15 +88,13 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
   struct Opening {
     Open open;
     PathIntent intent;
-    bool writing;
   };
-  const Opening opens[] = {{TryOpenForReading, PathIntent::kExisting, false},
-                           {TryCreate, PathIntent::kCreate, true},
-                           {TryAppend, PathIntent::kExisting, true}};
+  const Opening opens[] = {
+      {TryOpenForReading, PathIntent::kExisting}, {TryCreate, PathIntent::kCreate}, {TryAppend, PathIntent::kExisting}};
   for (const Case& c : cases) {
-    for (const auto& [open, intent, writing] : opens) {
+    for (const auto& [open, intent] : opens) {
       TextFile file;
-      FailFirstCallAfterLookup("news.txt", intent, writing, c.err);
+      FailFirstCallAfterLookup("news.txt", intent, c.err);
       EXPECT_EQ(open(file, "news.txt"), c.code) << std::strerror(c.err);
       EXPECT_EQ(file.mode, FileMode::kClosed);
     }

@@ -78,7 +78,9 @@ void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const
   for (int retries = 0;; ++retries) {
     int error = TryOpenRecordFile(file, name);
     if (error == kDosOk) break;
-    if (error != kAccessDenied || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
+    // A lock goes in time; a link that is not trusted stays what it is.
+    bool waitable = error == kAccessDenied && LatestFailureCause() != kCauseUntrustedLink;
+    if (!waitable || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
     WaitMilliseconds(kDeniedRetryWaitMilliseconds);
   }
   int error = TryReadRecord(file, record.data(), record.size());

@@ -32,6 +32,7 @@ int CodeOfErrno(int err, HostCallKind kind) {
     case ETXTBSY:
     case EAGAIN:
     case EEXIST:
+    case kCauseUntrustedLink:
       return kAccessDenied;
     case ENOSPC:
     case EDQUOT:

@@ -84,8 +84,13 @@ FileLength TryFileLength(std::string_view name) {
   std::string hostPath;
   length.error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath);
   if (length.error != kDosOk) return length;
+  // The length decides what is done with the file: it is read by the rule of
+  // every read, through trusted links only.
+  std::string target;
+  length.error = FollowTrustedLinks(hostPath, target);
+  if (length.error != kDosOk) return length;
   os::FileStatus info{};
-  if (os::Stat(hostPath, &info) != 0) {
+  if (os::Stat(target, &info) != 0) {
     length.error = DosErrorFromErrno(errno, HostCallKind::kOpen);
   } else if (!S_ISREG(info.st_mode)) {
     length.error = FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
@@ -256,9 +261,9 @@ int PlanReplacementVia(std::string_view name, std::string_view temporaryName, Re
   std::string temporary;
   error = ResolveHostPath(BoundedText(temporaryName, kMaxFileNameLength), PathIntent::kCreate, temporary);
   if (error != kDosOk) return error;
-  std::string directory = ParentDirectory(plan.target);
-  bool beside = IdentityOfHostPath(ParentDirectory(temporary)) == IdentityOfHostPath(directory);
-  plan.temporary = beside ? temporary : JoinHostPath(directory, LastStep(temporary));
+  // The copy is made in the directory of the file it replaces, reached as
+  // that file was: every link on the way trusted and followed.
+  plan.temporary = JoinHostPath(ParentDirectory(plan.target), LastStep(temporary));
   return kDosOk;
 }
 

@@ -69,8 +69,8 @@ bool RestoreFileSetAside(std::string_view name);
 // it with a "." in front and ".tmp" after (.news.ans.tmp).
 int PlanReplacement(std::string_view name, ReplacementPlan& plan);
 // The same, but written under the name `temporaryName` (the news file's
-// .TMP copy) when that is in the target's directory; a news file that is a
-// link to another directory gets its copy there, under that name.
+// .TMP copy), in the directory of the file the name reaches: a news file
+// that is a link to another directory gets its copy there, under that name.
 int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
 // A read-only file is not replaced (5), as it could not be rewritten: for the
 // bulletins. (A read-only news file is maintained like any other.)

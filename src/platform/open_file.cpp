@@ -4,26 +4,20 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
+#include "platform/run_state.h"
 #include "platform/signals.h"
 
 namespace bulletix {
 
 namespace {
-
-// Links followed at most, as the kernel's own limit.
-constexpr int kMaxLinks = 40;
-
-bool IsTrustedLink(const std::string& link, const os::FileStatus& linkInfo) {
-  if (linkInfo.st_uid == os::EffectiveUser()) return true;
-  os::FileStatus directory{};
-  return os::Stat(ParentDirectory(link), &directory) == 0 && linkInfo.st_uid == directory.st_uid;
-}
 
 constexpr int kTemporaryPollMilliseconds = 50;
 // Each attempt removes something or waits, so this is never reached but by a
@@ -79,7 +73,9 @@ int NamesOpenFile(const std::string& hostPath, int fd) {
 }
 
 int TryRemoveHostFile(const std::string& hostPath) {
-  if (os::Unlink(hostPath) == 0 || errno == ENOENT) return kDosOk;
+  std::string entry;
+  if (int error = FollowTrustedPath(hostPath, LastStepLink::kKept, entry); error != kDosOk) return error;
+  if (os::Unlink(entry) == 0 || errno == ENOENT) return kDosOk;
   return DosErrorFromErrno(errno, HostCallKind::kOther);
 }
 
@@ -221,29 +217,200 @@ int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   return kDosOk;
 }
 
-int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
-  std::string path = hostPath;
-  for (int links = 0; links <= kMaxLinks; ++links) {
+#if defined(_WIN32)
+
+// Windows follows its own links: every name is the file itself.
+int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
+  os::FileStatus info{};
+  if (last == LastStepLink::kFollowed && os::Lstat(hostPath, &info) != 0 && errno != ENOENT)
+    return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  target = hostPath;
+  return kDosOk;
+}
+
+#else
+
+namespace {
+
+// Links followed at most, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+// A step of the walk: a name, or the end of a link owned by another user,
+// where what the link led to must belong to that user.
+struct WalkStep {
+  std::string name;
+  bool endsLink = false;
+  uid_t owner = 0;
+};
+
+// The directory a path starts from that holds no link: the deepest drive
+// root or current directory of the run that holds the path (each resolved to
+// its real path as the run began), else the host root or the current
+// directory. `rest` gets what follows it.
+std::string LinkFreeStart(const std::string& hostPath, std::string_view& rest) {
+  std::string start = hostPath.starts_with('/') ? "/" : "";
+  if (RunInProgress() && !start.empty()) {
+    const DriveTable& drives = ActiveRun().drives;
+    auto consider = [&](const std::string& root) {
+      bool holds = !root.empty() && root.size() > start.size() && hostPath.starts_with(root) &&
+                   (hostPath.size() == root.size() || hostPath[root.size()] == '/');
+      if (holds) start = root;
+    };
+    for (const std::string& root : drives.roots) consider(root);
+    consider(drives.hostCurrentDirectory);
+  }
+  rest = std::string_view(hostPath).substr(start.size());
+  return start;
+}
+
+// Pushes the steps of `path` so that the first is taken first.
+void PushSteps(std::string_view path, std::vector<WalkStep>& steps, int& names) {
+  std::size_t end = path.size();
+  while (end > 0) {
+    std::size_t slash = path.rfind('/', end - 1);
+    std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+    std::string_view name = path.substr(begin, end - begin);
+    if (!name.empty() && name != ".") {
+      steps.push_back({std::string(name)});
+      ++names;
+    }
+    if (slash == std::string_view::npos) break;
+    end = slash;
+  }
+}
+
+// The rest of the walk's names joined onto `path`, for a path that goes on
+// below a name that is missing or no directory: opening it fails as it should.
+std::string JoinRemaining(std::string path, const std::vector<WalkStep>& steps) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+    if (!step->endsLink) path = JoinHostPath(path, step->name);
+  return path;
+}
+
+// The directory the walk has reached, and its owner once looked up.
+struct WalkPlace {
+  std::string path;  // "" for the current directory
+  bool ownerKnown = false;
+  uid_t owner = 0;
+};
+
+int OwnerOf(WalkPlace& place, uid_t& owner) {
+  if (!place.ownerKnown) {
     os::FileStatus info{};
-    if (os::Lstat(path, &info) != 0) {
+    if (os::Stat(place.path.empty() ? "." : place.path, &info) != 0)
+      return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    place.owner = info.st_uid;
+    place.ownerKnown = true;
+  }
+  owner = place.owner;
+  return kDosOk;
+}
+
+// What another user's links lead to at the place reached (or, for a file not
+// made yet, the directory it goes in) must be theirs.
+int CheckLinksEndingHere(std::vector<WalkStep>& steps, WalkPlace& place) {
+  while (!steps.empty() && steps.back().endsLink) {
+    uid_t owner = 0;
+    if (int error = OwnerOf(place, owner); error != kDosOk) return error;
+    if (owner != steps.back().owner) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+    steps.pop_back();
+  }
+  return kDosOk;
+}
+
+}  // namespace
+
+int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
+  std::string_view rest;
+  WalkPlace place{LinkFreeStart(hostPath, rest)};
+  std::vector<WalkStep> steps;
+  int names = 0;  // the names among the steps
+  PushSteps(rest, steps, names);
+  int links = 0;
+  while (!steps.empty()) {
+    WalkStep step = std::move(steps.back());
+    steps.pop_back();
+    if (step.endsLink) {
+      steps.push_back(std::move(step));
+      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      continue;
+    }
+    --names;
+    if (step.name == "..") {
+      // No link is on the way so far, so a step up is the directory above.
+      const std::string& from = place.path;
+      std::string up = from;
+      if (from.empty() || from == ".." || from.ends_with("/..")) {
+        up = from.empty() ? ".." : from + "/..";
+      } else if (from != "/") {
+        std::size_t slash = from.rfind('/');
+        up = slash == std::string::npos ? "" : slash == 0 ? "/" : from.substr(0, slash);
+      }
+      place = WalkPlace{std::move(up)};
+      continue;
+    }
+    std::string here = place.path.empty() ? step.name : JoinHostPath(place.path, step.name);
+    // A last step the caller does not follow is not looked at: it is opened
+    // without following a link.
+    if (names == 0 && last == LastStepLink::kKept) {
+      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      target = std::move(here);
+      return kDosOk;
+    }
+    os::FileStatus info{};
+    if (os::Lstat(here, &info) != 0) {
       if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-      target = path;  // nothing there yet: a new file gets this name
+      // Nothing there: a new file gets this name (in the directory reached),
+      // or the path leads nowhere and opening it says so.
+      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      target = JoinRemaining(std::move(here), steps);
       return kDosOk;
     }
     if (!S_ISLNK(info.st_mode)) {
-      target = path;
-      return kDosOk;
+      if (names > 0 && !S_ISDIR(info.st_mode)) {
+        target = JoinRemaining(std::move(here), steps);  // no directory: the open says so
+        return kDosOk;
+      }
+      place = WalkPlace{std::move(here), true, info.st_uid};
+      continue;
     }
-    if (!IsTrustedLink(path, info)) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+    if (++links > kMaxLinks) return FailWithCause(kPathNotFound, ELOOP);
+    // The user's own link is followed; the directory owner's only as far as
+    // what it leads to is the owner's too (the end of the link says so), as
+    // the owner could have written there anyway; anyone else's not at all.
+    // Root could write anywhere: root's link in root's directory (/srv/bbs
+    // made for a sysop, leading to the sysop's home) leads where it may.
+    if (info.st_uid != os::EffectiveUser()) {
+      uid_t directoryOwner = 0;
+      if (int error = OwnerOf(place, directoryOwner); error != kDosOk) return error;
+      if (info.st_uid != directoryOwner) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+      if (info.st_uid != 0) steps.push_back({"", true, info.st_uid});
+    }
     char text[4096];
-    ssize_t length = os::ReadLink(path, text, sizeof text);
+    ssize_t length = os::ReadLink(here, text, sizeof text);
     if (length < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
     if (length == 0) return FailWithCause(kPathNotFound, ENOENT);
     if (static_cast<std::size_t>(length) == sizeof text) return FailWithCause(kPathNotFound, ENAMETOOLONG);
-    std::string next(text, static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : ParentDirectory(path) + "/" + next;
+    std::string_view linkText(text, static_cast<std::size_t>(length));
+    if (linkText.front() == '/') place = WalkPlace{"/"};
+    PushSteps(linkText, steps, names);
   }
-  return FailWithCause(kPathNotFound, ELOOP);
+  if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+  target = place.path.empty() ? "." : place.path;
+  return kDosOk;
+}
+
+#endif
+
+int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
+  return FollowTrustedPath(hostPath, LastStepLink::kFollowed, target);
+}
+
+int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd) {
+  std::string file;
+  int error = FollowTrustedLinks(hostPath, file);
+  if (error != kDosOk) return error;
+  return OpenHostFile(file, flags | O_NOFOLLOW, fd);
 }
 
 int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {

@@ -1,8 +1,7 @@
 // Opening host files as the program's rules want them: only regular files are
 // read or written, no open ever waits on a FIFO or a device, and a symbolic
-// link at a name the program writes, replaces or erases is followed only when
-// it is trusted: owned by the user running the program, or by the owner of the
-// directory the link is in.
+// link at any step of a path the program reads, writes, replaces or erases is
+// followed only when it is trusted (FollowTrustedPath).
 #pragma once
 
 #include <string>
@@ -17,10 +16,31 @@ namespace bulletix {
 // descriptor open.
 int OpenHostFile(const std::string& hostPath, int flags, int& fd);
 
-// The file that writing to `hostPath` reaches: the path itself, or where the
-// trusted links at it lead. Returns 0 and `target` (which may not exist), 5
-// for an untrusted link, 3 for a chain of links that does not end.
+// Whether the last step of a path is followed when it is a link.
+enum class LastStepLink {
+  kFollowed,
+  kKept,  // the caller opens or removes it without following a link
+};
+
+// The file `hostPath` leads to, every step of it looked at: a symbolic link
+// on the way is followed only when it is trusted, that is owned by the user
+// running the program, or owned by the owner of the directory it is in and
+// leading to something of that owner's (a file not made yet: to a directory
+// of that owner's; root's link leads anywhere, as root could write there).
+// Returns 0 and `target`, the path with every link on it replaced by where it
+// leads (so that what follows meets no link; it may not exist), 5 for a link
+// that is not trusted, 3 for a chain of links that does not end. Within a
+// run, the drive roots and the current directory are taken as the run found
+// them as it began (their real paths), and only the steps below them are
+// looked at: a name in the current directory costs one look.
+int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target);
+// FollowTrustedPath with the last step followed: the file that writing to
+// `hostPath` reaches.
 int FollowTrustedLinks(const std::string& hostPath, std::string& target);
+
+// OpenHostFile for reading by the same rule: a file reached through a link
+// that is not trusted is not read (5).
+int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd);
 
 // OpenHostFile for writing: trusted links are followed, and the file they lead
 // to is opened without following any further link. `target`, when given, gets
@@ -47,7 +67,8 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 int NamesOpenFile(const std::string& hostPath, int fd);
 
 // Removes the directory entry at a host path (a link itself, never what it
-// leads to); one that is not there is done. 0 or the DOS error.
+// leads to; the directories on the way through trusted links only); one that
+// is not there is done. 0 or the DOS error.
 int TryRemoveHostFile(const std::string& hostPath);
 
 // The temporary a file is written under before it takes the place of

@@ -38,7 +38,7 @@ int TryOpenRecordFile(RecordFile& file, std::string_view name) {
   int error = ResolveHostPath(cut.view(), PathIntent::kExisting, hostPath);
   if (error != kDosOk) return error;
   int fd = -1;
-  error = OpenHostFile(hostPath, O_RDONLY | O_NOCTTY, fd);
+  error = OpenHostFileForReading(hostPath, O_RDONLY | O_NOCTTY, fd);
   if (error != kDosOk) return error;
   if (WriteLockedElsewhere(fd)) {
     os::Discard(fd);

@@ -86,7 +86,7 @@ int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int f
   int error = ResolveHostPath(file.name.view(), intent, file.hostPath);
   if (error != kDosOk) return error;
   int fd = -1;
-  error = mode == FileMode::kInput ? OpenHostFile(file.hostPath, flags, fd)
+  error = mode == FileMode::kInput ? OpenHostFileForReading(file.hostPath, flags, fd)
                                    : OpenHostFileForWriting(file.hostPath, flags, fd, &file.hostPath);
   if (error != kDosOk) return error;
   StartUsing(file, fd, mode);

@@ -67,8 +67,10 @@ int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* in
 }
 
 int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser) {
+  std::string file;
+  if (FollowTrustedPath(path, LastStepLink::kKept, file) != kDosOk) return LatestFailureCause();
   os::FileStatus status{};
-  int error = ReadRegularFile(path, O_NOFOLLOW, bytes, limit, status);
+  int error = ReadRegularFile(file, O_NOFOLLOW, bytes, limit, status);
   if (error == 0) ownedByUser = status.st_uid == os::EffectiveUser();
   return error;
 }
@@ -107,7 +109,9 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes) {
   return 0;
 }
 
-int CreateNewHostFile(const std::string& path, std::string_view bytes) {
+int CreateNewHostFile(const std::string& hostPath, std::string_view bytes) {
+  std::string path;
+  if (FollowTrustedPath(hostPath, LastStepLink::kKept, path) != kDosOk) return LatestFailureCause();
   int fd = os::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return errno;
   int error = WriteAndSync(fd, bytes);

@@ -24,7 +24,8 @@ int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* in
                  std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without
-// following a link: 0 and its bytes, or the errno of what failed (ELOOP for a
+// following a link at its name (the directories on the way are reached
+// through trusted links only, open_file.h): 0 and its bytes, or the errno of what failed (ELOOP for a
 // link, EFBIG past `limit`, EISDIR or kCauseNotRegularFile for anything but a
 // regular file). `ownedByUser` tells whether the running user owns it.
 int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
@@ -38,9 +39,11 @@ int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, 
 // FailureCause, for CauseText), and then leaves the old file as it was and no
 // temporary behind.
 int ReplaceHostFile(const std::string& path, std::string_view bytes);
-// Writes `bytes` into the new file `path` (nothing may be there, and no link
-// is followed), on the disk when it returns 0; otherwise the cause, and no file.
-int CreateNewHostFile(const std::string& path, std::string_view bytes);
+// Writes `bytes` into the new file `hostPath` (nothing may be there, no link
+// at its name is followed, and the directories on the way are reached through
+// trusted links only), on the disk when it returns 0; otherwise the cause, and
+// no file.
+int CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
 // leaving the descriptor's position where it was. Returns 0, EFBIG past
