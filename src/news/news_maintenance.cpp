@@ -176,9 +176,9 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   // The lock first, then what an earlier run left: its journal, and a news
   // file an erase had set aside.
   TextFile archive;
-  JournalName journal = LocateJournal(names.journal);
+  JournalName journal = LocateJournal(names.journal, names.archive);
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
-  if (locked) RecoverEarlierRun(journal, archive);
+  if (locked) RecoverEarlierRun(console, journal, archive);
   RestoreFileSetAside(newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   // The copy goes over the file a write to the news file reaches: a trusted
@@ -192,7 +192,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   planReplacement();
   if (!locked) {
     OpenLockedArchive(archive, names.archive, true);
-    RecoverEarlierRun(journal, archive);
+    RecoverEarlierRun(console, journal, archive);
     planReplacement();  // another run may have replaced the news file while this one waited
   }
   // With the lock taken no other run is putting its copy in place (which
@@ -234,7 +234,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
     if (!current && !journalWritten) {
       // Before the archive's first new byte, what undoes it is on the disk.
       WriteJournal(journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
-                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary});
+                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary, plan.old});
       journalWritten = true;
     }
     TextFile& destination = current ? maintainedCopy : archive;
@@ -256,6 +256,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
 
   // The archive's lock stays with the descriptor kept for the end of the run.
   SyncToDisk(archive, io_site::kArchiveClose);
+  if (journalWritten) RecordGrowth(journal, archive);
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);
   return deleted;

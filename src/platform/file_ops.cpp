@@ -101,6 +101,12 @@ FileIdentity IdentityOfOpenFile(const TextFile& file) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+std::int64_t LengthOfOpenFile(const TextFile& file) {
+  os::FileStatus info{};
+  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 FileIdentity IdentityOfHostPath(const std::string& hostPath) {
   os::FileStatus info{};
   if (os::Stat(hostPath, &info) != 0) return {};
