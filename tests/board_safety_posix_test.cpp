@@ -164,48 +164,71 @@ std::vector<std::string> ItemsOf(const std::string& text) {
 }
 
 // Boards A and B, each NEWS.OLD a link to one archive elsewhere: A killed at
-// any point (after its archive grew, say), B runs, A runs. The journal lives
-// beside the archive, so B finishes A's work before it appends its own, and
-// every item is exactly once in the two news files and the archive.
-TEST(BoardSafety, TwoBoardsSharingOneArchiveKeepEveryItemOnce) {
+// any point (after its archive grew, say), B runs, A runs. With symbolic
+// links the journal lives beside the archive, so B finishes A's work before
+// it appends its own, and every item is exactly once in the two news files
+// and the archive. With hard links each board keeps its journal beside its
+// own name, so B does not see A's: then no item is lost, and an item may be
+// in two places only where a run said so.
+TEST(BoardSafety, TwoBoardsSharingOneArchiveLoseNoItem) {
   const News newsA = MakeNews(6);
   const News newsB = MakeNews(6, 100);
-  int grown = 0;
-  bool completed = false;
-  long operation = 1;
-  for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
-    ScratchDir shared;
-    Board a;
-    Board b;
-    PrepareBoard(a, newsA.original);
-    PrepareBoard(b, newsB.original);
-    shared.write("news.old", kArchived);
-    for (const Board* board : {&a, &b}) {
-      ::unlink(board->file("news.old").c_str());
-      ASSERT_EQ(::symlink(shared.file("news.old").c_str(), board->file("news.old").c_str()), 0);
-    }
-    completed = !testing::KilledBeforeOperation(a, operation);
-    std::string what = "A killed before operation " + std::to_string(operation);
-    if (a.read("news.txt") == newsA.original && shared.read("news.old").size() > kArchived.size()) ++grown;
+  const std::vector<std::string> items = ItemsOf(newsA.original + newsB.original);
+  for (bool hardLinks : {false, true}) {
+    int grown = 0;
+    int saidInBoth = 0;
+    bool completed = false;
+    long operation = 1;
+    for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
+      ScratchDir shared;
+      Board a;
+      Board b;
+      PrepareBoard(a, newsA.original);
+      PrepareBoard(b, newsB.original);
+      shared.write("news.old", kArchived);
+      for (const Board* board : {&a, &b}) {
+        ::unlink(board->file("news.old").c_str());
+        const std::string archive = shared.file("news.old");
+        ASSERT_EQ(hardLinks ? ::link(archive.c_str(), board->file("news.old").c_str())
+                            : ::symlink(archive.c_str(), board->file("news.old").c_str()),
+                  0);
+      }
+      completed = !testing::KilledBeforeOperation(a, operation);
+      std::string what = std::string(hardLinks ? "hard links" : "symbolic links") + ", A killed before operation " +
+                         std::to_string(operation);
+      if (a.read("news.txt") == newsA.original && shared.read("news.old").size() > kArchived.size()) ++grown;
 
-    testing::ProgramResult runB = b.run();
-    EXPECT_EQ(runB.status, 0) << what << ", B: " << runB.out << runB.err;
-    testing::ProgramResult runA = a.run();
-    EXPECT_EQ(runA.status, 0) << what << ", A: " << runA.out << runA.err;
-    EXPECT_EQ(a.read("news.txt"), newsA.maintained) << what;
-    EXPECT_EQ(b.read("news.txt"), newsB.maintained) << what;
-    const std::string archive = shared.read("news.old");
-    EXPECT_EQ(archive.size(), kArchived.size() + newsA.expired.size() + newsB.expired.size()) << what;
-    EXPECT_EQ(archive.substr(0, kArchived.size()), kArchived) << what;
-    for (const std::string& item : ItemsOf(newsA.expired + newsB.expired)) {
-      EXPECT_EQ(CountOf(archive, item), 1) << what << ": " << item;
+      testing::ProgramResult runB = b.run();
+      EXPECT_EQ(runB.status, 0) << what << ", B: " << runB.out << runB.err;
+      testing::ProgramResult runA = a.run();
+      EXPECT_EQ(runA.status, 0) << what << ", A: " << runA.out << runA.err;
+      EXPECT_EQ(a.read("news.txt"), newsA.maintained) << what;
+      EXPECT_EQ(b.read("news.txt"), newsB.maintained) << what;
+      const std::string archive = shared.read("news.old");
+      EXPECT_EQ(archive.substr(0, kArchived.size()), kArchived) << what;
+      bool said = (runA.err + runB.err).find("some items may be in both files") != std::string::npos;
+      EXPECT_FALSE(said && !hardLinks) << what << ": " << runA.err << runB.err;
+      saidInBoth += said ? 1 : 0;
+      for (const std::string& item : items) {
+        int count = CountOf(a.read("news.txt") + b.read("news.txt") + archive, item);
+        EXPECT_GE(count, 1) << what << ": lost " << item;
+        if (!said) {
+          EXPECT_EQ(count, 1) << what << ": " << item;
+        }
+      }
+      if (!said) {
+        EXPECT_EQ(archive.size(), kArchived.size() + newsA.expired.size() + newsB.expired.size()) << what;
+      }
+      EXPECT_EQ(shared.entries(), std::vector<std::string>{"news.old"}) << what;
+      ExpectTidy(a, what, "news.jnl.set-aside");
+      ExpectTidy(b, what);
     }
-    EXPECT_EQ(shared.entries(), std::vector<std::string>{"news.old"}) << what;
-    ExpectTidy(a, what);
-    ExpectTidy(b, what);
+    EXPECT_TRUE(completed);
+    EXPECT_GT(grown, 0) << "A was never killed after its archive grew";
+    if (hardLinks) {
+      EXPECT_GT(saidInBoth, 0) << "B never appended to an archive that A had left grown";
+    }
   }
-  EXPECT_TRUE(completed);
-  EXPECT_GT(grown, 0) << "A was never killed after its archive grew";
 }
 
 // --- Links, FIFOs, devices and files planted at a run's names ---------------

@@ -316,8 +316,18 @@ void Recover(Recovery& recovery) {
     return;
   }
   // The news file is the one that run read. Before its last record the run
-  // was still appending, with the lock; after it, the archive must end as the
-  // run left it.
+  // was still appending, with the lock, and no other run appends without
+  // finding this journal first, unless the archive has another name in
+  // another directory (a hard link), whose runs look for their journal there.
+  // After the last record, the archive must end as the run left it.
+  if (!record.grown && NamesOfOpenFile(archive) > 1) {
+    RemoveCopy(recovery);
+    SetAside(recovery,
+             "a run that was stopped had archived items of the news file " + record.newsFile + ", but the archive " +
+                 archive.name.str() + " has other names, through which more may have been added since",
+             "it is kept as it is, and some items may be in both files");
+    return;
+  }
   if (record.grown) {
     std::uint64_t digest = 0;
     if (archiveLength != record.grownLength ||
