@@ -40,10 +40,12 @@ namespace {
 
 using testing::Board;
 using testing::BulletinsOf;
+using testing::CountOf;
 using testing::DaysFromToday;
 using testing::DosLines;
 using testing::ExpectTidy;
 using testing::Item;
+using testing::ItemsOf;
 using testing::kArchived;
 using testing::kBulletins;
 using testing::kOldBulletin;
@@ -144,24 +146,6 @@ TEST(BoardSafety, TwoRunsClearingOneLeftoverTemporaryLeaveTheNewOneAlone) {
 }
 
 // --- Two boards sharing one archive ------------------------------------------
-
-// How often `item` is in `text`.
-int CountOf(const std::string& text, const std::string& item) {
-  int count = 0;
-  for (std::size_t at = text.find(item); at != std::string::npos; at = text.find(item, at + item.size())) ++count;
-  return count;
-}
-
-// The items of a news text, each ending at the separator.
-std::vector<std::string> ItemsOf(const std::string& text) {
-  std::vector<std::string> items;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("*****\r\n", at) + 7;
-    items.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return items;
-}
 
 // Boards A and B, each NEWS.OLD a link to one archive elsewhere: A killed at
 // any point (after its archive grew, say), B runs, A runs. With symbolic

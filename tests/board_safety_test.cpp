@@ -183,13 +183,6 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
   }
 }
 
-// How often `item` is in `text`.
-int CountOf(const std::string& text, const std::string& item) {
-  int count = 0;
-  for (std::size_t at = text.find(item); at != std::string::npos; at = text.find(item, at + item.size())) ++count;
-  return count;
-}
-
 // A run killed at any point, and the sysop saves the news file (an editor
 // writes a new file under its name, with an item more) before the next run:
 // no item the killed run had archived is lost, and where an item may now be
@@ -198,12 +191,7 @@ int CountOf(const std::string& text, const std::string& item) {
 TEST(BoardSafety, KillThenTheSysopsSaveThenTheNextRunLosesNoItem) {
   const News news = MakeNews(9);
   const std::string added = testing::Item(testing::DaysFromToday(5), "Added by the sysop");
-  std::vector<std::string> items;
-  for (std::size_t at = 0; at < news.original.size();) {
-    std::size_t end = news.original.find("*****\r\n", at) + 7;
-    items.push_back(news.original.substr(at, end - at));
-    at = end;
-  }
+  const std::vector<std::string> items = testing::ItemsOf(news.original);
   int afterTheSwap = 0;
   int saidInBoth = 0;
   bool completed = false;
@@ -223,11 +211,11 @@ TEST(BoardSafety, KillThenTheSysopsSaveThenTheNextRunLosesNoItem) {
     const std::string newsNow = board.read("news.txt");
     const std::string archive = board.read("news.old");
     EXPECT_EQ(archive.substr(0, kArchived.size()), kArchived) << what;
-    EXPECT_EQ(CountOf(newsNow, added), 1) << what;
+    EXPECT_EQ(testing::CountOf(newsNow, added), 1) << what;
     const bool inBoth = next.console.find("some of them may be in both files") != std::string::npos;
     saidInBoth += inBoth ? 1 : 0;
     for (const std::string& item : items) {
-      int count = CountOf(newsNow, item) + CountOf(archive, item);
+      int count = testing::CountOf(newsNow, item) + testing::CountOf(archive, item);
       EXPECT_GE(count, 1) << what << ": lost " << item;
       if (!inBoth) {
         EXPECT_EQ(count, 1) << what << ": " << item << next.console;

@@ -320,26 +320,22 @@ void Recover(Recovery& recovery) {
   // finding this journal first, unless the archive has another name in
   // another directory (a hard link), whose runs look for their journal there.
   // After the last record, the archive must end as the run left it.
-  if (!record.grown && NamesOfOpenFile(archive) > 1) {
+  std::string_view doubt;
+  if (!record.grown) {
+    if (NamesOfOpenFile(archive) > 1) doubt = " has other names, through which more may have been added since";
+  } else if (std::uint64_t digest = 0;
+             archiveLength != record.grownLength ||
+             DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||
+             digest != record.grownDigest) {
+    doubt = " does not end as that run left it";
+  }
+  if (!doubt.empty()) {
     RemoveCopy(recovery);
     SetAside(recovery,
              "a run that was stopped had archived items of the news file " + record.newsFile + ", but the archive " +
-                 archive.name.str() + " has other names, through which more may have been added since",
+                 archive.name.str() + std::string(doubt),
              "it is kept as it is, and some items may be in both files");
     return;
-  }
-  if (record.grown) {
-    std::uint64_t digest = 0;
-    if (archiveLength != record.grownLength ||
-        DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||
-        digest != record.grownDigest) {
-      RemoveCopy(recovery);
-      SetAside(recovery,
-               "a run that was stopped had archived items of the news file " + record.newsFile + ", but the archive " +
-                   archive.name.str() + " does not end as that run left it",
-               "it is kept as it is, and some items may be in both files");
-      return;
-    }
   }
   if (int error = TryCutBack(archive, record.archiveLength); error != kDosOk)
     FailIo(error, io_site::kJournalUndo, archive.name);
