@@ -956,7 +956,8 @@ TEST(BoardSafety, MaintenanceRunWaitsForTheLockOfAnotherAndGivesUpHavingChangedN
 TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   enum class Journal {
     kMidGrowth,  // whole, the news file as the run read it, no last record: the run was still appending
-    kGrown,      // and the last record, which the archive's end bears out
+    kMoreThanTheRunCouldAdd,
+    kGrown,  // and the last record, which the archive's end bears out
     kGrownDigestWrong,
     kAppendedSince,  // the archive has grown past the last record's length
     kNotAtLineEnd,
@@ -990,6 +991,8 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       "both files; the journal is set aside as ";
   const Case cases[] = {
       {Journal::kMidGrowth, "a run killed as it appended", Outcome::kCut, nullptr},
+      {Journal::kMoreThanTheRunCouldAdd, "more after the run's start than its news file holds", Outcome::kSetAside,
+       "holds more after that run's start than that run could have added: it is kept as it is"},
       {Journal::kGrown, "a run killed once the archive had grown", Outcome::kCut, nullptr},
       {Journal::kGrownDigestWrong, "an archive whose new bytes are not the run's", Outcome::kSetAside,
        "does not end as that run left it: it is kept as it is, and some items may be in both files; the journal is "
@@ -1021,8 +1024,11 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   };
   const News news = MakeNews(6);
   const std::string added = Item("01-01-2001", "Added by the killed run");
-  const std::string archive = kArchived + added;
   for (const Case& c : cases) {
+    std::string archive = kArchived + added;
+    while (c.journal == Journal::kMoreThanTheRunCouldAdd &&
+           archive.size() <= kArchived.size() + 2 * news.original.size())
+      archive += added;
     Board board;
     PrepareBoard(board, news.original, archive);
     outside_.write("news.tmp", "another directory's copy\r\n");
@@ -1166,13 +1172,13 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       EXPECT_EQ(board.read("news.jnl.set-aside"), text) << c.what;
       EXPECT_NE(run.err.find(c.words), std::string::npos) << c.what << ": " << run.err;
       bool keeps = c.journal == Journal::kNewsSavedSince || c.journal == Journal::kVersion1;
-      EXPECT_NE(
-          run.err.find(std::string(keeps ? kept
-                                   : c.journal == Journal::kGrownDigestWrong || c.journal == Journal::kAppendedSince
-                                       ? "; the journal is set aside as "
-                                       : nothingCut) +
-                       "news.jnl.set-aside\n"),
-          std::string::npos)
+      bool keptAsItIs = c.journal == Journal::kGrownDigestWrong || c.journal == Journal::kAppendedSince ||
+                        c.journal == Journal::kMoreThanTheRunCouldAdd;
+      EXPECT_NE(run.err.find(std::string(keeps        ? kept
+                                         : keptAsItIs ? "; the journal is set aside as "
+                                                      : nothingCut) +
+                             "news.jnl.set-aside\n"),
+                std::string::npos)
           << c.what << ": " << run.err;
       ExpectTidy(board, c.what, "news.jnl.set-aside");
     } else {

@@ -322,7 +322,13 @@ void Recover(Recovery& recovery) {
   // After the last record, the archive must end as the run left it.
   std::string_view doubt;
   if (!record.grown) {
-    if (NamesOfOpenFile(archive) > 1) doubt = " has other names, through which more may have been added since";
+    // A run adds each line of the news file at most once, with a line end of
+    // two bytes where the file may have one.
+    if (archiveLength - record.archiveLength > 2 * record.original.size) {
+      doubt = " holds more after that run's start than that run could have added";
+    } else if (NamesOfOpenFile(archive) > 1) {
+      doubt = " has other names, through which more may have been added since";
+    }
   } else if (std::uint64_t digest = 0;
              archiveLength != record.grownLength ||
              DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||
