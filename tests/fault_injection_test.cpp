@@ -46,6 +46,12 @@ bool IsReportFor(const std::string& report, int status) {
 }
 
 const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"};
+// The journal's name as a new file gets it (as the control file spells it on Windows).
+#if defined(_WIN32)
+constexpr const char* kJournal = "NEWS.JNL";
+#else
+constexpr const char* kJournal = "news.jnl";
+#endif
 constexpr const char* kJournalLeft = "bulletix: cannot remove the maintenance journal NEWS.JNL: ";
 constexpr const char* kJournalNotSynced =
     "bulletix: cannot write to disk the removal of the maintenance journal NEWS.JNL: ";
@@ -142,7 +148,7 @@ void CheckEveryFailure(int err, bool persistent) {
       EXPECT_TRUE(board.exists("news.jnl")) << what;
     }
     for (const std::string& entry : board.entries()) {
-      if (run.status == kRollbackFailedStatus || (journalLeft && entry == "news.jnl")) continue;
+      if (run.status == kRollbackFailedStatus || (journalLeft && entry == kJournal)) continue;
       EXPECT_NE(std::find(kTidyBoard.begin(), kTidyBoard.end(), entry), kTidyBoard.end()) << what << ": " << entry;
     }
     if (!reached) {
