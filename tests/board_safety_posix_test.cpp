@@ -34,6 +34,7 @@
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/signals.h"
+#include "platform/whole_file.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/safety_board.h"
@@ -43,10 +44,12 @@ namespace {
 
 using testing::Board;
 using testing::BulletinsOf;
+using testing::CountOf;
 using testing::DaysFromToday;
 using testing::DosLines;
 using testing::ExpectTidy;
 using testing::Item;
+using testing::ItemsOf;
 using testing::kArchived;
 using testing::kBulletins;
 using testing::kOldBulletin;
@@ -144,6 +147,76 @@ TEST(BoardSafety, TwoRunsClearingOneLeftoverTemporaryLeaveTheNewOneAlone) {
   EXPECT_EQ(ReadBulletins(board), BulletinsOf(news.original));
   EXPECT_EQ(board.entries(),
             (std::vector<std::string>{"bulletix.ctl", "news.ans", "news.asc", "news.asl", "news.avt", "news.txt"}));
+}
+
+// --- Two boards sharing one archive ------------------------------------------
+
+// Boards A and B, each NEWS.OLD a link to one archive elsewhere: A killed at
+// any point (after its archive grew, say), B runs, A runs. With symbolic
+// links the journal lives beside the archive, so B finishes A's work before
+// it appends its own, and every item is exactly once in the two news files
+// and the archive. With hard links each board keeps its journal beside its
+// own name, so B does not see A's: then no item is lost, and an item may be
+// in two places only where a run said so.
+TEST(BoardSafety, TwoBoardsSharingOneArchiveLoseNoItem) {
+  const News newsA = MakeNews(6);
+  const News newsB = MakeNews(6, 100);
+  const std::vector<std::string> items = ItemsOf(newsA.original + newsB.original);
+  for (bool hardLinks : {false, true}) {
+    int grown = 0;
+    int saidInBoth = 0;
+    bool completed = false;
+    long operation = 1;
+    for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
+      ScratchDir shared;
+      Board a;
+      Board b;
+      PrepareBoard(a, newsA.original);
+      PrepareBoard(b, newsB.original);
+      shared.write("news.old", kArchived);
+      for (const Board* board : {&a, &b}) {
+        ::unlink(board->file("news.old").c_str());
+        const std::string archive = shared.file("news.old");
+        ASSERT_EQ(hardLinks ? ::link(archive.c_str(), board->file("news.old").c_str())
+                            : ::symlink(archive.c_str(), board->file("news.old").c_str()),
+                  0);
+      }
+      completed = !testing::KilledBeforeOperation(a, operation);
+      std::string what = std::string(hardLinks ? "hard links" : "symbolic links") + ", A killed before operation " +
+                         std::to_string(operation);
+      if (a.read("news.txt") == newsA.original && shared.read("news.old").size() > kArchived.size()) ++grown;
+
+      testing::ProgramResult runB = b.run();
+      EXPECT_EQ(runB.status, 0) << what << ", B: " << runB.out << runB.err;
+      testing::ProgramResult runA = a.run();
+      EXPECT_EQ(runA.status, 0) << what << ", A: " << runA.out << runA.err;
+      EXPECT_EQ(a.read("news.txt"), newsA.maintained) << what;
+      EXPECT_EQ(b.read("news.txt"), newsB.maintained) << what;
+      const std::string archive = shared.read("news.old");
+      EXPECT_EQ(archive.substr(0, kArchived.size()), kArchived) << what;
+      bool said = (runA.err + runB.err).find("some items may be in both files") != std::string::npos;
+      EXPECT_FALSE(said && !hardLinks) << what << ": " << runA.err << runB.err;
+      saidInBoth += said ? 1 : 0;
+      for (const std::string& item : items) {
+        int count = CountOf(a.read("news.txt") + b.read("news.txt") + archive, item);
+        EXPECT_GE(count, 1) << what << ": lost " << item;
+        if (!said) {
+          EXPECT_EQ(count, 1) << what << ": " << item;
+        }
+      }
+      if (!said) {
+        EXPECT_EQ(archive.size(), kArchived.size() + newsA.expired.size() + newsB.expired.size()) << what;
+      }
+      EXPECT_EQ(shared.entries(), std::vector<std::string>{"news.old"}) << what;
+      ExpectTidy(a, what, "news.jnl.set-aside");
+      ExpectTidy(b, what);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(grown, 0) << "A was never killed after its archive grew";
+    if (hardLinks) {
+      EXPECT_GT(saidInBoth, 0) << "B never appended to an archive that A had left grown";
+    }
+  }
 }
 
 // --- Links, FIFOs, devices and files planted at a run's names ---------------
@@ -1370,65 +1443,184 @@ TEST(BoardSafety, OnlyTheArchivesWritersCanTakeTheMaintenanceLock) {
 
 // --- Journals the run cannot trust ------------------------------------------
 
-TEST_F(Planted, JournalTheRunCannotTrustIsRefusedOrDiscarded) {
+// What a journal left on the board leads to. The archive holds an item
+// archived long ago and one that a killed run may have added; the journal
+// claims the second was that run's. It is cut only when the disk bears the
+// claim out; a journal that fails a check is set aside, and said so.
+TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   enum class Journal {
-    kOurs,  // whole and the running user's: it is acted on
+    kMidGrowth,  // whole, the news file as the run read it, no last record: the run was still appending
+    kMoreThanTheRunCouldAdd,
+    kGrown,  // and the last record, which the archive's end bears out
+    kGrownDigestWrong,
+    kAppendedSince,  // the archive has grown past the last record's length
+    kNotAtLineEnd,
+    kBeyondArchive,
+    kCopyOutside,     // names the private file outside the board as its copy
+    kCopyNotBeside,   // a file named like a copy, but in another directory
+    kNewsSavedSince,  // the news file is no longer the one the run read
+    kReplaced,        // the news file is the copy: the work was done
+    kVersion1,
+    kTooLarge,
+    kGarbage,
+    kOtherArchive,
+    kCutShort,
     kOthers,
     kDirectory,
     kLink,
     kOthersLink,
     kDangling,
     kFifo,
-    kCutShort,
-    kGarbage,
-    kOtherArchive,
   };
+  enum class Outcome { kCut, kSetAside, kRemoved, kRefused };
   struct Case {
     Journal journal;
     const char* what;
-    const char* words;  // why the run stops; nullptr: it goes on
+    Outcome outcome;
+    const char* words;  // what the console says
   };
+  const char* const nothingCut = ": nothing was cut from the archive NEWS.OLD; the journal is set aside as ";
+  const char* const kept =
+      ": the archive NEWS.OLD keeps the items that run archived, and some of them may be in "
+      "both files; the journal is set aside as ";
   const Case cases[] = {
-      {Journal::kOurs, "the run's own", nullptr},
-      {Journal::kOthers, "another user's", "it belongs to another user (error 5)"},
-      {Journal::kDirectory, "a directory", "is a directory (error 5)"},
-      // No guide to this archive: removed, never followed.
-      {Journal::kLink, "a link to a whole journal", nullptr},
-      {Journal::kOthersLink, "another user's link", nullptr},
-      {Journal::kDangling, "a link to nothing", nullptr},
-      {Journal::kFifo, "a FIFO", nullptr},
-      {Journal::kCutShort, "cut short", nullptr},
-      {Journal::kGarbage, "garbage", nullptr},
-      {Journal::kOtherArchive, "of another archive", nullptr},
+      {Journal::kMidGrowth, "a run killed as it appended", Outcome::kCut, nullptr},
+      {Journal::kMoreThanTheRunCouldAdd, "more after the run's start than its news file holds", Outcome::kSetAside,
+       "holds more after that run's start than that run could have added: it is kept as it is"},
+      {Journal::kGrown, "a run killed once the archive had grown", Outcome::kCut, nullptr},
+      {Journal::kGrownDigestWrong, "an archive whose new bytes are not the run's", Outcome::kSetAside,
+       "does not end as that run left it: it is kept as it is, and some items may be in both files; the journal is "
+       "set aside as "},
+      {Journal::kAppendedSince, "an archive appended to since", Outcome::kSetAside,
+       "does not end as that run left it: it is kept as it is"},
+      {Journal::kNotAtLineEnd, "a length in the middle of a line", Outcome::kSetAside,
+       "records a length of the archive (3 bytes) at which none of its lines ends"},
+      {Journal::kBeyondArchive, "a length beyond the archive", Outcome::kSetAside, "at which none of its lines ends"},
+      {Journal::kCopyOutside, "a copy outside the board", Outcome::kSetAside, "which is no maintained copy beside"},
+      {Journal::kCopyNotBeside, "a copy in another directory", Outcome::kSetAside,
+       "which is no maintained copy beside"},
+      {Journal::kNewsSavedSince, "the news file saved since", Outcome::kSetAside,
+       ", which has been saved or removed since"},
+      {Journal::kReplaced, "the news file replaced", Outcome::kRemoved, nullptr},
+      {Journal::kVersion1, "an earlier version's", Outcome::kSetAside,
+       "was written by an earlier version, which did not record the news file it read"},
+      {Journal::kTooLarge, "over 64 KiB", Outcome::kSetAside, "is larger than any journal"},
+      {Journal::kGarbage, "garbage", Outcome::kSetAside, "is not a journal as this program writes one"},
+      {Journal::kOtherArchive, "of another archive", Outcome::kSetAside, "is about another archive than NEWS.OLD"},
+      {Journal::kCutShort, "cut short", Outcome::kRemoved, nullptr},
+      {Journal::kOthers, "another user's", Outcome::kRefused, "it belongs to another user (error 5)"},
+      {Journal::kDirectory, "a directory", Outcome::kRefused, "is a directory (error 5)"},
+      // No journal of this program's: removed, never followed.
+      {Journal::kLink, "a link to a whole journal", Outcome::kRemoved, nullptr},
+      {Journal::kOthersLink, "another user's link", Outcome::kRemoved, nullptr},
+      {Journal::kDangling, "a link to nothing", Outcome::kRemoved, nullptr},
+      {Journal::kFifo, "a FIFO", Outcome::kRemoved, nullptr},
   };
   const News news = MakeNews(6);
-  const std::string archive = kArchived + "\x1a";
+  const std::string added = Item("01-01-2001", "Added by the killed run");
   for (const Case& c : cases) {
+    std::string archive = kArchived + added;
+    while (c.journal == Journal::kMoreThanTheRunCouldAdd &&
+           archive.size() <= kArchived.size() + 2 * news.original.size())
+      archive += added;
     Board board;
     PrepareBoard(board, news.original, archive);
-    // A killed run's journal that, acted on, cuts this archive back to nothing.
+    outside_.write("news.tmp", "another directory's copy\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(board.file("news.old").c_str(), &info), 0);
-    JournalRecord record{{info.st_dev, info.st_ino, true},
-                         0,
-                         {info.st_dev, info.st_ino + 1, true},
-                         board.file("news.txt"),
-                         board.file("news.tmp")};
-    const std::string whole = FormatJournal(record);
+    board.write("news.tmp", "the killed run's copy\r\n");
+    struct stat copy {};
+    ASSERT_EQ(::stat(board.file("news.tmp").c_str(), &copy), 0);
+    JournalRecord record{{info.st_dev, info.st_ino, true}, static_cast<std::int64_t>(kArchived.size()),
+                         {copy.st_dev, copy.st_ino, true}, board.file("news.txt"),
+                         board.file("news.tmp"),           VersionAt(board.file("news.txt"))};
+    std::uint64_t digest = 0;
+    {
+      int fd = ::open(board.file("news.old").c_str(), O_RDONLY);
+      ASSERT_EQ(DigestOfRange(fd, record.archiveLength, static_cast<std::int64_t>(archive.size()), digest), 0);
+      ::close(fd);
+    }
+    const std::string grown = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()), digest);
+    auto identityOf = [](const std::string& path) {
+      struct stat file {};
+      EXPECT_EQ(::stat(path.c_str(), &file), 0) << path;
+      return FileIdentity{file.st_dev, file.st_ino, true};
+    };
+    std::string text = FormatJournal(record);
     const std::string at = board.file("news.jnl");
     switch (c.journal) {
-      case Journal::kOurs:
-        board.write("news.jnl", whole);
+      case Journal::kMidGrowth:
         break;
+      case Journal::kGrown:
+        text = grown;
+        break;
+      case Journal::kGrownDigestWrong:
+        text = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()), digest + 1);
+        break;
+      case Journal::kAppendedSince:
+        text = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()) - 2, digest);
+        break;
+      case Journal::kNotAtLineEnd:
+        record.archiveLength = 3;
+        text = FormatJournal(record);
+        break;
+      case Journal::kBeyondArchive:
+        record.archiveLength = static_cast<std::int64_t>(archive.size()) + 12;
+        text = FormatJournal(record);
+        break;
+      case Journal::kCopyOutside:
+        record.copyFile = outside_.file("private");
+        record.copy = identityOf(record.copyFile);
+        text = FormatJournal(record);
+        break;
+      case Journal::kCopyNotBeside:
+        record.copyFile = outside_.file("news.tmp");
+        record.copy = identityOf(record.copyFile);
+        text = FormatJournal(record);
+        break;
+      case Journal::kNewsSavedSince:
+        record.original.modified -= 1000000000;
+        text = FormatJournal(record);
+        break;
+      case Journal::kReplaced:
+        record.copy = identityOf(board.file("news.txt"));
+        text = FormatJournal(record);
+        break;
+      case Journal::kVersion1: {
+        // The same journal as the earlier version wrote it: without the
+        // news file as it was read.
+        std::string whole = FormatJournal(record);
+        std::size_t read = whole.find("\nread ");
+        text = "bulletix maintenance journal 1\n" + whole.substr(whole.find('\n') + 1, read - whole.find('\n') - 1) +
+               whole.substr(whole.find('\n', read + 1));
+        break;
+      }
+      case Journal::kTooLarge:
+        text = FormatJournal(record) + std::string(70 * 1024, ' ');
+        break;
+      case Journal::kGarbage:
+        text = "bulletix maintenance journal 2\narchive 1 2 0\ncopy x\n";
+        break;
+      case Journal::kOtherArchive:
+        record.archive.inode += 7;
+        text = FormatJournal(record);
+        break;
+      case Journal::kCutShort:
+        text = grown.substr(0, FormatJournal(record).size() - 3);
+        break;
+      default:
+        break;
+    }
+    switch (c.journal) {
       case Journal::kOthers:
-        board.write("news.jnl", whole);
+        board.write("news.jnl", text);
         ASSERT_EQ(::chown(at.c_str(), kOtherUser, kOtherGroup), 0);
         break;
       case Journal::kDirectory:
         board.makeDirectory("news.jnl");
         break;
       case Journal::kLink:
-        outside_.write("journal", whole);
+        outside_.write("journal", grown);
         PlantLink(outside_.file("journal"), at, ::geteuid());
         break;
       case Journal::kOthersLink:
@@ -1440,40 +1632,56 @@ TEST_F(Planted, JournalTheRunCannotTrustIsRefusedOrDiscarded) {
       case Journal::kFifo:
         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
         break;
-      case Journal::kCutShort:
-        board.write("news.jnl", whole.substr(0, whole.size() - 3));
+      default:
+        board.write("news.jnl", text);
         break;
-      case Journal::kGarbage:
-        board.write("news.jnl", "bulletix maintenance journal 1\narchive 1 2 0\ncopy x\n");
-        break;
-      case Journal::kOtherArchive:
-        record.archive.inode += 7;
-        board.write("news.jnl", FormatJournal(record));
-        break;
+    }
+    if (c.journal == Journal::kReplaced) {
+      // Nothing of the killed run's copy is left under the copy's name.
+      ::unlink(board.file("news.tmp").c_str());
     }
     testing::ProgramResult run = RunScript(board, "exec timeout 20 \"$BULLETIX\"");
     ExpectPrivateUnchanged(c.what);
-    if (c.words != nullptr) {
+    EXPECT_EQ(outside_.read("news.tmp"), "another directory's copy\r\n") << c.what;
+    if (c.outcome == Outcome::kRefused) {
       EXPECT_EQ(run.status, 5) << c.what << ": " << run.out << run.err;
       EXPECT_EQ(run.out, "Runtime error 005 at 0002:002D.\r\n") << c.what;
       EXPECT_NE(
           run.err.find("bulletix: cannot read an earlier run's maintenance journal NEWS.JNL: " + std::string(c.words)),
           std::string::npos)
           << c.what << ": " << run.err;
-      // Nothing changed, not even the archive's Ctrl-Z.
+      // Nothing changed.
       EXPECT_TRUE(board.exists("news.jnl")) << c.what;
       EXPECT_EQ(board.read("news.txt"), news.original) << c.what;
       EXPECT_EQ(board.read("news.old"), archive) << c.what;
-      EXPECT_FALSE(board.exists("news.tmp")) << c.what;
       continue;
     }
     EXPECT_EQ(run.status, 0) << c.what << ": " << run.out << run.err;
+    EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
-    EXPECT_EQ(board.read("news.old"), (c.journal == Journal::kOurs ? "" : kArchived) + news.expired) << c.what;
-    if (c.journal == Journal::kLink) {
-      EXPECT_EQ(outside_.read("journal"), whole) << c.what;
+    EXPECT_EQ(board.read("news.old"), (c.outcome == Outcome::kCut ? kArchived : archive) + news.expired) << c.what;
+    EXPECT_FALSE(board.exists("news.jnl")) << c.what;
+    if (c.outcome == Outcome::kSetAside) {
+      // Set aside whole, never followed, and named in a line that says why.
+      EXPECT_EQ(board.read("news.jnl.set-aside"), text) << c.what;
+      EXPECT_NE(run.err.find(c.words), std::string::npos) << c.what << ": " << run.err;
+      bool keeps = c.journal == Journal::kNewsSavedSince || c.journal == Journal::kVersion1;
+      bool keptAsItIs = c.journal == Journal::kGrownDigestWrong || c.journal == Journal::kAppendedSince ||
+                        c.journal == Journal::kMoreThanTheRunCouldAdd;
+      EXPECT_NE(run.err.find(std::string(keeps        ? kept
+                                         : keptAsItIs ? "; the journal is set aside as "
+                                                      : nothingCut) +
+                             "news.jnl.set-aside\n"),
+                std::string::npos)
+          << c.what << ": " << run.err;
+      ExpectTidy(board, c.what, "news.jnl.set-aside");
+    } else {
+      EXPECT_EQ(run.err.find("bulletix: "), std::string::npos) << c.what << ": " << run.err;
+      ExpectTidy(board, c.what);
     }
-    ExpectTidy(board, c.what);
+    if (c.journal == Journal::kLink) {
+      EXPECT_EQ(outside_.read("journal"), grown) << c.what;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -182,6 +183,57 @@ TEST(BoardSafety, KillBeforeEveryFileOperationOfAMaintenanceRun) {
     EXPECT_TRUE(completed) << "no run got to its end, the last killed before operation " << operation << c.what;
     EXPECT_GT(operation, 20) << "hardly a run was killed: the crash injector of the test build is not armed";
   }
+}
+
+// A run killed at any point, and the sysop saves the news file (an editor
+// writes a new file under its name, with an item more) before the next run:
+// no item the killed run had archived is lost, and where an item may now be
+// in both files the next run says so. Killed after the swap, before its
+// journal was removed, the board is exactly maintained.
+TEST(BoardSafety, KillThenTheSysopsSaveThenTheNextRunLosesNoItem) {
+  const News news = MakeNews(9);
+  const std::string added = testing::Item(testing::DaysFromToday(5), "Added by the sysop");
+  const std::vector<std::string> items = testing::ItemsOf(news.original);
+  int afterTheSwap = 0;
+  int saidInBoth = 0;
+  bool completed = false;
+  long operation = 1;
+  for (; !completed && operation < 5000 && !HasFailure(); ++operation) {
+    Board board;
+    PrepareBoard(board, news.original);
+    completed = !KilledBeforeOperation(board, operation);
+    std::string what = "killed before operation " + std::to_string(operation);
+    const std::string left = board.read("news.txt");
+    const bool journalLeft = board.exists("news.jnl");
+    board.write("news.new", left + added);
+    std::filesystem::rename(board.file("news.new"), board.file("news.txt"));
+
+    testing::InProcessResult next = testing::RunBulletixInProcess(board.path());
+    EXPECT_EQ(next.status, 0) << what << ": " << next.report << next.console;
+    const std::string newsNow = board.read("news.txt");
+    const std::string archive = board.read("news.old");
+    EXPECT_EQ(archive.substr(0, kArchived.size()), kArchived) << what;
+    EXPECT_EQ(testing::CountOf(newsNow, added), 1) << what;
+    const bool inBoth = next.console.find("some of them may be in both files") != std::string::npos;
+    saidInBoth += inBoth ? 1 : 0;
+    for (const std::string& item : items) {
+      int count = testing::CountOf(newsNow, item) + testing::CountOf(archive, item);
+      EXPECT_GE(count, 1) << what << ": lost " << item;
+      if (!inBoth) {
+        EXPECT_EQ(count, 1) << what << ": " << item << next.console;
+      }
+    }
+    if (left == news.maintained && journalLeft) {
+      // The window of the issue: the copy in place, the journal not yet gone.
+      ++afterTheSwap;
+      EXPECT_EQ(newsNow, news.maintained + added) << what;
+      EXPECT_EQ(archive, kArchived + news.expired) << what;
+    }
+    testing::ExpectTidy(board, what, "news.jnl.set-aside");
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(afterTheSwap, 0) << "no run was killed between the swap and the journal's removal";
+  EXPECT_GT(saidInBoth, 0) << "no run was killed while its archive had grown and its news file was not replaced";
 }
 
 TEST(BoardSafety, KillBeforeEveryFileOperationOfTheEmptyNewsCleanUp) {

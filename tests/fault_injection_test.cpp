@@ -46,6 +46,15 @@ bool IsReportFor(const std::string& report, int status) {
 }
 
 const char* const kBulletins[] = {"news.ans", "news.asc", "news.asl", "news.avt"};
+// The journal's name as a new file gets it (as the control file spells it on Windows).
+#if defined(_WIN32)
+constexpr const char* kJournal = "NEWS.JNL";
+#else
+constexpr const char* kJournal = "news.jnl";
+#endif
+constexpr const char* kJournalLeft = "bulletix: cannot remove the maintenance journal NEWS.JNL: ";
+constexpr const char* kJournalNotSynced =
+    "bulletix: cannot write to disk the removal of the maintenance journal NEWS.JNL: ";
 
 // What a board holds after a run, whatever happened to it, and after the next
 // run without a fault. The bulletins the board lacked are made with the name
@@ -87,6 +96,13 @@ void CheckEveryFailure(int err, bool persistent) {
       // undo, and the console why.
       EXPECT_NE(run.console.find("cannot undo this run's additions to the .OLD archive"), std::string::npos) << what;
       EXPECT_TRUE(board.exists("news.jnl")) << what;
+    } else if (run.status == kJournalLeftStatus) {
+      // The work was done, or undone, but the journal's removal failed: the
+      // console says so, and the next run finishes with it.
+      EXPECT_EQ(run.report, "") << what;
+      EXPECT_TRUE(run.console.find(kJournalLeft) != std::string::npos ||
+                  run.console.find(kJournalNotSynced) != std::string::npos)
+          << what << ": " << run.console;
     } else if (run.status != 0) {
       EXPECT_TRUE(IsReportFor(run.report, run.status)) << what << ": " << run.report;
     } else {
@@ -125,11 +141,15 @@ void CheckEveryFailure(int err, bool persistent) {
       }
     }
     // No journal, copy or temporary bulletin is left: only what the board
-    // held before, the archive and the bulletins.
-    if (run.status != kRollbackFailedStatus) {
-      for (const std::string& entry : board.entries()) {
-        EXPECT_NE(std::find(kTidyBoard.begin(), kTidyBoard.end(), entry), kTidyBoard.end()) << what << ": " << entry;
-      }
+    // held before, the archive and the bulletins; a journal that could not
+    // be removed is named on the console.
+    bool journalLeft = run.console.find(kJournalLeft) != std::string::npos;
+    if (journalLeft) {
+      EXPECT_TRUE(board.exists("news.jnl")) << what;
+    }
+    for (const std::string& entry : board.entries()) {
+      if (run.status == kRollbackFailedStatus || (journalLeft && entry == kJournal)) continue;
+      EXPECT_NE(std::find(kTidyBoard.begin(), kTidyBoard.end(), entry), kTidyBoard.end()) << what << ": " << entry;
     }
     if (!reached) {
       EXPECT_EQ(run.status, 0);
@@ -147,6 +167,47 @@ void CheckEveryFailure(int err, bool persistent) {
 }
 
 TEST(FaultInjection, EveryOperationFailingOnce) { CheckEveryFailure(EIO, false); }
+
+// The journal's removal is the run's last word on the disk: when it fails,
+// the run says so and ends with its own status, and the next run, finding
+// the work done, removes it without a word.
+TEST(FaultInjection, AJournalThatCannotBeRemovedIsReported) {
+  int reported = 0;
+  for (long failAt = 1; failAt < 10000; ++failAt) {
+    testing::Board board;
+    PrepareBoard(board);
+    ArmFaultInjector(failAt, EACCES, false);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    bool reached = CountedFileOperations() >= failAt;
+    DisarmFaultInjector();
+    if (!reached) break;
+    bool left = run.console.find(kJournalLeft) != std::string::npos;
+    bool notSynced = run.console.find(kJournalNotSynced) != std::string::npos;
+    if (!left && !notSynced) continue;
+    ++reported;
+    std::string what = "operation " + std::to_string(failAt);
+    EXPECT_EQ(run.status, kJournalLeftStatus) << what;
+    EXPECT_EQ(run.report, "") << what;
+    const std::string line = left ? std::string(kJournalLeft) +
+                                        "permission denied (error 5); the next run with maintenance finishes with it\n"
+                                  : std::string(kJournalNotSynced) +
+                                        "permission denied (error 5); should the system lose its power now, the next "
+                                        "run with maintenance finishes with it\n";
+    EXPECT_NE(run.console.find(line), std::string::npos) << what << ": " << run.console;
+    EXPECT_EQ(board.exists("news.jnl"), left) << what;
+    EXPECT_EQ(board.read("news.txt"), kMaintained) << what;
+    EXPECT_EQ(board.read("news.old"), kArchiveBefore + kExpired) << what;
+
+    testing::InProcessResult next = testing::RunBulletixInProcess(board.path());
+    EXPECT_EQ(next.status, 0) << what << ": " << next.console;
+    EXPECT_EQ(next.console.find("bulletix: "), std::string::npos) << what << ": " << next.console;
+    EXPECT_EQ(board.read("news.txt"), kMaintained) << what;
+    EXPECT_EQ(board.read("news.old"), kArchiveBefore + kExpired) << what;
+    EXPECT_EQ(board.entries(), kTidyBoard) << what;
+  }
+  // The removal, and the opening and sync of its directory after it.
+  EXPECT_EQ(reported, 3);
+}
 
 TEST(FaultInjection, EveryOperationFailingForGood) { CheckEveryFailure(ENOSPC, true); }
 

@@ -14,43 +14,78 @@ namespace bulletix {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "bulletix maintenance journal 1\n";
+constexpr std::string_view kFirstLine = "bulletix maintenance journal 2\n";
+constexpr std::string_view kFirstLineVersion1 = "bulletix maintenance journal 1\n";
+// Far beyond a journal's own size (two paths and a few numbers); what is
+// larger is no journal, and is set aside unread.
 constexpr std::size_t kJournalLimit = 64 * 1024;
+constexpr std::string_view kJournalExtension = ".JNL";
 
 void AppendNumber(std::string& text, std::uint64_t number) {
   text += ' ';
   text += std::to_string(number);
 }
 
-// Reads the journal's fields in order; any mismatch makes the whole text no journal.
+void AppendPath(std::string& text, const std::string& path) {
+  AppendNumber(text, path.size());
+  text += ' ' + path;
+}
+
+// Reads the journal's fields in order; any mismatch makes the whole text no
+// journal, and one where the text ends first a journal cut short.
 class JournalReader {
  public:
   explicit JournalReader(std::string_view text) : rest_(text) {}
 
   bool word(std::string_view expected) {
-    if (rest_.substr(0, expected.size()) != expected) return false;
+    if (rest_.substr(0, expected.size()) != expected) {
+      ranOut_ = expected.substr(0, rest_.size()) == rest_;
+      return false;
+    }
     rest_.remove_prefix(expected.size());
     return true;
   }
   bool number(std::uint64_t& value) {
     if (!word(" ")) return false;
     auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
-    if (error != std::errc() || end == rest_.data()) return false;
+    if (error != std::errc() || end == rest_.data() || end == rest_.data() + rest_.size()) {
+      // Digits up to the end of the text may be a number cut short.
+      ranOut_ = error == std::errc() ? end == rest_.data() + rest_.size() : rest_.empty();
+      return false;
+    }
     rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
     return true;
   }
+  bool signedNumber(std::int64_t& value) {
+    std::uint64_t bits = 0;
+    if (!number(bits)) return false;
+    value = static_cast<std::int64_t>(bits);
+    return true;
+  }
+  bool length(std::int64_t& value) {
+    std::uint64_t bits = 0;
+    if (!number(bits)) return false;
+    value = static_cast<std::int64_t>(bits);
+    return value >= 0;
+  }
   // A path with its length in front, so that any byte may be in it.
   bool path(std::string& value) {
-    std::uint64_t length = 0;
-    if (!number(length) || !word(" ") || length > rest_.size()) return false;
-    value.assign(rest_.substr(0, length));
-    rest_.remove_prefix(length);
+    std::uint64_t size = 0;
+    if (!number(size) || !word(" ")) return false;
+    if (size > rest_.size()) {
+      ranOut_ = true;
+      return false;
+    }
+    value.assign(rest_.substr(0, size));
+    rest_.remove_prefix(size);
     return true;
   }
   bool atEnd() const { return rest_.empty(); }
+  bool ranOut() const { return ranOut_; }
 
  private:
   std::string_view rest_;
+  bool ranOut_ = false;
 };
 
 }  // namespace
@@ -64,32 +99,80 @@ std::string FormatJournal(const JournalRecord& record) {
   text += "\ncopy";
   AppendNumber(text, record.copy.device);
   AppendNumber(text, record.copy.inode);
+  text += "\nread";
+  AppendNumber(text, record.original.device);
+  AppendNumber(text, record.original.inode);
+  AppendNumber(text, static_cast<std::uint64_t>(record.original.size));
+  AppendNumber(text, static_cast<std::uint64_t>(record.original.modified));
   text += "\nnews";
-  AppendNumber(text, record.newsFile.size());
-  text += ' ' + record.newsFile + "\ncopy-file";
-  AppendNumber(text, record.copyFile.size());
-  text += ' ' + record.copyFile + "\nend\n";
+  AppendPath(text, record.newsFile);
+  text += "\ncopy-file";
+  AppendPath(text, record.copyFile);
+  text += "\nend\n";
   return text;
 }
 
-bool ParseJournal(std::string_view text, JournalRecord& record) {
-  JournalReader reader(text);
-  std::uint64_t length = 0;
-  bool whole = reader.word(kFirstLine) && reader.word("archive") && reader.number(record.archive.device) &&
-               reader.number(record.archive.inode) && reader.number(length) && reader.word("\ncopy") &&
-               reader.number(record.copy.device) && reader.number(record.copy.inode) && reader.word("\nnews") &&
-               reader.path(record.newsFile) && reader.word("\ncopy-file") && reader.path(record.copyFile) &&
-               reader.word("\nend\n") && reader.atEnd();
-  record.archive.exists = record.copy.exists = whole;
-  record.archiveLength = static_cast<std::int64_t>(length);
-  return whole && length <= static_cast<std::uint64_t>(INT64_MAX);
+std::string FormatGrowth(std::int64_t length, std::uint64_t digest) {
+  std::string text = "grown";
+  AppendNumber(text, static_cast<std::uint64_t>(length));
+  AppendNumber(text, digest);
+  return text + "\nend\n";
 }
 
-JournalName LocateJournal(std::string_view name) {
+JournalText ParseJournal(std::string_view text, JournalRecord& record) {
+  record = JournalRecord{};
+  JournalReader reader(text);
+  bool whole = false;
+  if (text.substr(0, kFirstLineVersion1.size()) == kFirstLineVersion1) {
+    record.version = 1;
+    whole = reader.word(kFirstLineVersion1);
+  } else {
+    whole = reader.word(kFirstLine);
+  }
+  whole = whole && reader.word("archive") && reader.number(record.archive.device) &&
+          reader.number(record.archive.inode) && reader.length(record.archiveLength) && reader.word("\ncopy") &&
+          reader.number(record.copy.device) && reader.number(record.copy.inode);
+  if (whole && record.version == 2) {
+    whole = reader.word("\nread") && reader.number(record.original.device) && reader.number(record.original.inode) &&
+            reader.signedNumber(record.original.size) && reader.signedNumber(record.original.modified);
+    record.original.exists = whole;
+  }
+  whole = whole && reader.word("\nnews") && reader.path(record.newsFile) && reader.word("\ncopy-file") &&
+          reader.path(record.copyFile) && reader.word("\nend\n");
+  if (!whole) return reader.ranOut() ? JournalText::kCutShort : JournalText::kNoJournal;
+  record.archive.exists = record.copy.exists = true;
+  if (reader.atEnd() || record.version == 1) return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
+  // The last record; cut short, it is no record.
+  JournalRecord grown = record;
+  if (reader.word("grown") && reader.length(grown.grownLength) && reader.number(grown.grownDigest) &&
+      reader.word("\nend\n") && reader.atEnd()) {
+    grown.grown = true;
+    record = grown;
+    return JournalText::kWhole;
+  }
+  return reader.ranOut() ? JournalText::kWhole : JournalText::kNoJournal;
+}
+
+JournalName LocateJournal(std::string_view name, std::string_view archiveName) {
   JournalName journal;
   journal.name.assign(name, kMaxFileNameLength);
   // The entry of the name whatever its case, else the name a new one gets.
   journal.error = ResolveHostPath(journal.name.view(), PathIntent::kCreate, journal.hostPath);
+  std::string archive;
+  std::string target;
+  if (journal.error != kDosOk ||
+      ResolveHostPath(BoundedText(archiveName, kMaxFileNameLength).view(), PathIntent::kCreate, archive) != kDosOk ||
+      FollowTrustedLinks(archive, target) != kDosOk || target == archive)
+    return journal;
+  // Beside the file the archive's link leads to (an untrusted link stops the
+  // run as the archive is opened).
+  std::string step = LastStep(target);
+  std::string journalStep = step.substr(0, step.find('.')) + std::string(kJournalExtension);
+  if (SameNameIgnoringCase(journalStep, step)) journalStep = step + std::string(kJournalExtension);
+  std::string directory = ParentDirectory(target);
+  if (FindEntryIgnoringCase(directory, journalStep, journal.hostPath) != kDosOk)
+    journal.hostPath = JoinHostPath(directory, NewFileName(journalStep));
+  journal.name.assign(journal.hostPath, kMaxFileNameLength);
   return journal;
 }
 
@@ -98,48 +181,219 @@ bool JournalExists(const JournalName& journal) { return journal.error == kDosOk 
 void WriteJournal(const JournalName& journal, const JournalRecord& record) {
   if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalWrite, journal.name);
   // Set first, so that an ending in the middle of the writing removes it too.
-  SetGrowthJournal(journal.hostPath);
-  if (int err = CreateNewHostFile(journal.hostPath, FormatJournal(record)); err != 0)
+  SetGrowthJournal(journal.hostPath, journal.name.view());
+  if (int err = CreateNewHostFile(journal.hostPath, FormatJournal(record)); err != 0) {
+    DropGrowthJournal();
     FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalWrite, journal.name);
+  }
   StartGrowth();
 }
 
-void RecoverEarlierRun(const JournalName& journal, TextFile& archive) {
+void RecordGrowth(const JournalName& journal, const TextFile& archive) {
+  std::int64_t length = LengthOfOpenFile(archive);
+  std::uint64_t digest = 0;
+  int err = length < 0 ? EIO : DigestOfRange(archive.fd, archive.lengthAtOpen, length, digest);
+  if (err == 0) err = AppendToOwnFile(journal.hostPath, FormatGrowth(length, digest));
+  if (err != 0) FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalGrowth, journal.name);
+}
+
+namespace {
+
+// An earlier run's journal, looked at with the archive it names open.
+struct Recovery {
+  Console& console;
+  const JournalName& journal;
+  TextFile& archive;
+  JournalRecord record;
+};
+
+// The copy the journal names is removed only when it is what a run makes: a
+// file named like a maintained copy (NAME.TMP) in the news file's directory,
+// the very file the run made (by its identity), not a link.
+bool IsMaintainedCopy(const JournalRecord& record) {
+  const std::string& copy = record.copyFile;
+  std::string step = LastStep(copy);
+  std::size_t stem = step.size() < 4 ? 0 : step.size() - 4;
+  bool named = stem > 0 && stem <= 8 && step.find('.') == stem && SameNameIgnoringCase(step.substr(stem), ".TMP");
+  FileIdentity directory = IdentityOfHostPath(ParentDirectory(copy));
+  return named && directory.exists && directory == IdentityOfHostPath(ParentDirectory(record.newsFile)) &&
+         !SameNameIgnoringCase(step, LastStep(record.newsFile));
+}
+
+void RemoveCopy(const Recovery& recovery) {
+  const JournalRecord& record = recovery.record;
+  if (!IsMaintainedCopy(record)) return;
+  FileVersion copy = VersionAt(record.copyFile);
+  if (!copy.exists || FileIdentity{copy.device, copy.inode, true} != record.copy) return;
+  if (int error = TryRemoveHostFile(record.copyFile); error != kDosOk)
+    FailIo(error, io_site::kJournalRemove, recovery.journal.name);
+}
+
+void RemoveJournal(const JournalName& journal) {
+  int error = TryRemoveHostFile(journal.hostPath);
+  if (error == kDosOk) {
+    if (int err = SyncDirectoryOf(journal.hostPath); err != 0) error = DosErrorFromErrno(err, HostCallKind::kWrite);
+  }
+  if (error != kDosOk) FailIo(error, io_site::kJournalRemove, journal.name);
+}
+
+// Nothing is cut: the journal goes aside, named in a line that says why and
+// what that means for the items the stopped run had archived.
+void SetAside(const Recovery& recovery, const std::string& why, const std::string& outcome) {
+  std::string aside;
+  if (int error = SetAsideHostFile(recovery.journal.hostPath, aside); error != kDosOk)
+    FailIo(error, io_site::kJournalSetAside, recovery.journal.name);
+  std::string text = why + ": " + outcome + "; the journal is set aside as " + LastStep(aside);
+  ConsoleWriteDiagnostic(recovery.console, ProgramMessage(text));
+}
+
+std::string NothingCut(const Recovery& recovery) {
+  return "nothing was cut from the archive " + recovery.archive.name.str();
+}
+
+std::string JournalSays(const Recovery& recovery, std::string_view what) {
+  return "the maintenance journal " + recovery.journal.name.str() + " of a run that was stopped " + std::string(what);
+}
+
+// True when the archive's length `length` recorded in the journal is a place
+// to cut at: within the archive, at its start or right after a line end.
+bool IsLineEndOfArchive(const TextFile& archive, std::int64_t length, std::int64_t archiveLength) {
+  if (length > archiveLength) return false;
+  if (length == 0) return true;
+  std::string last;
+  return ReadRangeOf(archive.fd, length - 1, 1, last) == 0 && (last == "\n" || last == "\r");
+}
+
+// The decision, once the journal is known to be this program's, whole and
+// about this archive.
+void Recover(Recovery& recovery) {
+  const JournalRecord& record = recovery.record;
+  TextFile& archive = recovery.archive;
+  std::int64_t archiveLength = LengthOfOpenFile(archive);
+  if (archiveLength < 0) FailIo(kDiskReadError, io_site::kJournalRead, recovery.journal.name);
+  if (!IsLineEndOfArchive(archive, record.archiveLength, archiveLength) ||
+      (record.grown && record.grownLength < record.archiveLength)) {
+    SetAside(recovery,
+             JournalSays(recovery, "records a length of the archive (" + std::to_string(record.archiveLength) +
+                                       " bytes) at which none of its lines ends"),
+             NothingCut(recovery));
+    return;
+  }
+  if (!IsMaintainedCopy(record)) {
+    SetAside(recovery,
+             JournalSays(recovery, "names " + record.copyFile + " as its copy, which is no maintained copy beside " +
+                                       "the news file " + record.newsFile),
+             NothingCut(recovery));
+    return;
+  }
+  // The copy took the news file's place: the work was done.
+  if (IdentityOfHostPath(record.newsFile) == record.copy) {
+    RemoveJournal(recovery.journal);
+    return;
+  }
+  // Nothing of the run's is left in the archive: its growth was undone, or
+  // never came.
+  if (archiveLength == record.archiveLength) {
+    RemoveCopy(recovery);
+    RemoveJournal(recovery.journal);
+    return;
+  }
+  const std::string kept = "the archive " + archive.name.str() +
+                           " keeps the items that run archived, and some of them " + "may be in both files";
+  if (record.version == 1) {
+    RemoveCopy(recovery);
+    SetAside(recovery,
+             JournalSays(recovery, "was written by an earlier version, which did not record the news file it read"),
+             kept);
+    return;
+  }
+  if (VersionAt(record.newsFile) != record.original) {
+    RemoveCopy(recovery);
+    SetAside(recovery,
+             "a run that was stopped had archived items of the news file " + record.newsFile +
+                 ", which has been saved or removed since",
+             kept);
+    return;
+  }
+  // The news file is the one that run read. Before its last record the run
+  // was still appending, with the lock, and no other run appends without
+  // finding this journal first, unless the archive has another name in
+  // another directory (a hard link), whose runs look for their journal there.
+  // After the last record, the archive must end as the run left it.
+  std::string_view doubt;
+  if (!record.grown) {
+    // A run adds each line of the news file at most once, with a line end of
+    // two bytes where the file may have one.
+    if (archiveLength - record.archiveLength > 2 * record.original.size) {
+      doubt = " holds more after that run's start than that run could have added";
+    } else if (NamesOfOpenFile(archive) > 1) {
+      doubt = " has other names, through which more may have been added since";
+    }
+  } else if (std::uint64_t digest = 0;
+             archiveLength != record.grownLength ||
+             DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||
+             digest != record.grownDigest) {
+    doubt = " does not end as that run left it";
+  }
+  if (!doubt.empty()) {
+    RemoveCopy(recovery);
+    SetAside(recovery,
+             "a run that was stopped had archived items of the news file " + record.newsFile + ", but the archive " +
+                 archive.name.str() + std::string(doubt),
+             "it is kept as it is, and some items may be in both files");
+    return;
+  }
+  if (int error = TryCutBack(archive, record.archiveLength); error != kDosOk)
+    FailIo(error, io_site::kJournalUndo, archive.name);
+  RemoveCopy(recovery);
+  RemoveJournal(recovery.journal);
+}
+
+}  // namespace
+
+void RecoverEarlierRun(Console& console, const JournalName& journal, TextFile& archive) {
   if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalRead, journal.name);
-  const std::string& hostPath = journal.hostPath;
-  const BoundedText& journalName = journal.name;
+  Recovery recovery{console, journal, archive, {}};
   std::string text;
   bool ours = false;
-  int err = ReadOwnFile(hostPath, text, kJournalLimit, ours);
+  int err = ReadOwnFile(journal.hostPath, text, kJournalLimit, ours);
   if (err == ENOENT) return;
   if (err == ELOOP || err == kCauseNotRegularFile) {
     // A link or something else that is no file of this program's: removed,
     // never followed.
-    if (int error = TryRemoveHostFile(hostPath); error != kDosOk) FailIo(error, io_site::kJournalRemove, journalName);
+    if (int error = TryRemoveHostFile(journal.hostPath); error != kDosOk)
+      FailIo(error, io_site::kJournalRemove, journal.name);
+    return;
+  }
+  if (err == EFBIG) {
+    SetAside(recovery, JournalSays(recovery, "is larger than any journal"), NothingCut(recovery));
     return;
   }
   if (err != 0) {
     int code = err == EISDIR ? FailWithCause(kAccessDenied, EISDIR) : DosErrorFromErrno(err, HostCallKind::kRead);
-    FailIo(code, io_site::kJournalRead, journalName);
+    FailIo(code, io_site::kJournalRead, journal.name);
   }
-  if (!ours) FailIo(FailWithCause(kAccessDenied, kCauseForeignJournal), io_site::kJournalRead, journalName);
+  if (!ours) FailIo(FailWithCause(kAccessDenied, kCauseForeignJournal), io_site::kJournalRead, journal.name);
 
-  JournalRecord record;
-  // A journal of another archive (the sysop moved the archive since) is no
-  // guide to this one; a journal cut short was written before the archive
-  // grew at all.
-  if (ParseJournal(text, record) && record.archive == IdentityOfOpenFile(archive)) {
-    bool replaced = IdentityOfHostPath(record.newsFile) == record.copy;
-    if (!replaced) {
-      if (int error = TryCutBack(archive, record.archiveLength); error != kDosOk)
-        FailIo(error, io_site::kJournalUndo, archive.name);
-      if (IdentityOfHostPath(record.copyFile) == record.copy) {
-        if (int error = TryRemoveHostFile(record.copyFile); error != kDosOk)
-          FailIo(error, io_site::kJournalRemove, journalName);
-      }
-    }
+  switch (ParseJournal(text, recovery.record)) {
+    case JournalText::kCutShort:
+      // Written before the archive grew at all.
+      RemoveJournal(journal);
+      return;
+    case JournalText::kNoJournal:
+      SetAside(recovery, JournalSays(recovery, "is not a journal as this program writes one"), NothingCut(recovery));
+      return;
+    case JournalText::kWhole:
+      break;
   }
-  if (int error = TryRemoveHostFile(hostPath); error != kDosOk) FailIo(error, io_site::kJournalRemove, journalName);
+  // A journal of another archive (the sysop moved the archive since) is no
+  // guide to this one.
+  if (recovery.record.archive != IdentityOfOpenFile(archive)) {
+    SetAside(recovery, JournalSays(recovery, "is about another archive than " + archive.name.str()),
+             NothingCut(recovery));
+    return;
+  }
+  Recover(recovery);
 }
 
 }  // namespace bulletix

@@ -1,17 +1,25 @@
 // The maintenance journal. Before the first expired item is appended to the
-// .OLD archive, a small file beside it (NEWS.JNL) records on the disk what
-// the archive was and which file is to take the news file's place. Every
-// ending of the run removes it (rollback.h); only a run killed outright, or a
-// power cut, leaves it, and the next run with maintenance then brings the
-// board back first: it cuts the archive back when the news file was not
-// replaced yet, and only removes the record when it was. So after a crash at
-// any point every item is once in the news file or the archive.
+// .OLD archive, a small file beside the archive (NEWS.JNL) records on the
+// disk what the archive was, which news file the run read (its identity, size
+// and time) and which file is to take its place; once the archive's new items
+// are on the disk, a last record says how long the archive then was and what
+// its new bytes were. Every ending of the run removes it (rollback.h); only a
+// run killed outright, or a power cut, leaves it, and the next run that takes
+// the archive's lock brings the board back first.
+//
+// The journal is a claim, and the disk is checked against it: the archive is
+// cut back only when the news file is still the one the run read and the
+// archive ends where, and as, that run left it; when the news file is the copy
+// the work was done; in every other case nothing is cut (an item in both
+// files can be mended, a lost one cannot), the journal is set aside beside
+// itself, and the run says so.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/file_ops.h"
 #include "platform/text_file.h"
 
@@ -23,21 +31,40 @@ struct JournalRecord {
   FileIdentity copy;               // the maintained copy, which becomes the news file
   std::string newsFile;            // host path of the news file the copy replaces
   std::string copyFile;            // host path of the copy meanwhile
+  FileVersion original;            // the news file as the run read it
+  // Written once the archive's new items were on the disk.
+  bool grown = false;
+  std::int64_t grownLength = 0;
+  std::uint64_t grownDigest = 0;  // of the archive's bytes from archiveLength to grownLength
+  // 1 for a journal of an earlier version, which records no `original`.
+  int version = 2;
 };
 
 std::string FormatJournal(const JournalRecord& record);
-// False for a text that is no whole journal (one cut short by a power cut
-// before it reached the disk, which no growth of the archive follows).
-bool ParseJournal(std::string_view text, JournalRecord& record);
+// The record appended once the archive has grown.
+std::string FormatGrowth(std::int64_t length, std::uint64_t digest);
 
-// The journal's DOS name and the host file it stands for, found once for the
-// run; `error` is the DOS code when the name leads nowhere a file can be.
+enum class JournalText {
+  kWhole,
+  // Every byte as a journal's, but it ends too soon: a power cut while it
+  // was written, before the archive grew at all (a last record cut short is
+  // only no last record).
+  kCutShort,
+  kNoJournal,
+};
+JournalText ParseJournal(std::string_view text, JournalRecord& record);
+
+// The journal's name and the host file it stands for, found once for the
+// run; `error` is the DOS code when the name leads nowhere a file can be. It
+// is `name` beside the news file, unless the archive `archiveName` is a link
+// to a file elsewhere: then it is beside that file, named like it with the
+// extension .JNL, so that every board sharing the archive finds it.
 struct JournalName {
   BoundedText name;
   std::string hostPath;
   int error = 0;
 };
-JournalName LocateJournal(std::string_view name);
+JournalName LocateJournal(std::string_view name, std::string_view archiveName);
 
 // True when something stands at the journal's name.
 bool JournalExists(const JournalName& journal);
@@ -45,10 +72,12 @@ bool JournalExists(const JournalName& journal);
 // Writes the journal to the disk, to be removed by whatever ends the run; a
 // failure ends the run.
 void WriteJournal(const JournalName& journal, const JournalRecord& record);
+// Adds the last record, once the archive's new items are on the disk.
+void RecordGrowth(const JournalName& journal, const TextFile& archive);
 
 // Finishes the work of an earlier run that left the journal, with `archive`
 // open and locked. A journal that another user owns ends the run (5): it
 // cannot be trusted, and nothing is changed.
-void RecoverEarlierRun(const JournalName& journal, TextFile& archive);
+void RecoverEarlierRun(Console& console, const JournalName& journal, TextFile& archive);
 
 }  // namespace bulletix

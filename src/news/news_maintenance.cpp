@@ -193,9 +193,9 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   // The lock first, then what an earlier run left: its journal, and a news
   // file an erase had set aside.
   TextFile archive;
-  JournalName journal = LocateJournal(names.journal);
+  JournalName journal = LocateJournal(names.journal, names.archive);
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
-  if (locked) RecoverEarlierRun(journal, archive);
+  if (locked) RecoverEarlierRun(console, journal, archive);
   RestoreFileSetAside(newsPath);
   // A news file with a second name (a hard link, NEWS2.TXT of another
   // board) cannot be replaced without breaking the link, and each name's
@@ -219,7 +219,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   planReplacement();
   if (!locked) {
     OpenLockedArchive(archive, names.archive, true);
-    RecoverEarlierRun(journal, archive);
+    RecoverEarlierRun(console, journal, archive);
     planReplacement();  // another run may have replaced the news file while this one waited
   }
   // With the lock taken no other run is putting its copy in place (which
@@ -260,7 +260,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
     if (!current && !journalWritten) {
       // Before the archive's first new byte, what undoes it is on the disk.
       WriteJournal(journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
-                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary});
+                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary, plan.old});
       journalWritten = true;
     }
     TextFile& destination = current ? maintainedCopy : archive;
@@ -282,6 +282,7 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
 
   // The archive's lock stays with the descriptor kept for the end of the run.
   SyncToDisk(archive, io_site::kArchiveClose);
+  if (journalWritten) RecordGrowth(journal, archive);
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);
   return deleted;

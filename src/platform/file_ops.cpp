@@ -106,6 +106,18 @@ FileIdentity IdentityOfOpenFile(const TextFile& file) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+std::int64_t LengthOfOpenFile(const TextFile& file) {
+  os::FileStatus info{};
+  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::uint64_t NamesOfOpenFile(const TextFile& file) {
+  os::FileStatus info{};
+  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_nlink);
+}
+
 FileIdentity IdentityOfHostPath(const std::string& hostPath) {
   os::FileStatus info{};
   if (os::Stat(hostPath, &info) != 0) return {};

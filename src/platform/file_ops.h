@@ -30,6 +30,11 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 FileIdentity IdentityOfOpenFile(const TextFile& file);
+// The length of an open file as it stands (what it holds on the disk and in
+// the system's cache, not what waits in its buffer); -1 when it cannot be had.
+std::int64_t LengthOfOpenFile(const TextFile& file);
+// How many names (hard links) an open file has; 0 when it cannot be had.
+std::uint64_t NamesOfOpenFile(const TextFile& file);
 // The file a DOS name leads to (links followed); exists is false when none.
 FileIdentity IdentityOfName(std::string_view name);
 // The file a replacement plan goes over.

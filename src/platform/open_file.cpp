@@ -79,6 +79,19 @@ int TryRemoveHostFile(const std::string& hostPath) {
   return DosErrorFromErrno(errno, HostCallKind::kOther);
 }
 
+int SetAsideHostFile(const std::string& hostPath, std::string& aside) {
+  constexpr int kNames = 9;
+  for (int n = 1; n <= kNames; ++n) {
+    aside = hostPath + ".set-aside" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (os::RenameNoReplace(hostPath, aside) == 0) {
+      int err = SyncDirectoryOf(hostPath);
+      return err == 0 ? kDosOk : DosErrorFromErrno(err, HostCallKind::kWrite);
+    }
+    if (errno != EEXIST) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  }
+  return kAccessDenied;
+}
+
 std::string TemporaryBeside(const std::string& target) {
   return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".tmp");
 }

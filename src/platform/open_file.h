@@ -71,6 +71,12 @@ int NamesOpenFile(const std::string& hostPath, int fd);
 // is not there is done. 0 or the DOS error.
 int TryRemoveHostFile(const std::string& hostPath);
 
+// Renames the file at `hostPath` (no link followed) aside, beside it, to the
+// first free one of "<name>.set-aside", "<name>.set-aside-2" ... "-9", never
+// over another file, and writes the directory to the disk: 0 and the new host
+// path in `aside`, or the DOS error (5 when every one of those names is taken).
+int SetAsideHostFile(const std::string& hostPath, std::string& aside);
+
 // The temporary a file is written under before it takes the place of
 // `target`: beside it, named like it with a "." in front and ".tmp" after.
 std::string TemporaryBeside(const std::string& target);

@@ -314,6 +314,20 @@ int RawRenameNoReplace(const char* from, const char* to) {
   return rc;
 }
 
+int RawSyncDirectory(const char* directory) {
+  int fd;
+  do {
+    fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int rc = RawFsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err == EINVAL) return 0;
+  errno = err;
+  return rc;
+}
+
 void RawClose(int fd) { ::close(fd); }
 
 void Sleep(int milliseconds) {

@@ -106,6 +106,10 @@ int RawFsync(int fd);
 int RawUnlink(const char* path);
 // RenameNoReplace's signal-safe form.
 int RawRenameNoReplace(const char* from, const char* to);
+// Writes the directory to the disk, in a signal handler too: 0, or -1 and
+// errno (a file system that cannot sync a directory, and Windows, which has
+// no way to, count as done).
+int RawSyncDirectory(const char* directory);
 void RawClose(int fd);
 // Sleeps for the time given, through signals that the run survives. It is no
 // file operation, so the fault injector does not count it.

@@ -615,6 +615,10 @@ int RawFsync(int fd) {
   return ::FlushFileBuffers(HandleOf(fd)) ? 0 : Failed();
 }
 
+int RawSyncDirectory(const char* /*directory*/) {
+  return 0;  // Windows cannot flush a directory (see RawFsync)
+}
+
 int RawUnlink(const char* path) {
   wchar_t wide[4 * MAX_PATH];
   if (WidenInto(path, true, wide, sizeof wide / sizeof wide[0]) == 0) {

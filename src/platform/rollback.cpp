@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/open_file.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -30,10 +31,15 @@ bool Store(SignalSafePath& slot, const std::string& path) {
   return true;
 }
 
-void Remove(SignalSafePath& slot) {
+// Removes the file at the slot's path, and writes `directory` to the disk when
+// one is given, for a signal handler: the slot is let go only after the
+// removal, so a signal that comes in the middle of it removes the file all
+// the same.
+void Remove(SignalSafePath& slot, const SignalSafePath* directory = nullptr) {
   if (slot.used == 0) return;
-  slot.used = 0;
   os::RawUnlink(slot.path);
+  if (directory != nullptr && directory->used != 0) os::RawSyncDirectory(directory->path);
+  slot.used = 0;
 }
 
 // The state of the archive, read by the signal handler: each word is
@@ -50,6 +56,8 @@ SignalSafePath journal;
 // file it locked, and locks what the name leads to now.
 volatile std::sig_atomic_t keptLockFd = -1;
 SignalSafePath lockFile;
+SignalSafePath journalDirectory;
+std::string journalName;
 std::string keptName;
 std::string keptNewsName;
 bool undoSaidByTheRun = false;
@@ -115,7 +123,13 @@ void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName) {
   armed = 1;
 }
 
-void SetGrowthJournal(const std::string& hostPath) { Store(journal, hostPath); }
+void SetGrowthJournal(const std::string& hostPath, std::string_view name) {
+  journalName = name;
+  Store(journalDirectory, ParentDirectory(hostPath));
+  Store(journal, hostPath);
+}
+
+void DropGrowthJournal() { journal.used = 0; }
 
 void StartGrowth() { mayHaveGrown = armed; }
 
@@ -131,14 +145,24 @@ GrowthEnd EndGrowth() {
   bool cut = fd >= 0 && armed != 0 && mayHaveGrown != 0;
   if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
   end.undoneUnsaid = cut && end.failure == 0 && !undoSaidByTheRun;
+  // After a failed cut the journal stays on the disk, for the next run to
+  // finish the roll-back: let go of it before a stop signal could take the
+  // disarmed growth for one undone.
+  if (end.failure != 0) journal.used = 0;
   armed = 0;
   mayHaveGrown = 0;
   undoSaidByTheRun = false;
-  if (end.failure == 0) {
-    Remove(journal);
-  } else {
-    journal.used = 0;  // it stays on the disk: the next run finishes the roll-back
+  if (journal.used != 0) {
+    // Gone for good before the lock goes: a power cut after the run's end
+    // does not bring it back.
+    if (os::Unlink(journal.path) != 0 && errno != ENOENT) {
+      end.journalFailure = errno;
+    } else {
+      end.journalRemoved = true;
+      end.journalFailure = SyncDirectoryOf(journal.path);
+    }
   }
+  journal.used = 0;
   keptFd = -1;
   if (fd >= 0) os::RawClose(fd);
   LetGoOfMaintenanceLock();  // the lock goes last, after the journal
@@ -149,6 +173,8 @@ std::string_view KeptArchiveName() { return keptName; }
 
 std::string_view KeptNewsName() { return keptNewsName; }
 
+std::string_view GrowthJournalName() { return journalName; }
+
 void EndGrowthAfterSignal() {
   int fd = keptFd;
   bool undone = true;
@@ -156,7 +182,7 @@ void EndGrowthAfterSignal() {
     undone = os::RawTruncate(fd, armedLength) == 0 && os::RawFsync(fd) == 0;
   armed = 0;
   mayHaveGrown = 0;
-  if (undone) Remove(journal);
+  if (undone) Remove(journal, &journalDirectory);
   keptFd = -1;
   if (fd >= 0) os::RawClose(fd);
   LetGoOfMaintenanceLock();

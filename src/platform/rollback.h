@@ -36,9 +36,13 @@ void LetGoOfMaintenanceLock();
 // `lengthBefore`. `newsName` is the news file being maintained, which the
 // ending names when it undoes the growth.
 void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName);
-// The journal that records the armed growth, removed as the run ends; it is
-// set before it is written.
-void SetGrowthJournal(const std::string& hostPath);
+// The journal that records the armed growth (its host path, and its name for
+// the ending's words), removed as the run ends, its directory written to the
+// disk after; it is set before it is written.
+void SetGrowthJournal(const std::string& hostPath, std::string_view name);
+// The journal could not be written, and what was made of it is gone: the
+// ending has none to remove.
+void DropGrowthJournal();
 // The journal is on the disk: from now on the archive may grow. Before this
 // it has not, and an ending leaves it as it is.
 void StartGrowth();
@@ -54,6 +58,11 @@ struct GrowthEnd {
   // This run's additions to the archive were cut off, and the run has not
   // said why itself: the ending says so.
   bool undoneUnsaid = false;
+  // 0, or the errno of the journal's removal that failed (the next run with
+  // maintenance finds it), or of the sync of its directory after it (a
+  // power cut may bring it back for the next run).
+  int journalFailure = 0;
+  bool journalRemoved = false;
 };
 // At every ending: cuts back a growth that was armed and not committed,
 // writing the cut to the disk, removes the journal and lets go of the archive,
@@ -62,6 +71,7 @@ GrowthEnd EndGrowth();
 // The names of the kept archive and of its news file, for the ending's words.
 std::string_view KeptArchiveName();
 std::string_view KeptNewsName();
+std::string_view GrowthJournalName();
 // EndGrowth from a signal handler.
 void EndGrowthAfterSignal();
 

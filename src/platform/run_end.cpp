@@ -110,6 +110,20 @@ void EndRun(int status) {
     text += " are left as they were, for the next run";
     ConsoleWriteDiagnostic(run.console, ProgramMessage(text));
   }
+  if (growth.journalFailure != 0) {
+    // The news file and the archive are as the run left them; the journal
+    // that stays is finished with by the next run with maintenance.
+    int code =
+        DosErrorFromErrno(growth.journalFailure, growth.journalRemoved ? HostCallKind::kWrite : HostCallKind::kOther);
+    std::string_view what = growth.journalRemoved ? "write to disk the removal of the maintenance journal"
+                                                  : "remove the maintenance journal";
+    ConsoleWriteDiagnostic(run.console,
+                           FailureDescription(code, what, GrowthJournalName()) +
+                               (growth.journalRemoved ? "; should the system lose its power now, the next run with "
+                                                        "maintenance finishes with it"
+                                                      : "; the next run with maintenance finishes with it"));
+    if (status == 0) status = kJournalLeftStatus;
+  }
   ConsoleFinish(run.console);
   activeRun = nullptr;
 #ifdef BULLETIX_TESTING

@@ -15,6 +15,9 @@ namespace bulletix {
 // The status of a run whose ending could not undo its additions to the
 // archive: the journal it leaves makes the next run with maintenance do it.
 inline constexpr int kRollbackFailedStatus = 6;
+// The status of a run that did its work (or undid it) but could not remove
+// its journal: the next run with maintenance finds it and finishes with it.
+inline constexpr int kJournalLeftStatus = 8;
 
 [[noreturn]] void EndRun(int status);
 

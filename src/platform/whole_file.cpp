@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_error.h"
@@ -119,6 +120,43 @@ int CreateNewHostFile(const std::string& hostPath, std::string_view bytes) {
   if (error == 0) error = SyncDirectoryOf(path);
   if (error != 0) os::RawUnlink(path.c_str());
   return error;
+}
+
+int AppendToOwnFile(const std::string& path, std::string_view bytes) {
+  int fd = os::Open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno;
+  int error = WriteAndSync(fd, bytes);
+  if (os::Close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes) {
+  bytes.assign(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = os::ReadAt(fd, bytes.data() + got, length - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return 0;
+}
+
+int DigestOfRange(int fd, std::int64_t from, std::int64_t to, std::uint64_t& digest) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  constexpr std::size_t kChunk = 64 * 1024;
+  digest = kOffsetBasis;
+  std::string chunk;
+  for (std::int64_t at = from; at < to;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kChunk));
+    if (int error = ReadRangeOf(fd, at, want, chunk); error != 0) return error;
+    if (chunk.empty()) return EIO;
+    for (char byte : chunk) digest = (digest ^ static_cast<unsigned char>(byte)) * kPrime;
+    at += static_cast<std::int64_t>(chunk.size());
+  }
+  return 0;
 }
 
 int ReadFromStart(int fd, std::string& bytes, std::size_t limit) {

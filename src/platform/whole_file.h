@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,17 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes);
 // trusted links only), on the disk when it returns 0; otherwise the cause, and
 // no file.
 int CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
+
+// Appends `bytes` to the existing file `path` (no link followed) and writes
+// it to the disk: 0, or the errno of what failed.
+int AppendToOwnFile(const std::string& path, std::string_view bytes);
+
+// Reads up to `length` bytes of the open file `fd` from `offset` into
+// `bytes` (fewer at its end): 0, or the errno of the read that failed.
+int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes);
+// The 64-bit FNV-1a digest of the bytes of `fd` from `from` to `to`: 0, or
+// EIO when the file ends before `to`, or the errno of the read that failed.
+int DigestOfRange(int fd, std::int64_t from, std::int64_t to, std::uint64_t& digest);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
 // leaving the descriptor's position where it was. Returns 0, EFBIG past

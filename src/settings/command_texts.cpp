@@ -37,6 +37,7 @@ constexpr std::string_view kBulletixHelp =
     "       standard output\n"
     "  6    a stopped run could not undo its additions to the .OLD archive\n"
     "  7    the clock is outside 1980 to 2107: no maintenance, nothing changed\n"
+    "  8    the run's journal could not be removed; the next run removes it\n"
     "  255  interrupted\n"
     "See bulletix(1) and bulletix.ctl(5).\n";
 

@@ -38,6 +38,22 @@ News MakeNews(int count, int first) {
   return news;
 }
 
+std::vector<std::string> ItemsOf(const std::string& text) {
+  std::vector<std::string> items;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("*****\r\n", at) + 7;
+    items.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return items;
+}
+
+int CountOf(const std::string& text, const std::string& item) {
+  int count = 0;
+  for (std::size_t at = text.find(item); at != std::string::npos; at = text.find(item, at + item.size())) ++count;
+  return count;
+}
+
 const std::string kArchived = Item("01-01-2000", "Archived long ago");
 
 void WriteControl(const Board& board, bool maintenance) {

@@ -27,6 +27,11 @@ struct News {
 };
 News MakeNews(int count, int first = 0);
 
+// The items of a news text of MakeNews's, each with its separator line; and
+// how often `item` is in `text`.
+std::vector<std::string> ItemsOf(const std::string& text);
+int CountOf(const std::string& text, const std::string& item);
+
 // An item archived long ago: what the archive of a prepared board holds.
 extern const std::string kArchived;
 
