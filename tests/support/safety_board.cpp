@@ -142,6 +142,37 @@ ProgramResult StoppedAt(const Board& board, const std::string& at, int signal) {
                                                           {"BULLETIX_TEST_STOP_SIGNAL", std::to_string(signal)}}});
 }
 
+#if !defined(_WIN32)
+namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+void NoteCaughtSignal(int signal) { caughtSignal = signal; }
+
+// Whether a handler of this process is given the signal when it is raised.
+// An emulator may keep some signals for itself (qemu-user the two highest
+// real-time ones), and a program there can never be stopped by them.
+bool CanBeCaught(int signal) {
+  struct sigaction catcher = {};
+  struct sigaction before = {};
+  catcher.sa_handler = NoteCaughtSignal;
+  sigemptyset(&catcher.sa_mask);
+  if (::sigaction(signal, &catcher, &before) != 0) return false;
+  sigset_t one;
+  sigset_t mask;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  ::sigprocmask(SIG_UNBLOCK, &one, &mask);
+  caughtSignal = 0;
+  ::raise(signal);
+  bool caught = caughtSignal == signal;
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  ::sigaction(signal, &before, nullptr);
+  return caught;
+}
+
+}  // namespace
+#endif
+
 std::vector<int> StopSignals() {
 #if defined(_WIN32)
   return {0};
@@ -154,7 +185,9 @@ std::vector<int> StopSignals() {
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    if (CanBeCaught(signal)) signals.push_back(signal);
+  }
   return signals;
 #endif
 }
