@@ -164,6 +164,13 @@ Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
 
 }  // namespace
 
+void RemoveMadeTemporary(int slot, const std::string& hostPath) {
+  HeldStopSignals held = HoldStopSignals();
+  os::RawUnlink(hostPath.c_str());
+  ForgetTemporary(slot);
+  ReleaseStopSignals(held);
+}
+
 int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   int waited = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
