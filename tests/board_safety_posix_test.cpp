@@ -240,6 +240,7 @@ class Planted : public ::testing::Test {
 enum class Plant {
   kOthersLink,  // another user's link to the private file
   kDeviceLink,  // the running user's link to /dev/zero
+  kStdinLink,   // the running user's link to /dev/stdin, fed from a pipe
   kFifo,
   kOthersFile,  // another user's file
   kDirectory,
@@ -259,8 +260,10 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
   const Case cases[] = {
       {"bulletix.ctl", Plant::kFifo, true, 5, "Runtime error 005 at 0001:0010.\r\n", notRegular},
       {"bulletix.ctl", Plant::kDeviceLink, true, 5, "Runtime error 005 at 0001:0010.\r\n", notRegular},
+      {"bulletix.ctl", Plant::kStdinLink, true, 5, "Runtime error 005 at 0001:0010.\r\n", notRegular},
       {"news.txt", Plant::kFifo, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kDeviceLink, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
+      {"news.txt", Plant::kStdinLink, false, 5, "Runtime error 005 at 0002:0010.\r\n", notRegular},
       {"news.txt", Plant::kFifo, true, 5, "Runtime error 005 at 0002:0020.\r\n", notRegular},
       {"news.txt", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0020.\r\n", othersLink},
       {"news.old", Plant::kOthersLink, true, 5, "Runtime error 005 at 0002:0025.\r\n", othersLink},
@@ -301,6 +304,9 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
       case Plant::kDeviceLink:
         PlantLink("/dev/zero", at, ::geteuid());
         break;
+      case Plant::kStdinLink:
+        PlantLink("/dev/stdin", at, ::geteuid());
+        break;
       case Plant::kFifo:
         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
         break;
@@ -315,7 +321,9 @@ TEST_F(Planted, NothingPlantedAtARunsNamesIsFollowedOrBlocksTheRun) {
     const FileState planted = StateOf(at);
 
     // A FIFO or a device never makes a run wait.
-    testing::ProgramResult run = RunScript(board, "exec timeout 20 \"$BULLETIX\"");
+    testing::ProgramResult run =
+        RunScript(board, c.plant == Plant::kStdinLink ? "printf 'piped\\r\\n' | exec timeout 20 \"$BULLETIX\""
+                                                      : "exec timeout 20 \"$BULLETIX\"");
     EXPECT_EQ(run.status, c.status) << what << ": " << run.out << run.err;
     EXPECT_EQ(run.out, c.report) << what;
     ExpectPrivateUnchanged(what);

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   bulletix::StartProcess();
+  bulletix::EndProcessOnStopSignals();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bulletix::lint::LintOutput output;
   bulletix::lint::ChooseColours(output);

@@ -164,6 +164,13 @@ Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
 
 }  // namespace
 
+void RemoveMadeTemporary(int slot, const std::string& hostPath) {
+  HeldStopSignals held = HoldStopSignals();
+  os::RawUnlink(hostPath.c_str());
+  ForgetTemporary(slot);
+  ReleaseStopSignals(held);
+}
+
 int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   int waited = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
@@ -331,6 +338,13 @@ int CheckLinksEndingHere(std::vector<WalkStep>& steps, WalkPlace& place) {
   return kDosOk;
 }
 
+// The text the system gives a link of /proc/PID/fd to an object that has no
+// name ("pipe:[123]", "socket:[456]", "anon_inode:[eventfd]"): a kind, a
+// colon, and no slash.
+bool IsNamelessObjectLink(std::string_view text) {
+  return text.find('/') == std::string_view::npos && text.find(':') != std::string_view::npos && text.front() != ':';
+}
+
 }  // namespace
 
 int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
@@ -405,6 +419,16 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     if (length == 0) return FailWithCause(kPathNotFound, ENOENT);
     if (static_cast<std::size_t>(length) == sizeof text) return FailWithCause(kPathNotFound, ENAMETOOLONG);
     std::string_view linkText(text, static_cast<std::size_t>(length));
+    // A link of the system's own that leads to an open pipe, socket or other
+    // object with no name (/dev/stdin fed from a pipe: /proc/self/fd/0, whose
+    // text is "pipe:[123]") cannot be followed by name. What it leads to is
+    // looked at, never read or written: anything but a regular file or a
+    // directory is no regular file, as a FIFO at a name is.
+    if (IsNamelessObjectLink(linkText)) {
+      os::FileStatus object{};
+      if (os::Stat(here, &object) == 0 && !S_ISREG(object.st_mode) && !S_ISDIR(object.st_mode))
+        return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+    }
     if (linkText.front() == '/') place = WalkPlace{"/"};
     PushSteps(linkText, steps, names);
   }

@@ -61,6 +61,11 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // it from that moment on, and never removes what another run has there.
 int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 
+// Removes a temporary this run made, and its slot with it, in one step for
+// the stop signals: a stop never finds the name free again and still the
+// run's, when another run may have made its own file there.
+void RemoveMadeTemporary(int slot, const std::string& hostPath);
+
 // Whether `hostPath` names the open file `fd` (no link followed): 1 when it
 // does, 0 when it names another file or none, -1 with errno set when either
 // cannot be looked at.

@@ -102,6 +102,7 @@ std::atomic<const char*> stopFarewell{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the farewell");
 
 extern "C" void EndProcessOnStopSignal(int signal) {
+  RemoveTemporaries();
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
   os::EndTerminalSequences();
   os::ExitAtOnce(128 + signal);

@@ -49,9 +49,11 @@ void StopWithSignal(int signal);
 
 namespace bulletix {
 
-// For a program that has no run to undo (bulletix-view): Ctrl-C and every
-// other stop signal end the process at once with status 128 + the signal. The farewell
-// last given to SetStopFarewell (a static text, or nullptr for none) is
+// For a program that has no run to undo (bulletix-view, bulletix-lint,
+// xebcfg): Ctrl-C and every other stop signal end the process at once with
+// status 128 + the signal, the temporaries it has made removed (rollback.h;
+// a file it replaces is the old one or the new one whole). The farewell last
+// given to SetStopFarewell (a static text, or nullptr for none) is
 // written to standard output first: a terminal gets its own colours back.
 // Then a console readied by StartTerminalOutput gets back its own mode.
 void EndProcessOnStopSignals();

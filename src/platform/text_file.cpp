@@ -279,20 +279,6 @@ int TryCutAtFinalCtrlZ(TextFile& file) {
   return error;
 }
 
-namespace {
-
-// Removes a temporary this run made, and its slot with it, in one step for
-// the stop signals: a stop never finds the name free again and still the
-// run's, when another run may have made its own file there.
-void RemoveMadeTemporary(int slot, const std::string& hostPath) {
-  HeldStopSignals held = HoldStopSignals();
-  os::RawUnlink(hostPath.c_str());
-  ForgetTemporary(slot);
-  ReleaseStopSignals(held);
-}
-
-}  // namespace
-
 int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(name, kMaxFileNameLength);

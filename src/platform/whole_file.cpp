@@ -9,6 +9,8 @@
 #include "platform/dos_error.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
+#include "platform/rollback.h"
+#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -92,18 +94,32 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes) {
   bool exists = os::Lstat(target, &old) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : kCauseNotRegularFile;
+  // The temporary is registered before it is made, so that a stop signal
+  // removes it from the moment it exists until it takes the target's place.
   std::string temporary = TemporaryBeside(target);
+  int slot = RegisterTemporary(temporary);
+  if (slot < 0) return EMFILE;
   int fd = -1;
-  if (CreateTemporaryFile(temporary, fd) != kDosOk) {
+  if (CreateTemporaryFile(temporary, fd, slot) != kDosOk) {
+    ForgetTemporary(slot);
     int cause = LatestFailureCause();
     return cause == ENOENT ? ENOTDIR : cause;  // no directory to make it in
   }
   int error = exists ? TakeOwnerAndMode(fd, old.st_uid, old.st_gid, old.st_mode) : 0;
   if (error == 0) error = WriteAndSync(fd, bytes);
   if (os::Close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && os::Rename(temporary, target) != 0) error = errno;
+  if (error == 0) {
+    // The rename and the slot's end are one step for the stop signals.
+    HeldStopSignals held = HoldStopSignals();
+    if (os::Rename(temporary, target) == 0) {
+      ForgetTemporary(slot);
+    } else {
+      error = errno;
+    }
+    ReleaseStopSignals(held);
+  }
   if (error != 0) {
-    os::RawUnlink(temporary.c_str());
+    RemoveMadeTemporary(slot, temporary);
     return error;
   }
   SyncDirectoryOf(target);  // the rename stands whatever the directory's sync says
@@ -113,11 +129,28 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes) {
 int CreateNewHostFile(const std::string& hostPath, std::string_view bytes) {
   std::string path;
   if (FollowTrustedPath(hostPath, LastStepLink::kKept, path) != kDosOk) return LatestFailureCause();
+  // Until it is whole on the disk, the new file is one a stop signal removes,
+  // as a temporary: a stop never leaves it cut. It counts as made in the step
+  // that makes it, and never before: what another run made there stays.
+  int slot = RegisterTemporary(path);
+  if (slot < 0) return EMFILE;
+  HeldStopSignals held = HoldStopSignals();
   int fd = os::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return errno;
+  int err = errno;
+  if (fd >= 0) SetTemporaryMade(slot, true);
+  ReleaseStopSignals(held);
+  if (fd < 0) {
+    ForgetTemporary(slot);
+    return err;
+  }
   int error = WriteAndSync(fd, bytes);
   if (os::Close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) error = SyncDirectoryOf(path);
+  if (error != 0) {
+    RemoveMadeTemporary(slot, path);
+    return error;
+  }
+  ForgetTemporary(slot);
+  error = SyncDirectoryOf(path);
   if (error != 0) os::RawUnlink(path.c_str());
   return error;
 }

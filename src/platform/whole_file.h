@@ -38,12 +38,14 @@ int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, 
 // its mode, and its owner and group where the user may set them; it must be a
 // regular file. Returns 0, or the cause of the failure (an errno value or a
 // FailureCause, for CauseText), and then leaves the old file as it was and no
-// temporary behind.
+// temporary behind. The temporary is registered for the endings (rollback.h):
+// a stop signal taken by EndProcessOnStopSignals removes it too.
 int ReplaceHostFile(const std::string& path, std::string_view bytes);
 // Writes `bytes` into the new file `hostPath` (nothing may be there, no link
 // at its name is followed, and the directories on the way are reached through
 // trusted links only), on the disk when it returns 0; otherwise the cause, and
-// no file.
+// no file. Until it is whole on the disk a stop signal removes it as it
+// removes a temporary.
 int CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
 
 // Appends `bytes` to the existing file `path` (no link followed) and writes

@@ -236,6 +236,7 @@ struct Record {
 
 int main(int argc, char** argv) {
   bulletix::StartProcess();
+  bulletix::EndProcessOnStopSignals();
   Arguments arguments;
   if (int status = ParseArguments(argc, argv, arguments); status != kStatusDone) return status;
   if (arguments.help) {
