@@ -1534,7 +1534,11 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       {Journal::kDangling, "a link to nothing", Outcome::kRemoved, nullptr},
       {Journal::kFifo, "a FIFO", Outcome::kRemoved, nullptr},
   };
-  const News news = MakeNews(6);
+  // One expired item has a line far longer than maintenance reads of it.
+  News news = MakeNews(6);
+  const std::string longHeading = "Long " + std::string(150, 'L');
+  news.original += Item(DaysFromToday(-2), longHeading);
+  news.expired += Item(DaysFromToday(-2), longHeading);
   const std::string added = Item("01-01-2001", "Added by hand");
   // A journal as the earlier versions wrote it: version 2 records no split,
   // version 1 not the news file it read either.
@@ -1558,14 +1562,14 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         tail = news.expired;
         break;
       case Journal::kPrefixMidLine:
-        tail = news.expired.substr(0, news.expired.find("Item") + 2);
+        tail = news.expired.substr(0, news.expired.find(longHeading) + 100);
         break;
       case Journal::kHandAppended:
         tail = news.expired + added;
         break;
       case Journal::kOtherBytes:
         tail = news.expired;
-        tail[tail.find("Item") + 1] = 'X';
+        tail[tail.find(longHeading) + 100] = 'X';
         break;
       default:
         break;

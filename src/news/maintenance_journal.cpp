@@ -277,6 +277,7 @@ bool IsLineEndOfArchive(const TextFile& archive, std::int64_t length, std::int64
 // comparison meets no other byte before the archive's end.
 struct TailCheck {
   const TextFile& archive;
+  std::string_view newsName;
   std::int64_t at;     // the archive's next byte to compare
   std::int64_t end;    // the archive's length
   std::string part{};  // the archive's bytes from partStart
@@ -292,10 +293,10 @@ struct TailCheck {
       std::int64_t inPart = at - partStart;
       if (inPart < 0 || inPart >= static_cast<std::int64_t>(part.size())) {
         std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPart));
-        if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty()) {
-          differs = true;  // a tail that cannot be read is no tail shown to be the run's
-          return;
-        }
+        // The run ends, the journal kept for the next, when the archive
+        // cannot be read.
+        if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
+          FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
         partStart = at;
         inPart = 0;
       }
@@ -317,10 +318,9 @@ struct TailCheck {
       constexpr std::size_t kPart = 64 * 1024;
       for (std::size_t done = 0; done < length && !stopped();) {
         std::size_t want = std::min(length - done, kPart);
-        if (news.readBytes(start + static_cast<off_t>(done), want, line) != kDosOk || line.empty()) {
-          differs = true;
-          return;
-        }
+        if (int error = news.readBytes(start + static_cast<off_t>(done), want, line); error != kDosOk)
+          FailIo(error, io_site::kMaintenanceRead, newsName);
+        if (line.empty()) FailIo(kDiskReadError, io_site::kMaintenanceRead, newsName);
         expect(line);
         done += line.size();
       }
@@ -343,12 +343,16 @@ struct TailCheck {
 bool HoldsOnlyTheRunsItems(Recovery& recovery, std::int64_t archiveLength) {
   const JournalRecord& record = recovery.record;
   NewsReader news(record.separator);
-  if (news.tryOpenHostPass(record.newsFile, kRecoverySites) != kDosOk) return false;
+  // A news file that cannot be read ends the run, the journal kept for the
+  // next.
+  if (int error = news.tryOpenHostPass(record.newsFile, kRecoverySites); error != kDosOk)
+    FailIo(error, io_site::kMaintenanceOpen, record.newsFile);
   if (news.version() != record.original) {
     news.close(io_site::kMaintenanceClose);
     return false;
   }
-  TailCheck check{.archive = recovery.archive, .at = record.archiveLength, .end = archiveLength};
+  TailCheck check{
+      .archive = recovery.archive, .newsName = record.newsFile, .at = record.archiveLength, .end = archiveLength};
   SplitNewsItems(news, SplitRules{record.today, record.usDate, record.separator}, check);
   news.close(io_site::kMaintenanceClose);
   return !check.differs && check.at == archiveLength;
