@@ -1452,14 +1452,22 @@ TEST(BoardSafety, OnlyTheArchivesWritersCanTakeTheMaintenanceLock) {
 // --- Journals the run cannot trust ------------------------------------------
 
 // What a journal left on the board leads to. The archive holds an item
-// archived long ago and one that a killed run may have added; the journal
-// claims the second was that run's. It is cut only when the disk bears the
-// claim out; a journal that fails a check is set aside, and said so.
+// archived long ago and what a killed run may have added after it; the
+// journal claims that tail was the run's. It is cut only when the disk bears
+// the claim out: the tail is the news file's expired items as the run split
+// them, or their first part. A journal that fails a check is set aside, and
+// said so.
 TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   enum class Journal {
-    kMidGrowth,  // whole, the news file as the run read it, no last record: the run was still appending
-    kMoreThanTheRunCouldAdd,
-    kGrown,  // and the last record, which the archive's end bears out
+    kWholeStream,           // whole, the news file as the run read it: the run's appending was done
+    kPrefixMidLine,         // the run was stopped in the middle of a line it appended
+    kHandAppended,          // the run's items, then one the sysop added by hand
+    kOtherBytes,            // as many bytes as the run's items, but others
+    kLengthMatchesNothing,  // an earlier line end of the archive, after which nothing is the run's
+    kOtherToday,            // the run's items as today's clock splits them, but the journal's today is later
+    kOtherSeparator,        // and as the control file's separator splits them, but the journal's is another
+    kVersion2MidGrowth,     // an earlier version's, with no last record: nothing shows what is the run's
+    kGrown,                 // an earlier version's with the last record, which the archive's end bears out
     kGrownDigestWrong,
     kAppendedSince,  // the archive has grown past the last record's length
     kNotAtLineEnd,
@@ -1480,7 +1488,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
     kDangling,
     kFifo,
   };
-  enum class Outcome { kCut, kSetAside, kRemoved, kRefused };
+  enum class Outcome { kCut, kSetAside, kKeptAsItIs, kRemoved, kRefused };
   struct Case {
     Journal journal;
     const char* what;
@@ -1491,15 +1499,25 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   const char* const kept =
       ": the archive NEWS.OLD keeps the items that run archived, and some of them may be in "
       "both files; the journal is set aside as ";
+  const char* const notTheRuns =
+      "but the archive NEWS.OLD holds after that run's start other bytes than the items that run was archiving: it "
+      "is kept as it is";
   const Case cases[] = {
-      {Journal::kMidGrowth, "a run killed as it appended", Outcome::kCut, nullptr},
-      {Journal::kMoreThanTheRunCouldAdd, "more after the run's start than its news file holds", Outcome::kSetAside,
-       "holds more after that run's start than that run could have added: it is kept as it is"},
-      {Journal::kGrown, "a run killed once the archive had grown", Outcome::kCut, nullptr},
-      {Journal::kGrownDigestWrong, "an archive whose new bytes are not the run's", Outcome::kSetAside,
+      {Journal::kWholeStream, "a run killed once it had appended", Outcome::kCut, nullptr},
+      {Journal::kPrefixMidLine, "a run killed as it appended", Outcome::kCut, nullptr},
+      {Journal::kHandAppended, "an item added by hand after the run's", Outcome::kKeptAsItIs, notTheRuns},
+      {Journal::kOtherBytes, "other bytes of the same length", Outcome::kKeptAsItIs, notTheRuns},
+      {Journal::kLengthMatchesNothing, "a length after which nothing is the run's", Outcome::kKeptAsItIs, notTheRuns},
+      {Journal::kOtherToday, "a journal whose today is another", Outcome::kKeptAsItIs, notTheRuns},
+      {Journal::kOtherSeparator, "a journal whose separator is another", Outcome::kKeptAsItIs, notTheRuns},
+      {Journal::kVersion2MidGrowth, "an earlier version's without its last record", Outcome::kKeptAsItIs,
+       "may hold more than that run appended, which a journal of an earlier version cannot show: it is kept as it "
+       "is"},
+      {Journal::kGrown, "an earlier version's once the archive had grown", Outcome::kCut, nullptr},
+      {Journal::kGrownDigestWrong, "an archive whose new bytes are not the run's", Outcome::kKeptAsItIs,
        "does not end as that run left it: it is kept as it is, and some items may be in both files; the journal is "
        "set aside as "},
-      {Journal::kAppendedSince, "an archive appended to since", Outcome::kSetAside,
+      {Journal::kAppendedSince, "an archive appended to since", Outcome::kKeptAsItIs,
        "does not end as that run left it: it is kept as it is"},
       {Journal::kNotAtLineEnd, "a length in the middle of a line", Outcome::kSetAside,
        "records a length of the archive (3 bytes) at which none of its lines ends"},
@@ -1524,13 +1542,47 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       {Journal::kDangling, "a link to nothing", Outcome::kRemoved, nullptr},
       {Journal::kFifo, "a FIFO", Outcome::kRemoved, nullptr},
   };
-  const News news = MakeNews(6);
-  const std::string added = Item("01-01-2001", "Added by the killed run");
+  // One expired item has a line far longer than maintenance reads of it.
+  News news = MakeNews(6);
+  const std::string longHeading = "Long " + std::string(150, 'L');
+  news.original += Item(DaysFromToday(-2), longHeading);
+  news.expired += Item(DaysFromToday(-2), longHeading);
+  const std::string added = Item("01-01-2001", "Added by hand");
+  // A journal as the earlier versions wrote it: version 2 records no split,
+  // version 1 not the news file it read either.
+  auto earlier = [](std::string text, int version) {
+    auto drop = [&text](std::string_view record) {
+      std::size_t at = text.find(record);
+      text.erase(at, text.find('\n', at + 1) - at);
+    };
+    drop("\nsplit ");
+    if (version == 1) drop("\nread ");
+    return "bulletix maintenance journal " + std::to_string(version) + text.substr(text.find('\n'));
+  };
   for (const Case& c : cases) {
-    std::string archive = kArchived + added;
-    while (c.journal == Journal::kMoreThanTheRunCouldAdd &&
-           archive.size() <= kArchived.size() + 2 * news.original.size())
-      archive += added;
+    std::string tail = added;
+    switch (c.journal) {
+      case Journal::kWholeStream:
+      case Journal::kLengthMatchesNothing:
+      case Journal::kOtherToday:
+      case Journal::kOtherSeparator:
+      case Journal::kVersion2MidGrowth:
+        tail = news.expired;
+        break;
+      case Journal::kPrefixMidLine:
+        tail = news.expired.substr(0, news.expired.find(longHeading) + 100);
+        break;
+      case Journal::kHandAppended:
+        tail = news.expired + added;
+        break;
+      case Journal::kOtherBytes:
+        tail = news.expired;
+        tail[tail.find(longHeading) + 100] = 'X';
+        break;
+      default:
+        break;
+    }
+    std::string archive = kArchived + tail;
     Board board;
     PrepareBoard(board, news.original, archive);
     outside_.write("news.tmp", "another directory's copy\r\n");
@@ -1539,16 +1591,25 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
     board.write("news.tmp", "the killed run's copy\r\n");
     struct stat copy {};
     ASSERT_EQ(::stat(board.file("news.tmp").c_str(), &copy), 0);
-    JournalRecord record{{info.st_dev, info.st_ino, true}, static_cast<std::int64_t>(kArchived.size()),
-                         {copy.st_dev, copy.st_ino, true}, board.file("news.txt"),
-                         board.file("news.tmp"),           VersionAt(board.file("news.txt"))};
+    JournalRecord record{.archive = {info.st_dev, info.st_ino, true},
+                         .archiveLength = static_cast<std::int64_t>(kArchived.size()),
+                         .copy = {copy.st_dev, copy.st_ino, true},
+                         .newsFile = board.file("news.txt"),
+                         .copyFile = board.file("news.tmp"),
+                         .original = VersionAt(board.file("news.txt")),
+                         .today = TodayKey(false),
+                         .usDate = false,
+                         .separator = "*****"};
     std::uint64_t digest = 0;
     {
       int fd = ::open(board.file("news.old").c_str(), O_RDONLY);
       ASSERT_EQ(DigestOfRange(fd, record.archiveLength, static_cast<std::int64_t>(archive.size()), digest), 0);
       ::close(fd);
     }
-    const std::string grown = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()), digest);
+    auto grownRecord = [](std::size_t length, std::uint64_t bits) {
+      return "grown " + std::to_string(length) + " " + std::to_string(bits) + "\nend\n";
+    };
+    const std::string grown = earlier(FormatJournal(record), 2) + grownRecord(archive.size(), digest);
     auto identityOf = [](const std::string& path) {
       struct stat file {};
       EXPECT_EQ(::stat(path.c_str(), &file), 0) << path;
@@ -1557,16 +1618,31 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
     std::string text = FormatJournal(record);
     const std::string at = board.file("news.jnl");
     switch (c.journal) {
-      case Journal::kMidGrowth:
+      case Journal::kLengthMatchesNothing:
+        // Where the old item's first line ends.
+        record.archiveLength = static_cast<std::int64_t>(kArchived.find("\r\n") + 2);
+        text = FormatJournal(record);
+        break;
+      case Journal::kOtherToday:
+        // Every item with a date has expired by then.
+        record.today = PackDateKey(2107, 12, 31);
+        text = FormatJournal(record);
+        break;
+      case Journal::kOtherSeparator:
+        record.separator = "-----";
+        text = FormatJournal(record);
+        break;
+      case Journal::kVersion2MidGrowth:
+        text = earlier(text, 2);
         break;
       case Journal::kGrown:
         text = grown;
         break;
       case Journal::kGrownDigestWrong:
-        text = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()), digest + 1);
+        text = earlier(text, 2) + grownRecord(archive.size(), digest + 1);
         break;
       case Journal::kAppendedSince:
-        text = FormatJournal(record) + FormatGrowth(static_cast<std::int64_t>(archive.size()) - 2, digest);
+        text = earlier(text, 2) + grownRecord(archive.size() - 2, digest);
         break;
       case Journal::kNotAtLineEnd:
         record.archiveLength = 3;
@@ -1594,15 +1670,9 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         record.copy = identityOf(board.file("news.txt"));
         text = FormatJournal(record);
         break;
-      case Journal::kVersion1: {
-        // The same journal as the earlier version wrote it: without the
-        // news file as it was read.
-        std::string whole = FormatJournal(record);
-        std::size_t read = whole.find("\nread ");
-        text = "bulletix maintenance journal 1\n" + whole.substr(whole.find('\n') + 1, read - whole.find('\n') - 1) +
-               whole.substr(whole.find('\n', read + 1));
+      case Journal::kVersion1:
+        text = earlier(text, 1);
         break;
-      }
       case Journal::kTooLarge:
         text = FormatJournal(record) + std::string(70 * 1024, ' ');
         break;
@@ -1614,7 +1684,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         text = FormatJournal(record);
         break;
       case Journal::kCutShort:
-        text = grown.substr(0, FormatJournal(record).size() - 3);
+        text = text.substr(0, text.size() - 3);
         break;
       default:
         break;
@@ -1669,13 +1739,12 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
     EXPECT_EQ(board.read("news.txt"), news.maintained) << c.what;
     EXPECT_EQ(board.read("news.old"), (c.outcome == Outcome::kCut ? kArchived : archive) + news.expired) << c.what;
     EXPECT_FALSE(board.exists("news.jnl")) << c.what;
-    if (c.outcome == Outcome::kSetAside) {
+    if (c.outcome == Outcome::kSetAside || c.outcome == Outcome::kKeptAsItIs) {
       // Set aside whole, never followed, and named in a line that says why.
       EXPECT_EQ(board.read("news.jnl.set-aside"), text) << c.what;
       EXPECT_NE(run.err.find(c.words), std::string::npos) << c.what << ": " << run.err;
       bool keeps = c.journal == Journal::kNewsSavedSince || c.journal == Journal::kVersion1;
-      bool keptAsItIs = c.journal == Journal::kGrownDigestWrong || c.journal == Journal::kAppendedSince ||
-                        c.journal == Journal::kMoreThanTheRunCouldAdd;
+      bool keptAsItIs = c.outcome == Outcome::kKeptAsItIs;
       EXPECT_NE(run.err.find(std::string(keeps        ? kept
                                          : keptAsItIs ? "; the journal is set aside as "
                                                       : nothingCut) +

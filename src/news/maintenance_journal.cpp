@@ -1,8 +1,11 @@
 #include "news/maintenance_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
+#include "news/news_reader.h"
+#include "news/news_split.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "platform/open_file.h"
@@ -14,7 +17,8 @@ namespace bulletix {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "bulletix maintenance journal 2\n";
+constexpr std::string_view kFirstLine = "bulletix maintenance journal 3\n";
+constexpr std::string_view kFirstLineVersion2 = "bulletix maintenance journal 2\n";
 constexpr std::string_view kFirstLineVersion1 = "bulletix maintenance journal 1\n";
 // Far beyond a journal's own size (two paths and a few numbers); what is
 // larger is no journal, and is set aside unread.
@@ -104,19 +108,16 @@ std::string FormatJournal(const JournalRecord& record) {
   AppendNumber(text, record.original.inode);
   AppendNumber(text, static_cast<std::uint64_t>(record.original.size));
   AppendNumber(text, static_cast<std::uint64_t>(record.original.modified));
+  text += "\nsplit";
+  AppendNumber(text, record.today);
+  AppendNumber(text, record.usDate ? 1 : 0);
+  AppendPath(text, record.separator);
   text += "\nnews";
   AppendPath(text, record.newsFile);
   text += "\ncopy-file";
   AppendPath(text, record.copyFile);
   text += "\nend\n";
   return text;
-}
-
-std::string FormatGrowth(std::int64_t length, std::uint64_t digest) {
-  std::string text = "grown";
-  AppendNumber(text, static_cast<std::uint64_t>(length));
-  AppendNumber(text, digest);
-  return text + "\nend\n";
 }
 
 JournalText ParseJournal(std::string_view text, JournalRecord& record) {
@@ -126,23 +127,34 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record) {
   if (text.substr(0, kFirstLineVersion1.size()) == kFirstLineVersion1) {
     record.version = 1;
     whole = reader.word(kFirstLineVersion1);
+  } else if (text.substr(0, kFirstLineVersion2.size()) == kFirstLineVersion2) {
+    record.version = 2;
+    whole = reader.word(kFirstLineVersion2);
   } else {
     whole = reader.word(kFirstLine);
   }
   whole = whole && reader.word("archive") && reader.number(record.archive.device) &&
           reader.number(record.archive.inode) && reader.length(record.archiveLength) && reader.word("\ncopy") &&
           reader.number(record.copy.device) && reader.number(record.copy.inode);
-  if (whole && record.version == 2) {
+  if (whole && record.version >= 2) {
     whole = reader.word("\nread") && reader.number(record.original.device) && reader.number(record.original.inode) &&
             reader.signedNumber(record.original.size) && reader.signedNumber(record.original.modified);
     record.original.exists = whole;
+  }
+  if (whole && record.version == 3) {
+    std::uint64_t today = 0;
+    std::uint64_t usDate = 0;
+    whole = reader.word("\nsplit") && reader.number(today) && reader.number(usDate) && reader.path(record.separator) &&
+            today <= kNoDateKey && usDate <= 1;
+    record.today = static_cast<DateKey>(today);
+    record.usDate = usDate == 1;
   }
   whole = whole && reader.word("\nnews") && reader.path(record.newsFile) && reader.word("\ncopy-file") &&
           reader.path(record.copyFile) && reader.word("\nend\n");
   if (!whole) return reader.ranOut() ? JournalText::kCutShort : JournalText::kNoJournal;
   record.archive.exists = record.copy.exists = true;
-  if (reader.atEnd() || record.version == 1) return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
-  // The last record; cut short, it is no record.
+  if (reader.atEnd() || record.version != 2) return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
+  // The last record of version 2; cut short, it is no record.
   JournalRecord grown = record;
   if (reader.word("grown") && reader.length(grown.grownLength) && reader.number(grown.grownDigest) &&
       reader.word("\nend\n") && reader.atEnd()) {
@@ -189,15 +201,10 @@ void WriteJournal(const JournalName& journal, const JournalRecord& record) {
   StartGrowth();
 }
 
-void RecordGrowth(const JournalName& journal, const TextFile& archive) {
-  std::int64_t length = LengthOfOpenFile(archive);
-  std::uint64_t digest = 0;
-  int err = length < 0 ? EIO : DigestOfRange(archive.fd, archive.lengthAtOpen, length, digest);
-  if (err == 0) err = AppendToOwnFile(journal.hostPath, FormatGrowth(length, digest));
-  if (err != 0) FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalGrowth, journal.name);
-}
-
 namespace {
+
+// The recovery reads the news file as maintenance does.
+constexpr NewsReadSites kRecoverySites{io_site::kMaintenanceOpen, io_site::kMaintenanceRead, io_site::kMaintenanceEnd};
 
 // An earlier run's journal, looked at with the archive it names open.
 struct Recovery {
@@ -264,6 +271,93 @@ bool IsLineEndOfArchive(const TextFile& archive, std::int64_t length, std::int64
   return ReadRangeOf(archive.fd, length - 1, 1, last) == 0 && (last == "\n" || last == "\r");
 }
 
+// The archive's bytes after the recorded length, read a part at a time and
+// compared with the expired items of the split, which sees them as the
+// destination of a run's (news_split.h): the tail is the run's when the
+// comparison meets no other byte before the archive's end.
+struct TailCheck {
+  const TextFile& archive;
+  std::string_view newsName;
+  std::int64_t at;     // the archive's next byte to compare
+  std::int64_t end;    // the archive's length
+  std::string part{};  // the archive's bytes from partStart
+  std::int64_t partStart = 0;
+  std::string line{};  // a long line's bytes from the news file
+  bool current = false;
+  bool differs = false;
+
+  // Compares the next bytes of the stream with the archive's.
+  void expect(std::string_view bytes) {
+    constexpr std::size_t kPart = 64 * 1024;
+    while (!bytes.empty() && !stopped()) {
+      std::int64_t inPart = at - partStart;
+      if (inPart < 0 || inPart >= static_cast<std::int64_t>(part.size())) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPart));
+        // The run ends, the journal kept for the next, when the archive
+        // cannot be read.
+        if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
+          FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
+        partStart = at;
+        inPart = 0;
+      }
+      std::size_t n = std::min(bytes.size(), part.size() - static_cast<std::size_t>(inPart));
+      if (std::string_view(part).substr(static_cast<std::size_t>(inPart), n) != bytes.substr(0, n)) {
+        differs = true;
+        return;
+      }
+      at += static_cast<std::int64_t>(n);
+      bytes.remove_prefix(n);
+    }
+  }
+  void startItem(bool isCurrent) { current = isCurrent; }
+  void copyLine(NewsReader& news, const BoundedText& text, off_t start, std::size_t length) {
+    if (current) return;
+    if (length == text.size()) {
+      expect(text.view());
+    } else {
+      constexpr std::size_t kPart = 64 * 1024;
+      for (std::size_t done = 0; done < length && !stopped();) {
+        std::size_t want = std::min(length - done, kPart);
+        if (int error = news.readBytes(start + static_cast<off_t>(done), want, line); error != kDosOk)
+          FailIo(error, io_site::kMaintenanceRead, newsName);
+        if (line.empty()) FailIo(kDiskReadError, io_site::kMaintenanceRead, newsName);
+        expect(line);
+        done += line.size();
+      }
+    }
+    expect("\r\n");
+  }
+  void readLineCopying(NewsReader& news, BoundedText& text, std::size_t bound) {
+    off_t start = news.position();
+    std::size_t length = news.readLine(text, bound);
+    copyLine(news, text, start, length);
+  }
+  bool stopped() const { return differs || at >= end; }
+};
+
+// True when the archive's bytes after the recorded length are what the run
+// was appending: all of it, or its first part (cut anywhere, as a run stopped
+// while it appended leaves it), and nothing else. The news file is split
+// again as the journal says the run split it, read by the host path it names
+// and checked to be still the file the run read.
+bool HoldsOnlyTheRunsItems(Recovery& recovery, std::int64_t archiveLength) {
+  const JournalRecord& record = recovery.record;
+  NewsReader news(record.separator);
+  // A news file that cannot be read ends the run, the journal kept for the
+  // next.
+  if (int error = news.tryOpenHostPass(record.newsFile, kRecoverySites); error != kDosOk)
+    FailIo(error, io_site::kMaintenanceOpen, record.newsFile);
+  if (news.version() != record.original) {
+    news.close(io_site::kMaintenanceClose);
+    return false;
+  }
+  TailCheck check{
+      .archive = recovery.archive, .newsName = record.newsFile, .at = record.archiveLength, .end = archiveLength};
+  SplitNewsItems(news, SplitRules{record.today, record.usDate, record.separator}, check);
+  news.close(io_site::kMaintenanceClose);
+  return !check.differs && check.at == archiveLength;
+}
+
 // The decision, once the journal is known to be this program's, whole and
 // about this archive.
 void Recover(Recovery& recovery) {
@@ -315,20 +409,21 @@ void Recover(Recovery& recovery) {
              kept);
     return;
   }
-  // The news file is the one that run read. Before its last record the run
-  // was still appending, with the lock, and no other run appends without
-  // finding this journal first, unless the archive has another name in
-  // another directory (a hard link), whose runs look for their journal there.
-  // After the last record, the archive must end as the run left it.
+  // The news file is the one that run read: what the run was appending
+  // follows from it and the journal. A journal of version 2 proves it only
+  // by its last record, once the run's appending was done.
   std::string_view doubt;
-  if (!record.grown) {
-    // A run adds each line of the news file at most once, with a line end of
-    // two bytes where the file may have one.
-    if (archiveLength - record.archiveLength > 2 * record.original.size) {
-      doubt = " holds more after that run's start than that run could have added";
-    } else if (NamesOfOpenFile(archive) > 1) {
-      doubt = " has other names, through which more may have been added since";
-    }
+  if (NamesOfOpenFile(archive) > 1 && !record.grown) {
+    // A run through another name in another directory (a hard link) looks
+    // for its journal beside that name, and may have appended since: were
+    // its news file to read as this one does, its items would be the very
+    // bytes this run's were.
+    doubt = " has other names, through which more may have been added since";
+  } else if (record.version == 3) {
+    if (!HoldsOnlyTheRunsItems(recovery, archiveLength))
+      doubt = " holds after that run's start other bytes than the items that run was archiving";
+  } else if (!record.grown) {
+    doubt = " may hold more than that run appended, which a journal of an earlier version cannot show";
   } else if (std::uint64_t digest = 0;
              archiveLength != record.grownLength ||
              DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||

@@ -1,24 +1,26 @@
 // The maintenance journal. Before the first expired item is appended to the
 // .OLD archive, a small file beside the archive (NEWS.JNL) records on the
 // disk what the archive was, which news file the run read (its identity, size
-// and time) and which file is to take its place; once the archive's new items
-// are on the disk, a last record says how long the archive then was and what
-// its new bytes were. Every ending of the run removes it (rollback.h); only a
-// run killed outright, or a power cut, leaves it, and the next run that takes
-// the archive's lock brings the board back first.
+// and time), how it splits that file (its today, date layout and separator)
+// and which file is to take its place. Every ending of the run removes it
+// (rollback.h); only a run killed outright, or a power cut, leaves it, and the
+// next run that takes the archive's lock brings the board back first.
 //
 // The journal is a claim, and the disk is checked against it: the archive is
 // cut back only when the news file is still the one the run read and the
-// archive ends where, and as, that run left it; when the news file is the copy
-// the work was done; in every other case nothing is cut (an item in both
-// files can be mended, a lost one cannot), the journal is set aside beside
-// itself, and the run says so.
+// archive's bytes after the recorded length are the run's own, which the
+// recovery derives again by splitting that news file as the run did: all of
+// them, or the first part of them where the run was stopped while it
+// appended. When the news file is the copy the work was done; in every other
+// case nothing is cut (an item in both files can be mended, a lost one
+// cannot), the journal is set aside beside itself, and the run says so.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "news/date_key.h"
 #include "platform/console.h"
 #include "platform/file_ops.h"
 #include "platform/text_file.h"
@@ -32,23 +34,30 @@ struct JournalRecord {
   std::string newsFile;            // host path of the news file the copy replaces
   std::string copyFile;            // host path of the copy meanwhile
   FileVersion original;            // the news file as the run read it
-  // Written once the archive's new items were on the disk.
+  // How the run split it: its today, USEUSDATE and SEPARATOR, so that the
+  // bytes it was appending to the archive can be derived again.
+  DateKey today = kNoDateKey;
+  bool usDate = false;
+  std::string separator;
+  // A journal of version 2 may end with a last record, written once the
+  // archive's new items were on the disk.
   bool grown = false;
   std::int64_t grownLength = 0;
   std::uint64_t grownDigest = 0;  // of the archive's bytes from archiveLength to grownLength
-  // 1 for a journal of an earlier version, which records no `original`.
-  int version = 2;
+  // 1 for a journal that records no `original`, 2 for one that records no
+  // split.
+  int version = 3;
 };
 
+// The text of a journal of this version (its `version` and last record are
+// not read).
 std::string FormatJournal(const JournalRecord& record);
-// The record appended once the archive has grown.
-std::string FormatGrowth(std::int64_t length, std::uint64_t digest);
 
 enum class JournalText {
   kWhole,
   // Every byte as a journal's, but it ends too soon: a power cut while it
-  // was written, before the archive grew at all (a last record cut short is
-  // only no last record).
+  // was written, before the archive grew at all (a last record of version 2
+  // cut short is only no last record).
   kCutShort,
   kNoJournal,
 };
@@ -72,8 +81,6 @@ bool JournalExists(const JournalName& journal);
 // Writes the journal to the disk, to be removed by whatever ends the run; a
 // failure ends the run.
 void WriteJournal(const JournalName& journal, const JournalRecord& record);
-// Adds the last record, once the archive's new items are on the disk.
-void RecordGrowth(const JournalName& journal, const TextFile& archive);
 
 // Finishes the work of an earlier run that left the journal, with `archive`
 // open and locked. A journal that another user owns ends the run (5): it

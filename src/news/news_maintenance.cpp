@@ -49,17 +49,42 @@ bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
   return true;
 }
 
-// A line read with its first `line.size()` characters in `line` and `length`
-// in all, from `start`: written whole to `destination`, with its line end.
-void CopyWholeLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length, TextFile& destination,
-                   IoSite site) {
-  if (length == line.size()) {
-    WriteText(destination, line, site);
-  } else {
-    news.copyBytes(start, length, destination, site);
+// Where a run's split puts each item: an expired one in the archive, after
+// the journal that undoes it, a current one in the maintained copy.
+struct MaintenanceDestination {
+  TextFile& copy;
+  TextFile& archive;
+  const JournalName& journal;
+  const ReplacementPlan& plan;
+  const SplitRules& rules;
+  bool journalWritten = false;
+  TextFile* to = nullptr;
+  IoSite site = io_site::kCopyWrite;
+
+  void startItem(bool current) {
+    if (!current && !journalWritten) {
+      WriteJournal(journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen, IdentityOfOpenFile(copy),
+                                          plan.target, plan.temporary, plan.old, rules.today, rules.usDate,
+                                          std::string(rules.separator)});
+      journalWritten = true;
+    }
+    to = current ? &copy : &archive;
+    site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
   }
-  WriteLineEnd(destination, site);
-}
+  void copyLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length) {
+    if (length == line.size()) {
+      WriteText(*to, line, site);
+    } else {
+      news.copyBytes(start, length, *to, site);
+    }
+    WriteLineEnd(*to, site);
+  }
+  void readLineCopying(NewsReader& news, BoundedText& line, std::size_t bound) {
+    news.readLineCopying(line, bound, *to, site);
+    WriteLineEnd(*to, site);
+  }
+  static bool stopped() { return false; }
+};
 
 }  // namespace
 
@@ -239,50 +264,17 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   if (int error = TryCreateReplacement(maintainedCopy, names.copy, plan); error != kDosOk)
     FailIo(error, io_site::kCopyCreate, names.copy);
 
-  std::uint16_t deleted = 0;
-  bool journalWritten = false;
-  BoundedText shownDate;
-  BoundedText expiryDate;
-  BoundedText line;
-  // Every line is copied whole as soon as it is read (the two date lines once
-  // the expiry date has said where); the item structure is read from the
-  // first 69 characters of each. An item ends at a line equal to the
-  // separator, or at the end of the file. Empty lines with nothing after them
-  // are no part of any item.
-  while (!news.onlyEmptyLinesRemain()) {
-    off_t shownStart = news.position();
-    std::size_t shownLength = news.readLine(shownDate, kMaintenanceLineLength);
-    bool hasExpiryDate = !news.onlyEmptyLinesRemain();
-    expiryDate.clear();
-    off_t expiryStart = news.position();
-    std::size_t expiryLength = hasExpiryDate ? news.readLine(expiryDate, kMaintenanceLineLength) : 0;
-    bool current = IsCurrentItem(expiryDate, today, settings.USEUSDATE);
-    if (!current && !journalWritten) {
-      // Before the archive's first new byte, what undoes it is on the disk.
-      WriteJournal(journal, JournalRecord{IdentityOfOpenFile(archive), archive.lengthAtOpen,
-                                          IdentityOfOpenFile(maintainedCopy), plan.target, plan.temporary, plan.old});
-      journalWritten = true;
-    }
-    TextFile& destination = current ? maintainedCopy : archive;
-    IoSite site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
-
-    CopyWholeLine(news, shownDate, shownStart, shownLength, destination, site);
-    if (hasExpiryDate) {
-      CopyWholeLine(news, expiryDate, expiryStart, expiryLength, destination, site);
-      while (!news.onlyEmptyLinesRemain()) {
-        news.readLineCopying(line, kMaintenanceLineLength, destination, site);
-        WriteLineEnd(destination, site);
-        if (EndsMaintainedItem(line, settings.SEPARATOR)) break;
-      }
-    }
-    if (!current) ++deleted;
-  }
+  // Before the archive's first new byte, what undoes it is on the disk: the
+  // journal names the news file the run read and how it splits it.
+  SplitRules rules{today, settings.USEUSDATE, settings.SEPARATOR.view()};
+  MaintenanceDestination destination{
+      .copy = maintainedCopy, .archive = archive, .journal = journal, .plan = plan, .rules = rules};
+  std::uint16_t deleted = SplitNewsItems(news, rules, destination);
   // Text after a stray Ctrl-Z is no item, but it is the sysop's: it stays.
   news.copyBytesAfterEnd(maintainedCopy, io_site::kCopyWrite);
 
   // The archive's lock stays with the descriptor kept for the end of the run.
   SyncToDisk(archive, io_site::kArchiveClose);
-  if (journalWritten) RecordGrowth(journal, archive);
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);
   return deleted;

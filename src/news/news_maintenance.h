@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "news/date_key.h"
+#include "news/news_split.h"
 #include "platform/bounded_text.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {
-
-inline constexpr std::size_t kMaintenanceLineLength = 69;
 
 struct MaintenanceNames {
   BoundedText archive;  // .OLD
@@ -38,11 +37,6 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 // directory) ends the run with access denied.
 std::int32_t NewsFileLength(std::string_view newsPath);
 
-// An item is current while its expiry date (the first 10 characters of the
-// line) is later than today; an expiry date that is no valid date never comes,
-// whatever `today` is.
-bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate);
-
 // Today's date as maintenance compares it: kNoDateKey when the clock is
 // outside the years 1980 to 2107 that the news file's dates can express.
 DateKey TodayKey(bool usDate);
@@ -52,8 +46,6 @@ inline constexpr int kClockOutOfRangeStatus = 7;
 // What the run says then, naming the date it read (without the program's
 // name): "today's date 01-01-1970 is outside the years 1980 to 2107 ...".
 std::string ClockOutOfRangeText(bool usDate);
-// Maintenance ends an item only at a line that equals the separator exactly.
-inline bool EndsMaintainedItem(std::string_view line, std::string_view separator) { return line == separator; }
 
 // Splits the news file into the archive and `maintainedCopy`, which it leaves
 // open and complete; returns the number of items archived. An empty news

@@ -1,10 +1,23 @@
 #include "news/news_reader.h"
 
+#include "platform/dos_error.h"
+#include "platform/whole_file.h"
+
 namespace bulletix {
 
 void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
   sites_ = sites;
   OpenForReading(file_, path, sites.open);
+}
+
+int NewsReader::tryOpenHostPass(const std::string& hostPath, const NewsReadSites& sites) {
+  sites_ = sites;
+  return TryOpenHostFileForReading(file_, hostPath);
+}
+
+int NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) {
+  int err = ReadRangeOf(file_.fd, offset, length, bytes);
+  return err == 0 ? kDosOk : DosErrorFromErrno(err, HostCallKind::kRead);
 }
 
 std::size_t NewsReader::readLine(BoundedText& line, std::size_t bound) {

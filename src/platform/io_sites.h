@@ -57,7 +57,6 @@ struct IoSite {
   X(kJournalRead,       0x0002, 0x002D, "read an earlier run's maintenance journal") \
   X(kJournalUndo,       0x0002, 0x002E, "undo an earlier, stopped run's additions to the .OLD archive") \
   X(kJournalRemove,     0x0002, 0x002F, "remove an earlier run's maintenance journal") \
-  X(kJournalGrowth,     0x0002, 0x003A, "write to disk, once the archive has grown, the maintenance journal's last record") \
   X(kJournalSetAside,   0x0002, 0x003B, "set aside an earlier run's maintenance journal") \
   X(kNewsReplacePlan,   0x0002, 0x0032, "prepare to replace the news file") \
   X(kCleanupErase,      0x0002, 0x0030, "erase, as there is no news, an old bulletin")          \

@@ -234,6 +234,18 @@ int TryOpenForReading(TextFile& file, std::string_view name) {
   return error;
 }
 
+int TryOpenHostFileForReading(TextFile& file, const std::string& hostPath) {
+  if (file.mode != FileMode::kClosed) TryClose(file);
+  file.name.assign(LastStep(hostPath), kMaxFileNameLength);
+  file.hostPath = hostPath;
+  int fd = -1;
+  if (int error = OpenHostFileForReading(file.hostPath, O_RDONLY, fd); error != kDosOk) return error;
+  StartUsing(file, fd, FileMode::kInput);
+  int error = ChooseLineEnds(file);
+  if (error != kDosOk) Release(file);
+  return error;
+}
+
 int TryCreate(TextFile& file, std::string_view name) {
   return OpenResolved(file, name, PathIntent::kCreate, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kOutput);
 }
@@ -313,6 +325,12 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
 FileVersion VersionOf(const os::FileStatus& info) {
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+FileVersion VersionOfOpenFile(const TextFile& file) {
+  os::FileStatus info{};
+  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return {};
+  return VersionOf(info);
 }
 
 namespace {

@@ -92,9 +92,15 @@ struct TextFile {
   TextFile* nextOpen = nullptr;
 };
 
+// The version of an open file; exists is false when it cannot be had.
+FileVersion VersionOfOpenFile(const TextFile& file);
+
 // Files the program writes follow only trusted links (open_file.h) and are
 // regular files; opening anything else is access denied (5).
 int TryOpenForReading(TextFile& file, std::string_view name);
+// Opens the file at a host path for reading, as TryOpenForReading does one at
+// a name: the journal's recovery reads the news file its run read.
+int TryOpenHostFileForReading(TextFile& file, const std::string& hostPath);
 // Creates the file, emptying an existing one.
 int TryCreate(TextFile& file, std::string_view name);
 // Opens the file for writing at its end (every write goes to the end, as with
