@@ -1461,6 +1461,8 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   enum class Journal {
     kWholeStream,           // whole, the news file as the run read it: the run's appending was done
     kPrefixMidLine,         // the run was stopped in the middle of a line it appended
+    kPrefixThenZeros,       // its first part, then the zeros a file system shows where data never came
+    kZerosThenText,         // the same, but something after the zeros
     kHandAppended,          // the run's items, then one the sysop added by hand
     kOtherBytes,            // as many bytes as the run's items, but others
     kLengthMatchesNothing,  // an earlier line end of the archive, after which nothing is the run's
@@ -1505,6 +1507,8 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   const Case cases[] = {
       {Journal::kWholeStream, "a run killed once it had appended", Outcome::kCut, nullptr},
       {Journal::kPrefixMidLine, "a run killed as it appended", Outcome::kCut, nullptr},
+      {Journal::kPrefixThenZeros, "a power cut as it appended, zeros after", Outcome::kCut, nullptr},
+      {Journal::kZerosThenText, "zeros, then bytes of another's", Outcome::kKeptAsItIs, notTheRuns},
       {Journal::kHandAppended, "an item added by hand after the run's", Outcome::kKeptAsItIs, notTheRuns},
       {Journal::kOtherBytes, "other bytes of the same length", Outcome::kKeptAsItIs, notTheRuns},
       {Journal::kLengthMatchesNothing, "a length after which nothing is the run's", Outcome::kKeptAsItIs, notTheRuns},
@@ -1571,6 +1575,12 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         break;
       case Journal::kPrefixMidLine:
         tail = news.expired.substr(0, news.expired.find(longHeading) + 100);
+        break;
+      case Journal::kPrefixThenZeros:
+        tail = news.expired.substr(0, news.expired.find(longHeading) + 100) + std::string(4096, '\0');
+        break;
+      case Journal::kZerosThenText:
+        tail = news.expired.substr(0, news.expired.find(longHeading) + 100) + std::string(4096, '\0') + "x";
         break;
       case Journal::kHandAppended:
         tail = news.expired + added;

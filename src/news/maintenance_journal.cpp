@@ -301,7 +301,11 @@ struct TailCheck {
         inPart = 0;
       }
       std::size_t n = std::min(bytes.size(), part.size() - static_cast<std::size_t>(inPart));
-      if (std::string_view(part).substr(static_cast<std::size_t>(inPart), n) != bytes.substr(0, n)) {
+      std::string_view have = std::string_view(part).substr(static_cast<std::size_t>(inPart), n);
+      if (have != bytes.substr(0, n)) {
+        // `at` stops at the first byte that differs, where a tail of zeros
+        // may begin.
+        at += static_cast<std::int64_t>(std::mismatch(have.begin(), have.end(), bytes.begin()).first - have.begin());
         differs = true;
         return;
       }
@@ -335,9 +339,26 @@ struct TailCheck {
   bool stopped() const { return differs || at >= end; }
 };
 
+// True when the archive from `at` to its end holds nothing but zero bytes:
+// what a file system may show after a power cut where the data of an append
+// never reached the disk. No item has a byte of them.
+bool OnlyZerosFrom(const TextFile& archive, std::int64_t at, std::int64_t end) {
+  constexpr std::size_t kPart = 64 * 1024;
+  std::string part;
+  while (at < end) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPart));
+    if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
+      FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
+    if (part.find_first_not_of('\0') != std::string::npos) return false;
+    at += static_cast<std::int64_t>(part.size());
+  }
+  return true;
+}
+
 // True when the archive's bytes after the recorded length are what the run
 // was appending: all of it, or its first part (cut anywhere, as a run stopped
-// while it appended leaves it), and nothing else. The news file is split
+// while it appended leaves it), then nothing, or nothing but the zeros a
+// file system leaves where an append's data never came. The news file is split
 // again as the journal says the run split it, read by the host path it names
 // and checked to be still the file the run read.
 bool HoldsOnlyTheRunsItems(Recovery& recovery, std::int64_t archiveLength) {
@@ -355,7 +376,7 @@ bool HoldsOnlyTheRunsItems(Recovery& recovery, std::int64_t archiveLength) {
       .archive = recovery.archive, .newsName = record.newsFile, .at = record.archiveLength, .end = archiveLength};
   SplitNewsItems(news, SplitRules{record.today, record.usDate, record.separator}, check);
   news.close(io_site::kMaintenanceClose);
-  return !check.differs && check.at == archiveLength;
+  return check.at == archiveLength || OnlyZerosFrom(recovery.archive, check.at, archiveLength);
 }
 
 // The decision, once the journal is known to be this program's, whole and
