@@ -71,7 +71,7 @@ struct MaintenanceDestination {
     to = current ? &copy : &archive;
     site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
   }
-  void copyLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length) {
+  void copyLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length) const {
     if (length == line.size()) {
       WriteText(*to, line, site);
     } else {
@@ -79,7 +79,7 @@ struct MaintenanceDestination {
     }
     WriteLineEnd(*to, site);
   }
-  void readLineCopying(NewsReader& news, BoundedText& line, std::size_t bound) {
+  void readLineCopying(NewsReader& news, BoundedText& line, std::size_t bound) const {
     news.readLineCopying(line, bound, *to, site);
     WriteLineEnd(*to, site);
   }

@@ -15,7 +15,7 @@ int NewsReader::tryOpenHostPass(const std::string& hostPath, const NewsReadSites
   return TryOpenHostFileForReading(file_, hostPath);
 }
 
-int NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) {
+int NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) const {
   int err = ReadRangeOf(file_.fd, offset, length, bytes);
   return err == 0 ? kDosOk : DosErrorFromErrno(err, HostCallKind::kRead);
 }

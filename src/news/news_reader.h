@@ -53,7 +53,7 @@ class NewsReader {
   // The open file's version, and `length` of its bytes from `offset` (fewer
   // where it ends); the DOS error code.
   FileVersion version() const { return VersionOfOpenFile(file_); }
-  int readBytes(off_t offset, std::size_t length, std::string& bytes);
+  int readBytes(off_t offset, std::size_t length, std::string& bytes) const;
   // True when nothing but empty lines is left before the end of the file.
   bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   // Reads a line cut at `bound`; returns the whole line's length.
