@@ -1468,10 +1468,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
     kLengthMatchesNothing,  // an earlier line end of the archive, after which nothing is the run's
     kOtherToday,            // the run's items as today's clock splits them, but the journal's today is later
     kOtherSeparator,        // and as the control file's separator splits them, but the journal's is another
-    kVersion2MidGrowth,     // an earlier version's, with no last record: nothing shows what is the run's
-    kGrown,                 // an earlier version's with the last record, which the archive's end bears out
-    kGrownDigestWrong,
-    kAppendedSince,  // the archive has grown past the last record's length
+    kLaterVersion,          // a version this program does not know
     kNotAtLineEnd,
     kBeyondArchive,
     kCopyOutside,     // names the private file outside the board as its copy
@@ -1514,15 +1511,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       {Journal::kLengthMatchesNothing, "a length after which nothing is the run's", Outcome::kKeptAsItIs, notTheRuns},
       {Journal::kOtherToday, "a journal whose today is another", Outcome::kKeptAsItIs, notTheRuns},
       {Journal::kOtherSeparator, "a journal whose separator is another", Outcome::kKeptAsItIs, notTheRuns},
-      {Journal::kVersion2MidGrowth, "an earlier version's without its last record", Outcome::kKeptAsItIs,
-       "may hold more than that run appended, which a journal of an earlier version cannot show: it is kept as it "
-       "is"},
-      {Journal::kGrown, "an earlier version's once the archive had grown", Outcome::kCut, nullptr},
-      {Journal::kGrownDigestWrong, "an archive whose new bytes are not the run's", Outcome::kKeptAsItIs,
-       "does not end as that run left it: it is kept as it is, and some items may be in both files; the journal is "
-       "set aside as "},
-      {Journal::kAppendedSince, "an archive appended to since", Outcome::kKeptAsItIs,
-       "does not end as that run left it: it is kept as it is"},
+      {Journal::kLaterVersion, "a later version's", Outcome::kSetAside, "is not a journal as this program writes one"},
       {Journal::kNotAtLineEnd, "a length in the middle of a line", Outcome::kSetAside,
        "records a length of the archive (3 bytes) at which none of its lines ends"},
       {Journal::kBeyondArchive, "a length beyond the archive", Outcome::kSetAside, "at which none of its lines ends"},
@@ -1552,16 +1541,16 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
   news.original += Item(DaysFromToday(-2), longHeading);
   news.expired += Item(DaysFromToday(-2), longHeading);
   const std::string added = Item("01-01-2001", "Added by hand");
-  // A journal as the earlier versions wrote it: version 2 records no split,
-  // version 1 not the news file it read either.
-  auto earlier = [](std::string text, int version) {
+  // A journal as the earlier version wrote it: it records neither the news
+  // file it read nor the split.
+  auto earlier = [](std::string text) {
     auto drop = [&text](std::string_view record) {
       std::size_t at = text.find(record);
       text.erase(at, text.find('\n', at + 1) - at);
     };
     drop("\nsplit ");
-    if (version == 1) drop("\nread ");
-    return "bulletix maintenance journal " + std::to_string(version) + text.substr(text.find('\n'));
+    drop("\nread ");
+    return "bulletix maintenance journal 1" + text.substr(text.find('\n'));
   };
   for (const Case& c : cases) {
     std::string tail = added;
@@ -1570,7 +1559,6 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       case Journal::kLengthMatchesNothing:
       case Journal::kOtherToday:
       case Journal::kOtherSeparator:
-      case Journal::kVersion2MidGrowth:
         tail = news.expired;
         break;
       case Journal::kPrefixMidLine:
@@ -1610,16 +1598,6 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
                          .today = TodayKey(false),
                          .usDate = false,
                          .separator = "*****"};
-    std::uint64_t digest = 0;
-    {
-      int fd = ::open(board.file("news.old").c_str(), O_RDONLY);
-      ASSERT_EQ(DigestOfRange(fd, record.archiveLength, static_cast<std::int64_t>(archive.size()), digest), 0);
-      ::close(fd);
-    }
-    auto grownRecord = [](std::size_t length, std::uint64_t bits) {
-      return "grown " + std::to_string(length) + " " + std::to_string(bits) + "\nend\n";
-    };
-    const std::string grown = earlier(FormatJournal(record), 2) + grownRecord(archive.size(), digest);
     auto identityOf = [](const std::string& path) {
       struct stat file {};
       EXPECT_EQ(::stat(path.c_str(), &file), 0) << path;
@@ -1642,17 +1620,8 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         record.separator = "-----";
         text = FormatJournal(record);
         break;
-      case Journal::kVersion2MidGrowth:
-        text = earlier(text, 2);
-        break;
-      case Journal::kGrown:
-        text = grown;
-        break;
-      case Journal::kGrownDigestWrong:
-        text = earlier(text, 2) + grownRecord(archive.size(), digest + 1);
-        break;
-      case Journal::kAppendedSince:
-        text = earlier(text, 2) + grownRecord(archive.size() - 2, digest);
+      case Journal::kLaterVersion:
+        text = "bulletix maintenance journal 3" + text.substr(text.find('\n'));
         break;
       case Journal::kNotAtLineEnd:
         record.archiveLength = 3;
@@ -1681,7 +1650,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         text = FormatJournal(record);
         break;
       case Journal::kVersion1:
-        text = earlier(text, 1);
+        text = earlier(text);
         break;
       case Journal::kTooLarge:
         text = FormatJournal(record) + std::string(70 * 1024, ' ');
@@ -1708,7 +1677,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
         board.makeDirectory("news.jnl");
         break;
       case Journal::kLink:
-        outside_.write("journal", grown);
+        outside_.write("journal", text);
         PlantLink(outside_.file("journal"), at, ::geteuid());
         break;
       case Journal::kOthersLink:
@@ -1767,7 +1736,7 @@ TEST_F(Planted, AJournalIsAClaimTheDiskMustBearOut) {
       ExpectTidy(board, c.what);
     }
     if (c.journal == Journal::kLink) {
-      EXPECT_EQ(outside_.read("journal"), grown) << c.what;
+      EXPECT_EQ(outside_.read("journal"), text) << c.what;
     }
   }
 }

@@ -17,8 +17,7 @@ namespace bulletix {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "bulletix maintenance journal 3\n";
-constexpr std::string_view kFirstLineVersion2 = "bulletix maintenance journal 2\n";
+constexpr std::string_view kFirstLine = "bulletix maintenance journal 2\n";
 constexpr std::string_view kFirstLineVersion1 = "bulletix maintenance journal 1\n";
 // Far beyond a journal's own size (two paths and a few numbers); what is
 // larger is no journal, and is set aside unread.
@@ -127,9 +126,6 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record) {
   if (text.substr(0, kFirstLineVersion1.size()) == kFirstLineVersion1) {
     record.version = 1;
     whole = reader.word(kFirstLineVersion1);
-  } else if (text.substr(0, kFirstLineVersion2.size()) == kFirstLineVersion2) {
-    record.version = 2;
-    whole = reader.word(kFirstLineVersion2);
   } else {
     whole = reader.word(kFirstLine);
   }
@@ -141,7 +137,7 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record) {
             reader.signedNumber(record.original.size) && reader.signedNumber(record.original.modified);
     record.original.exists = whole;
   }
-  if (whole && record.version == 3) {
+  if (whole && record.version == 2) {
     std::uint64_t today = 0;
     std::uint64_t usDate = 0;
     whole = reader.word("\nsplit") && reader.number(today) && reader.number(usDate) && reader.path(record.separator) &&
@@ -153,16 +149,7 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record) {
           reader.path(record.copyFile) && reader.word("\nend\n");
   if (!whole) return reader.ranOut() ? JournalText::kCutShort : JournalText::kNoJournal;
   record.archive.exists = record.copy.exists = true;
-  if (reader.atEnd() || record.version != 2) return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
-  // The last record of version 2; cut short, it is no record.
-  JournalRecord grown = record;
-  if (reader.word("grown") && reader.length(grown.grownLength) && reader.number(grown.grownDigest) &&
-      reader.word("\nend\n") && reader.atEnd()) {
-    grown.grown = true;
-    record = grown;
-    return JournalText::kWhole;
-  }
-  return reader.ranOut() ? JournalText::kWhole : JournalText::kNoJournal;
+  return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
 }
 
 JournalName LocateJournal(std::string_view name, std::string_view archiveName) {
@@ -386,8 +373,7 @@ void Recover(Recovery& recovery) {
   TextFile& archive = recovery.archive;
   std::int64_t archiveLength = LengthOfOpenFile(archive);
   if (archiveLength < 0) FailIo(kDiskReadError, io_site::kJournalRead, recovery.journal.name);
-  if (!IsLineEndOfArchive(archive, record.archiveLength, archiveLength) ||
-      (record.grown && record.grownLength < record.archiveLength)) {
+  if (!IsLineEndOfArchive(archive, record.archiveLength, archiveLength)) {
     SetAside(recovery,
              JournalSays(recovery, "records a length of the archive (" + std::to_string(record.archiveLength) +
                                        " bytes) at which none of its lines ends"),
@@ -431,25 +417,16 @@ void Recover(Recovery& recovery) {
     return;
   }
   // The news file is the one that run read: what the run was appending
-  // follows from it and the journal. A journal of version 2 proves it only
-  // by its last record, once the run's appending was done.
+  // follows from it and the journal.
   std::string_view doubt;
-  if (NamesOfOpenFile(archive) > 1 && !record.grown) {
+  if (NamesOfOpenFile(archive) > 1) {
     // A run through another name in another directory (a hard link) looks
     // for its journal beside that name, and may have appended since: were
     // its news file to read as this one does, its items would be the very
     // bytes this run's were.
     doubt = " has other names, through which more may have been added since";
-  } else if (record.version == 3) {
-    if (!HoldsOnlyTheRunsItems(recovery, archiveLength))
-      doubt = " holds after that run's start other bytes than the items that run was archiving";
-  } else if (!record.grown) {
-    doubt = " may hold more than that run appended, which a journal of an earlier version cannot show";
-  } else if (std::uint64_t digest = 0;
-             archiveLength != record.grownLength ||
-             DigestOfRange(archive.fd, record.archiveLength, record.grownLength, digest) != 0 ||
-             digest != record.grownDigest) {
-    doubt = " does not end as that run left it";
+  } else if (!HoldsOnlyTheRunsItems(recovery, archiveLength)) {
+    doubt = " holds after that run's start other bytes than the items that run was archiving";
   }
   if (!doubt.empty()) {
     RemoveCopy(recovery);

@@ -39,25 +39,18 @@ struct JournalRecord {
   DateKey today = kNoDateKey;
   bool usDate = false;
   std::string separator;
-  // A journal of version 2 may end with a last record, written once the
-  // archive's new items were on the disk.
-  bool grown = false;
-  std::int64_t grownLength = 0;
-  std::uint64_t grownDigest = 0;  // of the archive's bytes from archiveLength to grownLength
-  // 1 for a journal that records no `original`, 2 for one that records no
-  // split.
-  int version = 3;
+  // 1 for a journal of the earlier version, which records neither
+  // `original` nor the split.
+  int version = 2;
 };
 
-// The text of a journal of this version (its `version` and last record are
-// not read).
+// The text of a journal of this version (its `version` is not read).
 std::string FormatJournal(const JournalRecord& record);
 
 enum class JournalText {
   kWhole,
   // Every byte as a journal's, but it ends too soon: a power cut while it
-  // was written, before the archive grew at all (a last record of version 2
-  // cut short is only no last record).
+  // was written, before the archive grew at all.
   kCutShort,
   kNoJournal,
 };

@@ -3,7 +3,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_error.h"
@@ -173,22 +172,6 @@ int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& by
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  return 0;
-}
-
-int DigestOfRange(int fd, std::int64_t from, std::int64_t to, std::uint64_t& digest) {
-  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
-  constexpr std::uint64_t kPrime = 1099511628211ULL;
-  constexpr std::size_t kChunk = 64 * 1024;
-  digest = kOffsetBasis;
-  std::string chunk;
-  for (std::int64_t at = from; at < to;) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(to - at, kChunk));
-    if (int error = ReadRangeOf(fd, at, want, chunk); error != 0) return error;
-    if (chunk.empty()) return EIO;
-    for (char byte : chunk) digest = (digest ^ static_cast<unsigned char>(byte)) * kPrime;
-    at += static_cast<std::int64_t>(chunk.size());
-  }
   return 0;
 }
 

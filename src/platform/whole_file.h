@@ -55,9 +55,6 @@ int AppendToOwnFile(const std::string& path, std::string_view bytes);
 // Reads up to `length` bytes of the open file `fd` from `offset` into
 // `bytes` (fewer at its end): 0, or the errno of the read that failed.
 int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes);
-// The 64-bit FNV-1a digest of the bytes of `fd` from `from` to `to`: 0, or
-// EIO when the file ends before `to`, or the errno of the read that failed.
-int DigestOfRange(int fd, std::int64_t from, std::int64_t to, std::uint64_t& digest);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
 // leaving the descriptor's position where it was. Returns 0, EFBIG past
