@@ -23,6 +23,8 @@ constexpr std::string_view kFirstLineVersion1 = "bulletix maintenance journal 1\
 // larger is no journal, and is set aside unread.
 constexpr std::size_t kJournalLimit = 64 * 1024;
 constexpr std::string_view kJournalExtension = ".JNL";
+// Recovery reads the archive and long news lines this much at a time.
+constexpr std::size_t kReadPart = 64 * 1024;
 
 void AppendNumber(std::string& text, std::uint64_t number) {
   text += ' ';
@@ -214,9 +216,10 @@ bool IsMaintainedCopy(const JournalRecord& record) {
          !SameNameIgnoringCase(step, LastStep(record.newsFile));
 }
 
+// Removes the copy the journal names, once Recover has found it to be a
+// maintained copy, when it is still the file the run made.
 void RemoveCopy(const Recovery& recovery) {
   const JournalRecord& record = recovery.record;
-  if (!IsMaintainedCopy(record)) return;
   FileVersion copy = VersionAt(record.copyFile);
   if (!copy.exists || FileIdentity{copy.device, copy.inode, true} != record.copy) return;
   if (int error = TryRemoveHostFile(record.copyFile); error != kDosOk)
@@ -275,11 +278,10 @@ struct TailCheck {
 
   // Compares the next bytes of the stream with the archive's.
   void expect(std::string_view bytes) {
-    constexpr std::size_t kPart = 64 * 1024;
     while (!bytes.empty() && !stopped()) {
       std::int64_t inPart = at - partStart;
       if (inPart < 0 || inPart >= static_cast<std::int64_t>(part.size())) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPart));
+        std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kReadPart));
         // The run ends, the journal kept for the next, when the archive
         // cannot be read.
         if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
@@ -306,9 +308,8 @@ struct TailCheck {
     if (length == text.size()) {
       expect(text.view());
     } else {
-      constexpr std::size_t kPart = 64 * 1024;
       for (std::size_t done = 0; done < length && !stopped();) {
-        std::size_t want = std::min(length - done, kPart);
+        std::size_t want = std::min(length - done, kReadPart);
         if (int error = news.readBytes(start + static_cast<off_t>(done), want, line); error != kDosOk)
           FailIo(error, io_site::kMaintenanceRead, newsName);
         if (line.empty()) FailIo(kDiskReadError, io_site::kMaintenanceRead, newsName);
@@ -330,10 +331,9 @@ struct TailCheck {
 // what a file system may show after a power cut where the data of an append
 // never reached the disk. No item has a byte of them.
 bool OnlyZerosFrom(const TextFile& archive, std::int64_t at, std::int64_t end) {
-  constexpr std::size_t kPart = 64 * 1024;
   std::string part;
   while (at < end) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPart));
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kReadPart));
     if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
       FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
     if (part.find_first_not_of('\0') != std::string::npos) return false;
