@@ -33,11 +33,15 @@ constexpr int kNamedStopSignals[] = {
 #endif
 };
 
-sigset_t StopSignalSet() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kNamedStopSignals) sigaddset(&stops, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&stops, signal);
+// The set, made once: every step that holds the stop signals uses it.
+const sigset_t& StopSignalSet() {
+  static const sigset_t stops = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kNamedStopSignals) sigaddset(&set, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+    return set;
+  }();
   return stops;
 }
 
@@ -77,9 +81,8 @@ void InstallSignalHandlers() {
 }
 
 HeldStopSignals HoldStopSignals() {
-  sigset_t stops = StopSignalSet();
   HeldStopSignals held{};
-  ::sigprocmask(SIG_BLOCK, &stops, &held.previous);
+  ::sigprocmask(SIG_BLOCK, &StopSignalSet(), &held.previous);
   return held;
 }
 
