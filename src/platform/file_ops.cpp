@@ -106,11 +106,7 @@ FileIdentity IdentityOfOpenFile(const TextFile& file) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
-std::int64_t LengthOfOpenFile(const TextFile& file) {
-  os::FileStatus info{};
-  if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return -1;
-  return static_cast<std::int64_t>(info.st_size);
-}
+std::int64_t LengthOfOpenFile(const TextFile& file) { return file.fd < 0 ? -1 : SizeOf(file.fd); }
 
 std::uint64_t NamesOfOpenFile(const TextFile& file) {
   os::FileStatus info{};
@@ -302,6 +298,10 @@ int LockTakenTooLong(int fd) {
 }
 
 #if !defined(_WIN32)
+std::string MaintenanceLockFile(const TextFile& archive) {
+  return JoinHostPath(ParentDirectory(archive.hostPath), "." + LastStep(archive.hostPath) + ".lock");
+}
+
 // The lock file as it stands, in `fd`, for the caller to lock; or, when there
 // is none, a new one that this run has made and locked already and keeps
 // (fd is then -1). A new one is made under a temporary name, given its owner
@@ -358,15 +358,6 @@ int OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int
 #endif
 
 }  // namespace
-
-std::string MaintenanceLockFile(const TextFile& archive) {
-#if defined(_WIN32)
-  (void)archive;
-  return {};
-#else
-  return JoinHostPath(ParentDirectory(archive.hostPath), "." + LastStep(archive.hostPath) + ".lock");
-#endif
-}
 
 int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
 #if defined(_WIN32)

@@ -88,14 +88,12 @@ int TryCutBack(TextFile& file, off_t length);
 // Takes the lock that keeps maintenance runs of the news file whose archive
 // is `archive` apart, waiting for it at most `waitMilliseconds`. Returns 0, 5
 // when another run (or the process the system names) held it all that time,
-// or the error of the lock. It is on the lock file MaintenanceLockFile, which
-// only the archive's writers can open, made when missing and removed at the
-// end of the run (rollback.h keeps the lock until then); on Windows on the
-// archive itself.
+// or the error of the lock. It is on a lock file beside the file the
+// archive's name leads to, named like it with a "." in front and ".lock"
+// after (.news.old.lock), which only the archive's writers can open, made
+// when missing and removed at the end of the run (rollback.h keeps the lock
+// until then); on Windows on the archive itself.
 int LockForMaintenance(TextFile& archive, int waitMilliseconds);
-// Beside the file the archive's name leads to, named like it with a "." in
-// front and ".lock" after (.news.old.lock); empty on Windows.
-std::string MaintenanceLockFile(const TextFile& archive);
 // True when the file's host path still leads to the open file.
 bool StillNamedBy(const TextFile& file);
 

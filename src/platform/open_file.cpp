@@ -171,6 +171,14 @@ void RemoveMadeTemporary(int slot, const std::string& hostPath) {
   ReleaseStopSignals(held);
 }
 
+int PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target) {
+  HeldStopSignals held = HoldStopSignals();
+  int err = os::Rename(temporary, target) == 0 ? 0 : errno;
+  if (err == 0) ForgetTemporary(slot);
+  ReleaseStopSignals(held);
+  return err;
+}
+
 int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   int waited = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
@@ -443,13 +451,6 @@ int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
   return FollowTrustedPath(hostPath, LastStepLink::kFollowed, target);
 }
 
-int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd) {
-  std::string file;
-  int error = FollowTrustedLinks(hostPath, file);
-  if (error != kDosOk) return error;
-  return OpenHostFile(file, flags | O_NOFOLLOW, fd);
-}
-
 int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {
   std::string file;
   int error = FollowTrustedLinks(hostPath, file);
@@ -459,6 +460,11 @@ int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std:
   if (error != kDosOk) return error;
   if (target != nullptr) *target = std::move(file);
   return kDosOk;
+}
+
+// Reads and writes go by one rule.
+int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd) {
+  return OpenHostFileForWriting(hostPath, flags, fd);
 }
 
 }  // namespace bulletix

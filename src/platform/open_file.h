@@ -65,6 +65,10 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 // the stop signals: a stop never finds the name free again and still the
 // run's, when another run may have made its own file there.
 void RemoveMadeTemporary(int slot, const std::string& hostPath);
+// Renames a temporary this run made over `target` and lets go of its slot, in
+// one step for the stop signals, for the same reason: 0, or the errno of the
+// rename (the temporary is then still the run's).
+int PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target);
 
 // Whether `hostPath` names the open file `fd` (no link followed): 1 when it
 // does, 0 when it names another file or none, -1 with errno set when either

@@ -382,15 +382,8 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
   if (how == Placing::kPlain) {
-    // The rename and the slot's end are one step for the stop signals: a stop
-    // never finds the name free and still the run's, when another run may
-    // have made its own temporary there.
-    HeldStopSignals held = HoldStopSignals();
-    bool renamed = os::Rename(file.hostPath, file.replaces) == 0;
-    int err = errno;
-    if (renamed) ForgetTemporary(file.temporarySlot);
-    ReleaseStopSignals(held);
-    if (!renamed) return DosErrorFromErrno(err, HostCallKind::kOther);
+    if (int err = PutTemporaryInPlace(file.temporarySlot, file.hostPath, file.replaces); err != 0)
+      return DosErrorFromErrno(err, HostCallKind::kOther);
   } else {
     bool inPlace = false;
     // A stop signal taken between the swap and the commit would undo the

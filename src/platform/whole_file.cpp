@@ -107,16 +107,7 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes) {
   int error = exists ? TakeOwnerAndMode(fd, old.st_uid, old.st_gid, old.st_mode) : 0;
   if (error == 0) error = WriteAndSync(fd, bytes);
   if (os::Close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    // The rename and the slot's end are one step for the stop signals.
-    HeldStopSignals held = HoldStopSignals();
-    if (os::Rename(temporary, target) == 0) {
-      ForgetTemporary(slot);
-    } else {
-      error = errno;
-    }
-    ReleaseStopSignals(held);
-  }
+  if (error == 0) error = PutTemporaryInPlace(slot, temporary, target);
   if (error != 0) {
     RemoveMadeTemporary(slot, temporary);
     return error;
@@ -151,14 +142,6 @@ int CreateNewHostFile(const std::string& hostPath, std::string_view bytes) {
   ForgetTemporary(slot);
   error = SyncDirectoryOf(path);
   if (error != 0) os::RawUnlink(path.c_str());
-  return error;
-}
-
-int AppendToOwnFile(const std::string& path, std::string_view bytes) {
-  int fd = os::Open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno;
-  int error = WriteAndSync(fd, bytes);
-  if (os::Close(fd) != 0 && error == 0) error = errno;
   return error;
 }
 

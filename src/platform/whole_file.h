@@ -48,10 +48,6 @@ int ReplaceHostFile(const std::string& path, std::string_view bytes);
 // removes a temporary.
 int CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
 
-// Appends `bytes` to the existing file `path` (no link followed) and writes
-// it to the disk: 0, or the errno of what failed.
-int AppendToOwnFile(const std::string& path, std::string_view bytes);
-
 // Reads up to `length` bytes of the open file `fd` from `offset` into
 // `bytes` (fewer at its end): 0, or the errno of the read that failed.
 int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes);
