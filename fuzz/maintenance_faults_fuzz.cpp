@@ -8,7 +8,8 @@
 // that matches it, or the host start-up's own message), and the files are
 // either as they were (the news file untouched, the archive as it was) or
 // completely maintained (or, when not even the roll-back went through, the
-// run says so with its own status); a run that the fault never reached must be
+// run says so with its own status, as it does when only its journal could not
+// be removed); a run that the fault never reached must be
 // the complete one, and the next run without a fault leaves every item once
 // where it belongs.
 #include <cerrno>
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the next run finishes the work.
     if (run.console.find("cannot undo this run's additions") == std::string::npos)
       fuzz::Violation("a failed roll-back without its message", run.console);
+  } else if (run.status == kJournalLeftStatus) {
+    // The work was done (or undone) but the journal could not be removed: the
+    // console says so, and the next run finishes with it.
+    if (!run.report.empty() || run.console.find("the maintenance journal NEWS.JNL") == std::string::npos)
+      fuzz::Violation("a journal left without its message", run.console);
   } else if (run.status != 0 && !IsReportFor(run.report, run.status)) {
     fuzz::Violation("a failed run without a matching report", run.report);
   } else if (run.status == 0 && !run.report.empty()) {
