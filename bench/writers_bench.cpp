@@ -38,7 +38,7 @@ void WriteItems(benchmark::State& state, BulletinFormat format) {
     // No item writes half a buffer: what was written is dropped unwritten.
     if (bulletin.end > kTextFileBufferSize / 2) bulletin.end = 0;
     news.readHeader(item);
-    WriteBulletinItem(writer, item, news);
+    WriteBulletinItem({&writer, 1}, item, news);
   }
   news.close(io_site::kNewsCloseAtEnd);
   CloseFile(bulletin, io_site::kAnsRowWrite);

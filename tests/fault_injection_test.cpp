@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fault_injector.h"
+#include "platform/io_sites.h"
 #include "platform/run_end.h"
 #include "support/board.h"
 #include "support/in_process.h"
@@ -210,6 +212,48 @@ TEST(FaultInjection, AJournalThatCannotBeRemovedIsReported) {
 }
 
 TEST(FaultInjection, EveryOperationFailingForGood) { CheckEveryFailure(ENOSPC, true); }
+
+// The bulletins are drawn together in one pass and put in place only when all
+// of them are complete: a failure while any of them is drawn, or while the
+// news file is read, leaves every bulletin as it was before the run.
+TEST(FaultInjection, AFailureWhileTheBulletinsAreDrawnLeavesEveryOldOne) {
+  // Enough rows that every bulletin outgrows its write buffer during the pass.
+  std::string news;
+  for (int item = 0; item < 40; ++item) {
+    news += DosLines({"01-12-2026", "31-12-2099", "Item " + std::to_string(item)});
+    for (int row = 0; row < 30; ++row) news += DosLines({"body line " + std::to_string(row) + " of the item"});
+    news += DosLines({"*****"});
+  }
+  const std::vector<std::pair<std::string, IoSite>> drawn = {{"news.ans", io_site::kAnsRowWrite},
+                                                             {"news.asc", io_site::kAscRowWrite},
+                                                             {"news.asl", io_site::kAslRowWrite},
+                                                             {"news.avt", io_site::kAvtRowWrite}};
+  std::vector<bool> failedWhileDrawn(drawn.size(), false);
+  bool completed = false;
+  for (long failAt = 1; failAt < 10000 && !completed; ++failAt) {
+    testing::Board board;
+    board.control({"ANSPATH news", "ASCPATH news", "ASLPATH news", "AVTPATH news", "ANSEXT", "ASCEXT", "ASLEXT",
+                   "AVTEXT", "NEWSPATH news.txt", "STYLE 1", "SEPARATOR *****", "RUNMAINT NO"});
+    board.write("news.txt", news);
+    for (const auto& [name, site] : drawn) board.write(name, "yesterday's " + name);
+    ArmFaultInjector(failAt, EIO, false);
+    testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+    completed = CountedFileOperations() < failAt;
+    DisarmFaultInjector();
+    std::string what = "operation " + std::to_string(failAt);
+    bool whileDrawn = run.report == IoFailureReport(100, io_site::kPassRead);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (run.report != IoFailureReport(101, drawn[i].second)) continue;
+      failedWhileDrawn[i] = true;
+      whileDrawn = true;
+    }
+    if (!whileDrawn) continue;
+    EXPECT_EQ(run.console.find(" DONE!"), std::string::npos) << what << ": " << run.console;
+    for (const auto& [name, site] : drawn) EXPECT_EQ(board.read(name), "yesterday's " + name) << what;
+  }
+  EXPECT_TRUE(completed);
+  for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(failedWhileDrawn[i]) << drawn[i].first;
+}
 
 }  // namespace
 }  // namespace bulletix

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/host_environment.h"
 #include "news/news_maintenance.h"
@@ -66,26 +67,51 @@ void CreateBulletins(Console& console, const RunSettings& settings,
   }
 }
 
-void RunPass(Console& console, const RunSettings& settings, BulletinFormat format, NewsReader& news,
-             TextFile& bulletin) {
+void ShowCreating(Console& console, const RunSettings& settings, BulletinFormat format) {
   BoundedText creating("Creating ");
   creating.append(BulletinName(settings, format));
   ConsoleSetAttribute(console, kWhite);
   ConsoleWrite(console, creating);
+}
 
+// Draws every enabled format's bulletin in one pass over the news file: each
+// item is read once and handed to all the writers. The console names the
+// first bulletin as the pass starts; a pass that fails ends with that name
+// and the failure's own lines.
+void RunPass(Console& console, const RunSettings& settings, NewsReader& news,
+             std::array<TextFile, kBulletinFormatCount>& bulletins) {
+  std::vector<BulletinWriter> writers;
+  for (BulletinFormat format : kBulletinFormats) {
+    if (!settings.slot(format).enabled) continue;
+    if (writers.empty()) ShowCreating(console, settings, format);
+    writers.push_back(StartBulletinWriter(settings, format, bulletins[FormatIndex(format)]));
+  }
+  if (writers.empty()) return;
   NewsItem item;
-  BulletinWriter writer = StartBulletinWriter(settings, format, bulletin);
   // Empty lines after the last item are no item.
   while (!news.onlyEmptyLinesRemain()) {
     news.readHeader(item);
-    WriteBulletinItem(writer, item, news);
+    WriteBulletinItem(writers, item, news);
   }
+}
 
-  ConsoleSetAttribute(console, kLightRed);
-  ConsoleWriteLine(console, " DONE!");
-  Placed placed = Placed::kReplaced;
-  if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
-    FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
+// Puts the finished bulletins in place, one after another, each with its
+// line on the console.
+void PlaceBulletins(Console& console, const RunSettings& settings,
+                    std::array<TextFile, kBulletinFormatCount>& bulletins) {
+  bool first = true;
+  for (BulletinFormat format : kBulletinFormats) {
+    if (!settings.slot(format).enabled) continue;
+    if (!first) ShowCreating(console, settings, format);
+    first = false;
+    ConsoleSetAttribute(console, kLightRed);
+    ConsoleWriteLine(console, " DONE!");
+    TextFile& bulletin = bulletins[FormatIndex(format)];
+    Placed placed = Placed::kReplaced;
+    if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
+      FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format),
+             bulletin.name);
+  }
 }
 
 }  // namespace
@@ -114,13 +140,8 @@ void RunBulletix(BulletixRun& run) {
 
   NewsReader news(settings.SEPARATOR);
   news.openPass(settings.NEWSPATH, kBulletinPassSites);
-  bool firstPass = true;
-  for (BulletinFormat format : kBulletinFormats) {
-    if (!settings.slot(format).enabled) continue;
-    if (!firstPass) news.openPass(settings.NEWSPATH, kBulletinPassSites);
-    firstPass = false;
-    RunPass(console, settings, format, news, bulletins[FormatIndex(format)]);
-  }
+  RunPass(console, settings, news, bulletins);
+  PlaceBulletins(console, settings, bulletins);
   news.close(io_site::kNewsCloseAtEnd);
 
   // The maintained copy replaces the news file in one step, after it and the

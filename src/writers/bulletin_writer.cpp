@@ -1,5 +1,8 @@
 #include "writers/bulletin_writer.h"
 
+#include <span>
+#include <variant>
+
 #include "writers/bulletin_layout.h"
 
 namespace bulletix {
@@ -39,8 +42,12 @@ Paper PaperOfRow(std::size_t sprocketCounter) {
   return IsPunchedRow(sprocketCounter) ? Paper::kPunchedRow : Paper::kPlainRow;
 }
 
+// Each style's item in three parts: the rows above the body, one row for each
+// body line, and the rows below it. The pass reads every body line once and
+// hands it to the row of every bulletin in turn.
+
 template <typename Pen>
-void DrawTractorFeedItem(Pen& pen, const RunSettings& s, const NewsItem& item, NewsReader& news) {
+void DrawTractorFeedHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
   pen.ink(Ink::kBox);
   pen.paper(Paper::kPlainRow);
   DrawRule(pen, kPlainRuleEnds);
@@ -62,22 +69,25 @@ void DrawTractorFeedItem(Pen& pen, const RunSettings& s, const NewsItem& item, N
   pen.ink(Ink::kBox);
   pen.piece(kPlainMargins.right);
   pen.endRow();
+}
 
-  std::size_t sprocketCounter = 1;
-  BodyReading body(news);
-  BodyLine line;
-  while (body.next(line)) {
-    const Margins& margins = BodyMargins(sprocketCounter);
-    pen.ink(Ink::kBox);
-    pen.paper(PaperOfRow(sprocketCounter));
-    pen.piece(margins.left);
-    pen.ink(Ink::kMainText);
-    pen.field(line.text);
-    pen.ink(Ink::kBox);
-    pen.piece(margins.right);
-    pen.endRow();
-    ++sprocketCounter;
-  }
+// `sprocketCounter` counts the body rows from 1: every other one is punched.
+template <typename Pen>
+void DrawTractorFeedRow(Pen& pen, const BodyLine& line, std::size_t sprocketCounter) {
+  const Margins& margins = BodyMargins(sprocketCounter);
+  pen.ink(Ink::kBox);
+  pen.paper(PaperOfRow(sprocketCounter));
+  pen.piece(margins.left);
+  pen.ink(Ink::kMainText);
+  pen.field(line.text);
+  pen.ink(Ink::kBox);
+  pen.piece(margins.right);
+  pen.endRow();
+}
+
+// `sprocketCounter` is one more than the number of body rows.
+template <typename Pen>
+void DrawTractorFeedFoot(Pen& pen, const RunSettings& s, std::size_t sprocketCounter) {
   pen.ink(Ink::kBox);
   pen.paper(PaperOfRow(sprocketCounter));
   DrawRule(pen, BottomRuleEnds(sprocketCounter));
@@ -90,7 +100,7 @@ void DrawTractorFeedItem(Pen& pen, const RunSettings& s, const NewsItem& item, N
 }
 
 template <typename Pen>
-void DrawFolderTabItem(Pen& pen, const RunSettings& s, const NewsItem& item, NewsReader& news) {
+void DrawFolderTabHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
   const BoxSet& box = pen.box;
   TabTexts tab = FitTabTexts(s, item);
 
@@ -120,27 +130,26 @@ void DrawFolderTabItem(Pen& pen, const RunSettings& s, const NewsItem& item, New
   pen.ink(Ink::kHeader);
   pen.text(tab.date);
   pen.endRow();
+}
 
-  BodyReading body(news);
-  BodyLine line;
-  while (body.next(line)) {
-    pen.ink(Ink::kMainText);
-    pen.field(line.text);
-    pen.endRow();
-  }
+template <typename Pen>
+void DrawFolderTabRow(Pen& pen, const BodyLine& line) {
+  pen.ink(Ink::kMainText);
+  pen.field(line.text);
+  pen.endRow();
+}
+
+template <typename Pen>
+void DrawFolderTabFoot(Pen& pen, const RunSettings& s) {
   pen.endRow();  // the blank row
   pen.ink(Ink::kPause);
   DrawPauseRow(pen, s);
 }
 
-template <typename Pen>
-void DrawItem(Pen& pen, const RunSettings& s, const NewsItem& item, NewsReader& news) {
-  if (s.USECLEAR) pen.clearScreen();
-  if (IsTractorFeedStyle(s.STYLE)) {
-    DrawTractorFeedItem(pen, s, item, news);
-  } else if (IsFolderTabStyle(s.STYLE)) {
-    DrawFolderTabItem(pen, s, item, news);
-  }
+// Hands `draw` the pen of every bulletin, in the order of the formats.
+template <typename Draw>
+void ForEachPen(std::span<BulletinWriter> writers, const Draw& draw) {
+  for (BulletinWriter& writer : writers) std::visit(draw, writer.pen);
 }
 
 AnsiPen StartAnsiPen(const PenStart& start, const RunSettings& settings) {
@@ -196,8 +205,39 @@ BulletinWriter StartBulletinWriter(const RunSettings& settings, BulletinFormat f
   return {settings, PlainPen{{{bulletin, io_site::kAscRowWrite}, format, box}}};
 }
 
-void WriteBulletinItem(BulletinWriter& writer, const NewsItem& item, NewsReader& news) {
-  std::visit([&](auto& pen) { DrawItem(pen, writer.settings, item, news); }, writer.pen);
+void WriteBulletinItem(std::span<BulletinWriter> writers, const NewsItem& item, NewsReader& news) {
+  if (writers.empty()) return;
+  const RunSettings& s = writers.front().settings;
+  const bool tractorFeed = IsTractorFeedStyle(s.STYLE);
+  const bool folderTab = IsFolderTabStyle(s.STYLE);
+  ForEachPen(writers, [&](auto& pen) {
+    if (s.USECLEAR) pen.clearScreen();
+    if (tractorFeed) {
+      DrawTractorFeedHead(pen, s, item);
+    } else if (folderTab) {
+      DrawFolderTabHead(pen, s, item);
+    }
+  });
+  if (!tractorFeed && !folderTab) return;
+
+  std::size_t row = 1;
+  BodyReading body(news);
+  BodyLine line;
+  while (body.next(line)) {
+    if (tractorFeed) {
+      ForEachPen(writers, [&](auto& pen) { DrawTractorFeedRow(pen, line, row); });
+    } else {
+      ForEachPen(writers, [&](auto& pen) { DrawFolderTabRow(pen, line); });
+    }
+    ++row;
+  }
+  ForEachPen(writers, [&](auto& pen) {
+    if (tractorFeed) {
+      DrawTractorFeedFoot(pen, s, row);
+    } else {
+      DrawFolderTabFoot(pen, s);
+    }
+  });
 }
 
 }  // namespace bulletix

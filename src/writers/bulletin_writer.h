@@ -1,7 +1,9 @@
-// The writing of one bulletin: the pass over the news file that makes it
-// hands each item to the bulletin's writer, which draws the item's rows with
-// the format's pen and reads the item's body.
+// The writing of the bulletins: the one pass over the news file hands each
+// item to the writers of all the enabled formats at once. The item's body is
+// read once, and each line of it is drawn by every bulletin's pen in turn.
 #pragma once
+
+#include <span>
 
 #include "news/news_reader.h"
 #include "platform/text_file.h"
@@ -10,9 +12,8 @@
 
 namespace bulletix {
 
-// One bulletin's writer, made when its pass starts and kept through all the
-// items of the pass: the pen carries what the bulletin has drawn so far from
-// item to item.
+// One bulletin's writer, made when the pass starts and kept through all the
+// items: the pen carries what the bulletin has drawn so far from item to item.
 struct BulletinWriter {
   const RunSettings& settings;
   BulletinPen pen;
@@ -22,9 +23,10 @@ struct BulletinWriter {
 // never enabled), which starts with nothing switched on.
 BulletinWriter StartBulletinWriter(const RunSettings& settings, BulletinFormat format, TextFile& bulletin);
 
-// Writes one item, whose header the pass has read, in the run's STYLE and
-// reads its body from the news file. A style outside 1 to 7 writes nothing
-// but the clear-screen code and reads no body.
-void WriteBulletinItem(BulletinWriter& writer, const NewsItem& item, NewsReader& news);
+// Writes one item, whose header the pass has read, into every writer's
+// bulletin in the run's STYLE, reading its body from the news file once. A
+// style outside 1 to 7 writes nothing but the clear-screen code and reads no
+// body; with no writer nothing is read.
+void WriteBulletinItem(std::span<BulletinWriter> writers, const NewsItem& item, NewsReader& news);
 
 }  // namespace bulletix
