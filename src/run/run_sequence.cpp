@@ -109,8 +109,7 @@ void PlaceBulletins(Console& console, const RunSettings& settings,
     TextFile& bulletin = bulletins[FormatIndex(format)];
     Placed placed = Placed::kReplaced;
     if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
-      FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format),
-             bulletin.name);
+      FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
   }
 }
 
