@@ -27,7 +27,7 @@ std::vector<std::string> ItemsOf(const testing::ScratchDir& dir, std::string_vie
     while (!news.onlyEmptyLinesRemain()) {
       news.readBodyLine(line);
       if (line.isSeparator) break;
-      text += line.text.str() + "/";
+      text += std::string(line.text) + "/";
       if (line.endsItem) break;
     }
     items.push_back(text);
@@ -77,10 +77,42 @@ TEST(NewsReader, SeparatorInALineAcrossTheReadBufferEndsTheItem) {
     news.openPass(dir.file("news.txt"), kBulletinPassSites);
     BodyLine body;
     do news.readBodyLine(body);
-    while (body.text.view() == "12345678");
-    EXPECT_EQ(body.text.view(), line.substr(0, 80));
+    while (body.text == "12345678");
+    EXPECT_EQ(body.text, line.substr(0, 80));
     EXPECT_TRUE(body.endsItem) << before;
     EXPECT_FALSE(body.isSeparator);
+  }
+}
+
+// The separator is looked for in the scan that finds the line end: a match
+// must lie wholly within the line and its 80 kept characters, whatever else
+// the bytes around it hold.
+TEST(NewsReader, SeparatorIsFoundOnlyWithinTheLineAndItsBound) {
+  struct Case {
+    std::string bytes;  // the news file: its first line is read as a body line
+    bool endsItem;
+  };
+  const std::string x75(75, 'x');
+  for (const Case& c : {
+           Case{"x\r\n*****\r\n", false},        // the next line starts with it, in the same 16 bytes
+           Case{"x****\r\n*****\r\n", false},    // a part of it, and the rest on the next line
+           Case{"** *** **** *****\r\n", true},  // starts that fail before the one that matches
+           Case{"**** " + std::string(30, 'y') + "*****\r\n", true},  // a start in one 16 bytes, the match in a later
+           Case{x75 + "*****\r\n", true},                             // ends at the 80th character
+           Case{x75 + "x*****\r\n", false},                           // runs past it
+           Case{"ab*****", true},                                     // the last line, with no line end
+           Case{"ab***\x1a**\r\n", false},                            // a Ctrl-Z ends the file inside it
+           Case{"ab*****\nnext\n", true},                             // a Unix text file
+           Case{"ab****\n*\n", false},
+       }) {
+    testing::ScratchDir dir;
+    dir.write("news.txt", c.bytes);
+    NewsReader news("*****");
+    news.openPass(dir.file("news.txt"), kBulletinPassSites);
+    BodyLine line;
+    news.readBodyLine(line);
+    EXPECT_EQ(line.endsItem, c.endsItem) << c.bytes;
+    EXPECT_FALSE(line.isSeparator) << c.bytes;
   }
 }
 
@@ -97,7 +129,7 @@ TEST(NewsReader, EmptySeparatorIsAnEmptyLineAndIsHeldByNoLine) {
   EXPECT_TRUE(line.isSeparator);
   EXPECT_FALSE(line.endsItem);
   news.readBodyLine(line);
-  EXPECT_EQ(line.text.view(), "more");
+  EXPECT_EQ(line.text, "more");
   EXPECT_FALSE(line.isSeparator);
 }
 

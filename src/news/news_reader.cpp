@@ -39,9 +39,10 @@ void NewsReader::readHeader(NewsItem& item) {
 }
 
 void NewsReader::readBodyLine(BodyLine& line) {
-  readLine(line.text, kBodyLineLength);
-  line.isSeparator = line.text.view() == separator_.view();
-  line.endsItem = !separator_.empty() && line.text.view().find(separator_.view()) != std::string_view::npos;
+  LineInPlace read = ReadLineInPlace(file_, kBodyLineLength, separator_.view(), spill_, sites_.read);
+  line.text = read.text;
+  line.isSeparator = read.text == separator_.view();
+  line.endsItem = read.holdsMark;
 }
 
 void NewsReader::close(IoSite site) { CloseFile(file_, site); }

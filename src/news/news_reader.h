@@ -24,8 +24,11 @@ struct NewsItem {
   BoundedText heading;
 };
 
+// A body line, cut at kBodyLineLength, as it stands in the news file's read
+// buffer: valid until the next read, and kInPlaceReadable bytes from its
+// start may be read (text_file.h).
 struct BodyLine {
-  BoundedText text;
+  std::string_view text;
   bool endsItem = false;     // the text holds the separator text somewhere
   bool isSeparator = false;  // the text is the separator text
 };
@@ -64,7 +67,8 @@ class NewsReader {
   off_t position() const { return ReadPosition(file_); }
   void copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite);
   void readHeader(NewsItem& item);
-  // Reads a body line into a line the caller keeps, so that no line is copied.
+  // Reads a body line where it stands: no line is copied, and the separator
+  // is looked for in the scan that finds the line's end.
   void readBodyLine(BodyLine& line);
   void close(IoSite site);
   // When a Ctrl-Z ended the file, copies it and everything after it as it
@@ -74,6 +78,7 @@ class NewsReader {
  private:
   TextFile file_;
   BoundedText separator_;
+  BoundedText spill_;  // a body line that reaches past the read buffer
   NewsReadSites sites_{kBulletinPassSites};
 };
 

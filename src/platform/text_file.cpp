@@ -61,8 +61,15 @@ void Release(TextFile& file) {
   Unregister(file);
 }
 
+// A line viewed in place at the buffer's end may have kInPlaceReadable bytes
+// read from its start: the buffer has as many more, blank, after its end.
+constexpr std::size_t kBufferSlack = kInPlaceReadable;
+
 void ResetBuffer(TextFile& file) {
-  if (!file.buffer) file.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (!file.buffer) {
+    file.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize + kBufferSlack);
+    std::memset(file.buffer.get() + kBufferSize, ' ', kBufferSlack);
+  }
   file.begin = file.end = 0;
   file.bufferOffset = 0;
   file.noMoreData = false;
@@ -150,6 +157,57 @@ void EndAtCtrlZ(TextFile& file, std::size_t at) {
     if (bytes[i] == lineEnd || bytes[i] == kCtrlZ) return i;
   }
   return size;
+}
+
+// What a scan for the line end found: the index of the first `lineEnd` or
+// Ctrl-Z among the bytes (or their count), and the first place at which the
+// mark stands, wholly among them and before `markBound` (npos if none).
+struct LineScan {
+  std::size_t length;
+  std::size_t markAt;
+};
+
+// FindLineEndOrCtrlZ that looks, in the same pass, for a mark (not empty)
+// starting before `markBound`: each place holding its first byte is compared
+// with the whole mark until one matches. Only the first match can lie within
+// the line and the bound, so the search stops there.
+[[gnu::always_inline]] inline LineScan ScanLineForMark(const char* bytes, std::size_t size, char lineEnd,
+                                                       std::string_view mark, std::size_t markBound) {
+  std::size_t markAt = std::string_view::npos;
+  auto matchesAt = [&](std::size_t at) {
+    return at + mark.size() <= size && std::memcmp(bytes + at, mark.data(), mark.size()) == 0;
+  };
+  // The mark is looked for in the first markBound bytes, 16 at a step; the
+  // rest of the line is only scanned for its end.
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i ends = _mm_set1_epi8(lineEnd);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i first = _mm_set1_epi8(mark[0]);
+  for (; i < markBound && i + 16 <= size; i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    auto endHits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, ends), _mm_cmpeq_epi8(chunk, ctrlZ))));
+    auto markHits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, first)));
+    // Only places before the line end and the bound.
+    if (endHits != 0) markHits &= (1U << std::countr_zero(endHits)) - 1;
+    for (; markHits != 0; markHits &= markHits - 1) {
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(markHits));
+      if (at >= markBound) break;
+      if (matchesAt(at)) {
+        markAt = at;
+        break;
+      }
+    }
+    if (endHits != 0) return {i + static_cast<std::size_t>(std::countr_zero(endHits)), markAt};
+    if (markAt != std::string_view::npos) break;
+  }
+#endif
+  for (; i < markBound && markAt == std::string_view::npos && i < size; ++i) {
+    if (bytes[i] == lineEnd || bytes[i] == kCtrlZ) return {i, markAt};
+    if (bytes[i] == mark[0] && matchesAt(i)) markAt = i;
+  }
+  return {i + FindLineEndOrCtrlZ(bytes + i, size - i, lineEnd), markAt};
 }
 
 // Copies the `size` bytes of a line (at most a BoundedText's 255) in moves of
@@ -511,6 +569,32 @@ std::size_t ReadLineAndCopy(TextFile& file, BoundedText& line, std::size_t bound
 
 std::size_t ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site) {
   return ReadLineAndCopy<false>(file, line, bound, site, nullptr, site);
+}
+
+LineInPlace ReadLineInPlace(TextFile& file, std::size_t bound, std::string_view mark, BoundedText& spill, IoSite site) {
+  RequireMode(file, FileMode::kInput, site);
+  bound = std::min(bound, kMaxInPlaceBound);
+  // The usual case: the line and the byte after its line end are in the buffer.
+  if (file.end - file.begin > 1) {
+    const char* start = file.buffer.get() + file.begin;
+    std::size_t available = file.end - file.begin - 1;
+    LineScan scan = mark.empty() ? LineScan{FindLineEndOrCtrlZ(start, available, file.lineEnd), std::string_view::npos}
+                                 : ScanLineForMark(start, available, file.lineEnd, mark, bound);
+    if (scan.length < available) {
+      std::size_t kept = std::min(scan.length, bound);
+      LineInPlace line{{start, kept}, scan.markAt != std::string_view::npos && scan.markAt + mark.size() <= kept};
+      if (start[scan.length] == kCtrlZ) {
+        file.begin += scan.length;
+        EndAtCtrlZ(file, file.begin);
+      } else {
+        file.begin += scan.length + (file.lineEnd == '\r' && start[scan.length + 1] == '\n' ? 2 : 1);
+      }
+      return line;
+    }
+  }
+  ReadLine(file, spill, bound, site);
+  std::string_view text = spill.view();
+  return {text, !mark.empty() && text.find(mark) != std::string_view::npos};
 }
 
 std::size_t ReadLineCopying(TextFile& file, BoundedText& line, std::size_t bound, IoSite site, TextFile& copy,

@@ -157,6 +157,19 @@ void CloseFile(TextFile& file, IoSite site);
 // line's length. At the end of the file the line is empty and nothing is
 // consumed.
 std::size_t ReadLine(TextFile& file, BoundedText& line, std::size_t bound, IoSite site);
+// A line read where it stands: its first `bound` bytes (at most
+// kMaxInPlaceBound), in the read buffer, valid until the file is read again;
+// at least kInPlaceReadable bytes from its start may be read. A line that
+// reaches past the end of the buffered bytes is read into `spill` and viewed
+// there. `holdsMark` says whether those bytes hold `mark` (never when it is
+// empty): the scan that finds the line end looks for it too.
+inline constexpr std::size_t kMaxInPlaceBound = 80;
+inline constexpr std::size_t kInPlaceReadable = 80;
+struct LineInPlace {
+  std::string_view text;
+  bool holdsMark = false;
+};
+LineInPlace ReadLineInPlace(TextFile& file, std::size_t bound, std::string_view mark, BoundedText& spill, IoSite site);
 // ReadLine that also writes the whole line (without its line end) into `copy`.
 std::size_t ReadLineCopying(TextFile& file, BoundedText& line, std::size_t bound, IoSite site, TextFile& copy,
                             IoSite copySite);

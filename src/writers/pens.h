@@ -52,11 +52,11 @@ struct BulletinOut {
   }
   void repeat(char c, std::size_t count) const { WriteRepeated(file, c, count, site); }
   // A body line on its row: cut to the field, or filled up to it with blanks,
-  // made with moves of 80 bytes: of the line's own storage (a BoundedText
-  // holds 255), then of blanks from the line's end.
-  void field(const BoundedText& line) const {
+  // made with moves of 80 bytes: of the line where it stands (which has as
+  // many readable bytes, news_reader.h), then of blanks from the line's end.
+  void field(std::string_view line) const {
     constexpr std::size_t kBlock = 80;  // the field's 69 columns, in whole vector moves
-    static_assert(BoundedText::kMaxLength >= kBlock && kBlock >= kContentWidth);
+    static_assert(kInPlaceReadable >= kBlock && BoundedText::kMaxLength >= kBlock && kBlock >= kContentWidth);
     std::size_t length = line.size() < kContentWidth ? line.size() : kContentWidth;
     WriteBlankFilled<kBlock>(file, line.data(), length, kContentWidth, site);
   }
@@ -80,7 +80,7 @@ struct PlainPen : PenStart {
   void text(std::string_view text) const { out.text(text); }
   void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
-  void field(const BoundedText& line) const { out.field(line); }
+  void field(std::string_view line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   void resetColours() const {}
 };
@@ -109,7 +109,7 @@ struct AnsiPen : PenStart {
   void text(std::string_view text) const { out.text(text); }
   void piece(const RowPiece& piece) const { out.piece(piece); }
   void run(char c, std::size_t count) const { out.repeat(c, count); }
-  void field(const BoundedText& line) const { out.field(line); }
+  void field(std::string_view line) const { out.field(line); }
   void endRow() const { out.endRow(); }
   // ESC "[0m", written as the colour reset, after which nothing is on.
   void resetColours() {
@@ -151,7 +151,7 @@ struct AvatarPen : PenStart {
     out.piece(AvatarRepeat(c, static_cast<std::uint8_t>(count)));
   }
   // Body texts are written as they stand, their filling blanks too.
-  void field(const BoundedText& line) {
+  void field(std::string_view line) {
     sendAttribute();
     out.field(line);
   }
