@@ -27,7 +27,7 @@
 # temporary name renamed into place as bulletix does; with maintenance also
 # the extra read, the archive (flushed to the disk) and the copy, which at the
 # end is flushed, renamed over the news file, and the directory flushed. The
-# targets: at most 1.5x the floor at 20 MB and above, and under 8 MiB of
+# targets: at most 1.3x the floor at 20 MB and above, and at most 4 MiB of
 # memory at every size. The exit status is 1 when a target is missed.
 set -euo pipefail
 export LC_ALL=C
@@ -182,12 +182,12 @@ for size_mb in $sizes; do
       'BEGIN { printf "%.2f %.0f\n", r / f, p * n / 1e6 / r }')
     printf '%-7s %-5s %5s %10.4f %10.4f %8s %11s %9s\n' "${size_mb}MB" "$maintenance" "$reads" "$best_run" \
       "$best_floor" "$ratio" "$throughput" "$peak"
-    if ((peak >= 8192)); then
-      echo "  missed: peak memory ${peak} KiB is not under 8 MiB" >&2
+    if ((peak > 4096)); then
+      echo "  missed: peak memory ${peak} KiB is over 4 MiB" >&2
       missed=1
     fi
-    if ((size_mb >= 20)) && awk -v r="$ratio" 'BEGIN { exit !(r > 1.5) }'; then
-      echo "  missed: bulletix takes ${ratio}x the I/O floor (target 1.5x)" >&2
+    if ((size_mb >= 20)) && awk -v r="$ratio" 'BEGIN { exit !(r > 1.3) }'; then
+      echo "  missed: bulletix takes ${ratio}x the I/O floor (target 1.3x)" >&2
       missed=1
     fi
   done

@@ -46,8 +46,14 @@ Paper PaperOfRow(std::size_t sprocketCounter) {
 // body line, and the rows below it. The pass reads every body line once and
 // hands it to the row of every bulletin in turn.
 
+// The texts of an item's header rows, which are the same in every format.
+struct TractorFeedHeader {
+  CentredField title;
+  CentredField heading;
+};
+
 template <typename Pen>
-void DrawTractorFeedHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
+void DrawTractorFeedHead(Pen& pen, const TractorFeedHeader& header) {
   pen.ink(Ink::kBox);
   pen.paper(Paper::kPlainRow);
   DrawRule(pen, kPlainRuleEnds);
@@ -56,7 +62,7 @@ void DrawTractorFeedHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
   pen.paper(Paper::kPunchedRow);
   pen.piece(kPunchedMargins.left);
   pen.ink(Ink::kHeader);
-  DrawCentred(pen, TractorTitleField(s, item));
+  DrawCentred(pen, header.title);
   pen.ink(Ink::kBox);
   pen.piece(kPunchedMargins.right);
   pen.endRow();
@@ -65,7 +71,7 @@ void DrawTractorFeedHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
   pen.ink(Ink::kBox);
   pen.piece(kPlainMargins.left);
   pen.ink(Ink::kTitle);
-  DrawCentred(pen, TractorHeadingField(item));
+  DrawCentred(pen, header.heading);
   pen.ink(Ink::kBox);
   pen.piece(kPlainMargins.right);
   pen.endRow();
@@ -100,9 +106,8 @@ void DrawTractorFeedFoot(Pen& pen, const RunSettings& s, std::size_t sprocketCou
 }
 
 template <typename Pen>
-void DrawFolderTabHead(Pen& pen, const RunSettings& s, const NewsItem& item) {
+void DrawFolderTabHead(Pen& pen, const TabTexts& tab) {
   const BoxSet& box = pen.box;
-  TabTexts tab = FitTabTexts(s, item);
 
   pen.ink(Ink::kBox);
   pen.text({&box.topLeft, 1});
@@ -210,12 +215,16 @@ void WriteBulletinItem(std::span<BulletinWriter> writers, const NewsItem& item, 
   const RunSettings& s = writers.front().settings;
   const bool tractorFeed = IsTractorFeedStyle(s.STYLE);
   const bool folderTab = IsFolderTabStyle(s.STYLE);
+  TractorFeedHeader tractorHeader{};
+  TabTexts tab{};
+  if (tractorFeed) tractorHeader = {TractorTitleField(s, item), TractorHeadingField(item)};
+  if (folderTab) tab = FitTabTexts(s, item);
   ForEachPen(writers, [&](auto& pen) {
     if (s.USECLEAR) pen.clearScreen();
     if (tractorFeed) {
-      DrawTractorFeedHead(pen, s, item);
+      DrawTractorFeedHead(pen, tractorHeader);
     } else if (folderTab) {
-      DrawFolderTabHead(pen, s, item);
+      DrawFolderTabHead(pen, tab);
     }
   });
   if (!tractorFeed && !folderTab) return;
