@@ -1,11 +1,13 @@
-// Each writer per news item: the run reads the item's header and the writer
-// draws it and reads its body into the bulletin's write buffer, which is
-// emptied in place before it fills, so the figure is the program's own work
-// per item with no write to the disk. The news file is read over and over; it
+// Each writer per news item, and the four together: the run reads the item's
+// header and the writers draw it and read its body into the bulletins' write
+// buffers, which are emptied in place before they fill, so the figure is the
+// program's own work per item with no write to the disk. The news file is read over and over; it
 // is opened again whenever a pass ends.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "bench_news.h"
 #include "news/news_reader.h"
@@ -57,6 +59,37 @@ BENCHMARK(BM_WriteAnsiItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(BM_WriteAsciiItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(BM_WriteAslItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(BM_WriteAvatarItem)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
+
+// The four writers of a run fed by one reading of each item, as the run's
+// pass does.
+void BM_WriteItemInAllFormats(benchmark::State& state) {
+  RunSettings settings = BenchSettings();
+  settings.STYLE = static_cast<std::uint8_t>(state.range(0));
+  const std::string& path = ItemsFile();
+  std::array<TextFile, 4> bulletins;
+  std::vector<BulletinWriter> writers;
+  const BulletinFormat formats[] = {BulletinFormat::ANS, BulletinFormat::ASC, BulletinFormat::ASL, BulletinFormat::AVT};
+  for (std::size_t i = 0; i < bulletins.size(); ++i) {
+    CreateFile(bulletins[i], FileWith("bulletin" + std::to_string(i) + ".out", ""), io_site::kAnsRowWrite);
+    writers.push_back(StartBulletinWriter(settings, formats[i], bulletins[i]));
+  }
+  NewsReader news(settings.SEPARATOR);
+  news.openPass(path, kBulletinPassSites);
+  NewsItem item;
+  for (auto _ : state) {
+    if (news.onlyEmptyLinesRemain()) news.openPass(path, kBulletinPassSites);
+    for (TextFile& bulletin : bulletins) {
+      if (bulletin.end > kTextFileBufferSize / 2) bulletin.end = 0;
+    }
+    news.readHeader(item);
+    WriteBulletinItem(writers, item, news);
+  }
+  news.close(io_site::kNewsCloseAtEnd);
+  for (TextFile& bulletin : bulletins) CloseFile(bulletin, io_site::kAnsRowWrite);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetBytesProcessed(Times(state.iterations(), FileSize(path) / kItems));
+}
+BENCHMARK(BM_WriteItemInAllFormats)->ArgName("style")->Arg(1)->Arg(2)->Arg(5);
 
 }  // namespace
 }  // namespace bulletix::bench
