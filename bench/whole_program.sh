@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole-program benchmark. First the typical run: the bundled sample
-# board (four bulletins, maintenance on) run again and again, against
-# /bin/true started the same way, so that the figure says how much more than
-# starting a program a nightly run costs. Then bulletix over generated news
+# board (four bulletins, maintenance on) run again and again, against a C++
+# hello-world (bench/hello_world, built with the micro-benchmarks, compiled
+# and linked as bulletix is) and /bin/true started the same way, so that the
+# figure says how much more than starting a C++ program a nightly run costs.
+# Then bulletix over generated news
 # files of 1, 20 and 200 MB, all four bulletins enabled, once without and once
 # with maintenance, against the I/O floor of the same run measured by
 # bench/io_floor (built with the micro-benchmarks).
@@ -13,10 +15,12 @@
 # "1 20 200"; empty for the typical run alone), RUNS (best of, default 5),
 # TYPICAL_RUNS (runs of each command in the typical run, default 200), STYLE
 # (layout style, default 2), IO_FLOOR (the floor program, default
-# BUILD_DIR/bench/io_floor; needed only with SIZES), TMPDIR (where the scratch
+# BUILD_DIR/bench/io_floor; needed only with SIZES), HELLO_WORLD (the
+# hello-world, default BUILD_DIR/bench/hello_world), TMPDIR (where the scratch
 # board goes).
 #
-# The typical run's target: a median wall time at most 5 times /bin/true's.
+# The typical run's target: a median wall time at most 1.3 times the
+# hello-world's (the median of the ratios of the runs side by side).
 #
 # For every size and mode it prints the best wall time of bulletix and of the
 # floor, the news-file read throughput (passes x size / bulletix's wall time),
@@ -39,6 +43,7 @@ runs=${RUNS:-5}
 typical_runs=${TYPICAL_RUNS:-200}
 style=${STYLE:-2}
 io_floor=${IO_FLOOR:-$build/bench/io_floor}
+hello_world=${HELLO_WORLD:-$build/bench/hello_world}
 
 for tool in "$build/bulletix" "$build/xebcfg"; do
   if [ ! -x "$tool" ]; then
@@ -48,6 +53,10 @@ for tool in "$build/bulletix" "$build/xebcfg"; do
 done
 if [ -n "$sizes" ] && [ ! -x "$io_floor" ]; then
   echo "whole_program: $io_floor is missing; build the benchmarks (-DBULLETIX_BENCH=ON) or set IO_FLOOR" >&2
+  exit 2
+fi
+if [ ! -x "$hello_world" ]; then
+  echo "whole_program: $hello_world is missing; build the benchmarks (-DBULLETIX_BENCH=ON) or set HELLO_WORLD" >&2
   exit 2
 fi
 if [ ! -x /usr/bin/time ]; then
@@ -112,7 +121,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 # The typical run: the sample board after its first run (which archives its
 # expired items), so every run is the nightly one on unchanged news. Each
-# command is started from a subshell with exec, alternating, and timed whole.
+# command is started from a subshell with exec, in turn, and timed whole.
 typical="$scratch/typical"
 mkdir "$typical"
 cp "$here/../examples/board/"* "$typical/"
@@ -120,25 +129,34 @@ cp "$here/../examples/board/"* "$typical/"
 (cd "$typical" && XEB="$typical" "$build/bulletix" >/dev/null 2>&1) ||
   { echo "whole_program: bulletix failed on the sample board" >&2; exit 1; }
 : >"$scratch/typical.bulletix"
+: >"$scratch/typical.hello"
 : >"$scratch/typical.true"
+: >"$scratch/typical.ratio"
 for ((i = 0; i < typical_runs; i++)); do
   start=$(now)
   (cd "$typical" && XEB="$typical" exec "$build/bulletix" >/dev/null 2>&1)
-  elapsed "$start" "$(now)" >>"$scratch/typical.bulletix"
-  echo >>"$scratch/typical.bulletix"
+  run_time=$(elapsed "$start" "$(now)")
+  start=$(now)
+  (cd "$typical" && exec "$hello_world" >/dev/null 2>&1)
+  hello_time=$(elapsed "$start" "$(now)")
   start=$(now)
   (cd "$typical" && exec /bin/true >/dev/null 2>&1)
-  elapsed "$start" "$(now)" >>"$scratch/typical.true"
-  echo >>"$scratch/typical.true"
+  echo "$(elapsed "$start" "$(now)")" >>"$scratch/typical.true"
+  echo "$run_time" >>"$scratch/typical.bulletix"
+  echo "$hello_time" >>"$scratch/typical.hello"
+  awk -v a="$run_time" -v b="$hello_time" 'BEGIN { print a / b }' >>"$scratch/typical.ratio"
 done
 typical_bulletix=$(median <"$scratch/typical.bulletix")
+typical_hello=$(median <"$scratch/typical.hello")
 typical_true=$(median <"$scratch/typical.true")
-typical_ratio=$(awk -v a="$typical_bulletix" -v b="$typical_true" 'BEGIN { printf "%.2f", a / b }')
-printf 'typical run (sample board, 4 bulletins, maintenance on): median %.4f s, /bin/true %.4f s, ratio %s (%d runs each)\n' \
-  "$typical_bulletix" "$typical_true" "$typical_ratio" "$typical_runs"
+typical_ratio=$(median <"$scratch/typical.ratio" | awk '{ printf "%.2f", $1 }')
+true_ratio=$(awk -v a="$typical_bulletix" -v b="$typical_true" 'BEGIN { printf "%.2f", a / b }')
+printf 'typical run (sample board, 4 bulletins, maintenance on): median %.4f s, hello-world %.4f s, ratio %s;' \
+  "$typical_bulletix" "$typical_hello" "$typical_ratio"
+printf ' /bin/true %.4f s, ratio %s (%d runs each)\n' "$typical_true" "$true_ratio" "$typical_runs"
 missed=0
-if awk -v r="$typical_ratio" 'BEGIN { exit !(r > 5) }'; then
-  echo "  missed: the typical run takes ${typical_ratio}x /bin/true (target 5x)" >&2
+if awk -v r="$typical_ratio" 'BEGIN { exit !(r > 1.3) }'; then
+  echo "  missed: the typical run takes ${typical_ratio}x the C++ hello-world (target 1.3x)" >&2
   missed=1
 fi
 [ -n "$sizes" ] || exit "$missed"

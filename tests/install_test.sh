@@ -12,7 +12,8 @@
 #       the flags that builds of each kind compile and link bulletix with
 #       (configured, not built): warnings are errors only where the
 #       environment's BULLETIX_WERROR or a developers' preset says so, and
-#       every build type but Debug has the hardening flags
+#       every build type but Debug has the hardening flags, every build the
+#       start-up's flags, and only BULLETIX_STATIC_RUNTIME a static C++ run-time
 # Exit status 77 (a skip) says which tool is missing.
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
@@ -48,8 +49,14 @@ if [ "$what" = flags ]; then
   # "env" the environment's variables: BULLETIX_WERROR is unset but there)
   # | the flags bulletix's compile and link lines hold | the flags they lack.
   hardening="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now"
+  # The start-up's (cmake/programs.cmake), in every build; the C++ run-time
+  # is linked statically only when asked.
+  startup="-fvisibility=hidden -fvisibility-inlines-hidden -ffunction-sections -Wl,--gc-sections -Wl,--as-needed"
+  static_runtime="-static-libstdc++ -static-libgcc"
   cases=(
-    "the README's build|-DCMAKE_BUILD_TYPE=Release|$hardening|-Werror"
+    "the README's build|-DCMAKE_BUILD_TYPE=Release|$hardening $startup|-Werror $static_runtime"
+    "BULLETIX_STATIC_RUNTIME=ON|-DBULLETIX_STATIC_RUNTIME=ON|$static_runtime $startup $hardening|"
+    "Debug with BULLETIX_STATIC_RUNTIME=ON|-DCMAKE_BUILD_TYPE=Debug -DBULLETIX_STATIC_RUNTIME=ON|$static_runtime $startup|$hardening"
     "no build type (RelWithDebInfo)||$hardening|-Werror"
     "MinSizeRel|-DCMAKE_BUILD_TYPE=MinSizeRel|$hardening|-Werror"
     "Debug|-DCMAKE_BUILD_TYPE=Debug||$hardening -Werror"

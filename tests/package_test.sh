@@ -6,7 +6,9 @@
 #       resolve and its schedule examples run /usr/bin/bulletix
 #       with the bash completions of its programs and no Homepage: field; its
 #       programs hardened as BULLETIX_TEST_HARDENING says (full, no-fortify or
-#       none, as cmake/hardening.cmake built them; by hand, full)
+#       none, as cmake/hardening.cmake built them; by hand, full), exporting
+#       no symbol, and with the system's shared libstdc++ (a static one when
+#       BULLETIX_TEST_STATIC_RUNTIME is ON, as BULLETIX_STATIC_RUNTIME built them)
 #   package_test.sh BUILD_DIR lintian [with-view|without-view]
 #       lintian reports no error on it, nor (in a hardened build) any tag of a
 #       program built without the hardening flags
@@ -80,6 +82,26 @@ for page in "${pages[@]}"; do
   [ -f "$root/usr/share/man/$page.gz" ] || { echo "the package has no $page"; exit 1; }
 done
 "$(dirname "$0")/hardening_check.sh" "$hardening" "${programs[@]/#/$root/usr/bin/}"
+# Each program exports nothing of its own (a library's object that it holds
+# the copy of, std::nothrow, keeps that library's version: it is not its
+# own; a sanitizer's run-time, linked into the program, exports its
+# interceptors on purpose; the section symbols some linkers put there are
+# local), and loads the system's libstdc++ unless its build
+# linked the C++ run-time in (BULLETIX_TEST_STATIC_RUNTIME).
+for program in "${programs[@]}"; do
+  exported="$(LC_ALL=C readelf --dyn-syms -W "$root/usr/bin/$program" |
+    awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $8 !~ /@/ { print $8 }')"
+  if [ -n "$exported" ] && ! grep -qx '__asan_init' <<<"$exported"; then
+    echo "$program exports symbols of its own: $exported"
+    exit 1
+  fi
+  needed="$(LC_ALL=C readelf -d -W "$root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+  if [ "${BULLETIX_TEST_STATIC_RUNTIME:-OFF}" = ON ]; then
+    ! grep -qE '^lib(stdc\+\+|gcc_s)\.so' <<<"$needed" || { echo "$program loads a shared C++ run-time: $needed"; exit 1; }
+  else
+    grep -qx 'libstdc++.so.6' <<<"$needed" || { echo "$program does not load the system's libstdc++: $needed"; exit 1; }
+  fi
+done
 # bash-completion loads a program's completion from the file of its name.
 for program in "${programs[@]}"; do
   completion="$root/usr/share/bash-completion/completions/$program"

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -372,6 +373,25 @@ TEST(ConsoleOnATerminal, CodePage437ShowsByTheLocaleAndControlBytesNeverRaw) {
     EXPECT_EQ(run.status, 0) << c.locale;
     EXPECT_EQ(run.err, c.shown) << c.locale;
   }
+}
+
+// The locale is read from the C library's files: the console asks for it only
+// when the first character that is not printable ASCII is shown, and once.
+TEST(ConsoleCharacters, TheLocaleIsAskedOnlyWhenACharacterNeedsIt) {
+  ScopedEnvironment locale("LC_ALL", "C.UTF-8");
+  std::setlocale(LC_CTYPE, "C");
+  std::string text;
+  Console console;
+  ConsoleStart(console);  // not captured: it decides as the program's console does
+  console.sink = &text;   // and then writes here instead of to standard error
+  ConsoleWriteLine(console, "Reading in NEWS.TXT");
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "plain text asked the locale";
+  ConsoleWriteLine(console, "\xC4\xFE");
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
+  std::setlocale(LC_CTYPE, "C");
+  ConsoleWriteLine(console, "\x1b");  // the answer stands for the rest of the run
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  EXPECT_EQ(text, "Reading in NEWS.TXT\n\u2500\u25A0\n\u2190\n");
 }
 
 // Waits until the program `pid` runs and sleeps (in the host start-up's wait

@@ -49,7 +49,18 @@ void WriteNative([[maybe_unused]] const std::string& text) {
 }
 
 // A character as the console shows it: its glyph, never a control code.
+// Printable ASCII is the same in every character set; only the first other
+// character asks the locale (setlocale reads the locale's files, which a
+// report of plain text never needs).
 void PutGlyph(Console& console, unsigned char c) {
+  if (c >= 32 && c < 127) {
+    console.pending.push_back(static_cast<char>(c));
+    return;
+  }
+  if (!console.utf8Known) {
+    console.utf8 = LocaleIsUtf8();
+    console.utf8Known = true;
+  }
   if (console.utf8) {
     AppendUtf8(console.pending, Cp437Glyph(c));
   } else if (c < 32 || c == 127) {
@@ -98,24 +109,26 @@ std::string ConsoleSgr(std::uint8_t attribute) {
 void ConsoleStart(Console& console) {
   bool terminal = os::IsTerminal(STDERR_FILENO);
   const char* noColour = os::EnvironmentValue("NO_COLOR");
-  bool utf8 = LocaleIsUtf8();
+  console.utf8 = false;
+  console.utf8Known = false;  // the locale is asked when a character needs it
   console.native = false;
 #if defined(_WIN32)
   if (terminal && os::IsNativeConsole(STDERR_FILENO)) {
     console.native = true;
     console.nativeOriginal = os::NativeConsoleAttribute(STDERR_FILENO);
-    utf8 = true;  // the glyphs go to the console as Unicode
+    console.utf8 = true;  // the glyphs go to the console as Unicode
+    console.utf8Known = true;
   }
 #endif
 #ifdef BULLETIX_TESTING
   if (console.sink != nullptr) {
     terminal = console.captureTerminal;
-    utf8 = console.captureUtf8;
+    console.utf8 = console.captureUtf8;
+    console.utf8Known = true;
     console.native = false;
   }
 #endif
   console.colour = terminal && (noColour == nullptr || *noColour == '\0');
-  console.utf8 = utf8;
   console.attribute = kLightGrey;
   console.sentAttribute = -1;
   console.column = 0;

@@ -31,8 +31,9 @@ enum ConsoleColour : std::uint8_t {
 
 // The screen of one run: what is shown where, and what was sent.
 struct Console {
-  bool colour = false;  // SGR sequences go out
-  bool utf8 = false;    // code page 437 is shown as UTF-8
+  bool colour = false;     // SGR sequences go out
+  bool utf8 = false;       // code page 437 is shown as UTF-8 (once utf8Known)
+  bool utf8Known = false;  // the locale has been asked (or the console says)
   std::uint8_t attribute = kLightGrey;
   int sentAttribute = -1;  // -1: nothing sent yet, or the terminal's own colours again
   int column = 0;
@@ -53,7 +54,8 @@ struct Console {
 #endif
 };
 
-// Looks at standard error, NO_COLOR and the locale; attribute 7, column 1.
+// Looks at standard error and NO_COLOR; attribute 7, column 1. The locale is
+// asked later, by the first character that is not printable ASCII.
 void ConsoleStart(Console& console);
 void ConsoleSetAttribute(Console& console, std::uint8_t attribute);
 void ConsoleWrite(Console& console, std::string_view text);
