@@ -156,13 +156,7 @@ class Layout {
     std::string_view title = s_.TITLESTR.view().substr(0, kTab - h);
     std::string_view shownDate = date.substr(0, kTab - h);
 
-    RowMaker top = plain();
-    top.add(1, f.topLeft, Part::kBox);
-    top.add(h, f.horizontal, Part::kBox);
-    top.add(1, f.topRight, Part::kBox);
-    top.add(kTab - h - title.size(), ' ', Part::kBox);
-    top.add(title, Part::kTitle);
-    finish(top);
+    tabEdge(f.topLeft, f.horizontal, h, f.topRight, title, Part::kTitle);
 
     RowMaker middle = plain();
     middle.add(1, f.vertical, Part::kBox);
@@ -171,13 +165,7 @@ class Layout {
     middle.add(kTab - h, f.horizontal, Part::kBox);
     finish(middle);
 
-    RowMaker bottom = plain();
-    bottom.add(1, f.bottomLeft, Part::kBox);
-    bottom.add(h, f.horizontal, Part::kBox);
-    bottom.add(1, f.bottomRight, Part::kBox);
-    bottom.add(kTab - h - shownDate.size(), ' ', Part::kBox);
-    bottom.add(shownDate, Part::kHeader);
-    finish(bottom);
+    tabEdge(f.bottomLeft, f.horizontal, h, f.bottomRight, shownDate, Part::kHeader);
 
     for (std::string_view line : body) {
       RowMaker row = plain();
@@ -192,6 +180,18 @@ class Layout {
   BulletinModel take() { return std::move(model_); }
 
  private:
+  // The tab's top or bottom row: its edge as wide as the heading, then the
+  // text that ends at the row's last column.
+  void tabEdge(char left, char horizontal, std::size_t h, char right, std::string_view text, Part part) {
+    RowMaker maker = plain();
+    maker.add(1, left, Part::kBox);
+    maker.add(h, horizontal, Part::kBox);
+    maker.add(1, right, Part::kBox);
+    maker.add(kTab - h - text.size(), ' ', Part::kBox);
+    maker.add(text, part);
+    finish(maker);
+  }
+
   RowMaker start() {
     RowMaker maker;
     if (clearPending_) maker.add("\f", Part::kNone);
@@ -313,6 +313,24 @@ struct Terminal {
   }
 };
 
+// The rows of a bulletin as a terminal shows them: every CR LF ends a row,
+// `takeCode` takes the format's code at a byte (moving the index to its
+// last byte) or says that the byte is a character.
+template <typename CodeTaker>
+std::vector<ShownRow> DecodeRows(std::string_view bytes, std::string_view format, std::vector<ShownCell>* after,
+                                 CodeTaker takeCode) {
+  Terminal t;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      t.lineEnd(bytes, i, format);
+    } else if (!takeCode(t, i)) {
+      t.character(bytes[i]);
+    }
+  }
+  if (after != nullptr) *after = std::move(t.current.cells);
+  return std::move(t.rows);
+}
+
 }  // namespace
 
 FuzzBoard BoardFromInput(std::string_view input, std::span<const BulletinFormat> formats) {
@@ -394,31 +412,22 @@ std::string PlainBytes(const BulletinModel& model) {
 }
 
 std::vector<ShownRow> DecodeAnsRows(std::string_view bytes, std::vector<ShownCell>* after) {
-  Terminal t;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\r') {
-      t.lineEnd(bytes, i, ".ANS");
-      continue;
-    }
-    if (c != '\x1b') {
-      t.character(c);
-      continue;
-    }
+  return DecodeRows(bytes, ".ANS", after, [bytes](Terminal& t, std::size_t& i) {
+    if (bytes[i] != '\x1b') return false;
     std::size_t end = bytes.find_first_not_of("0123456789;", i + 2);
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[' || end == std::string_view::npos)
       Violation("the .ANS bulletin holds an ESC that starts no colour code", std::to_string(i));
     std::string_view parameters = bytes.substr(i + 2, end - i - 2);
-    if (bytes[end] == 'J' && parameters == "2") {
-      i = end;  // the clear after the form feed: nothing on the screen changes colour
-      continue;
-    }
-    if (bytes[end] != 'm') Violation("the .ANS bulletin holds a code that is no colour", std::to_string(i));
-    std::size_t start = 0;
+    const std::size_t start = i;
+    i = end;
+    // The clear after the form feed: nothing on the screen changes colour.
+    if (bytes[end] == 'J' && parameters == "2") return true;
+    if (bytes[end] != 'm') Violation("the .ANS bulletin holds a code that is no colour", std::to_string(start));
+    std::size_t from = 0;
     do {
-      std::size_t semicolon = parameters.find(';', start);
-      std::string_view p = parameters.substr(start, semicolon - start);
-      start = semicolon == std::string_view::npos ? parameters.size() + 1 : semicolon + 1;
+      std::size_t semicolon = parameters.find(';', from);
+      std::string_view p = parameters.substr(from, semicolon - from);
+      from = semicolon == std::string_view::npos ? parameters.size() + 1 : semicolon + 1;
       if (p == "0") {
         t.pen = ShownCell{};
       } else if (p == "1") {
@@ -432,36 +441,27 @@ std::vector<ShownRow> DecodeAnsRows(std::string_view bytes, std::vector<ShownCel
       } else {
         Violation("the .ANS bulletin sends a colour parameter no bulletin sends", std::string(p));
       }
-    } while (start <= parameters.size());
-    i = end;
-  }
-  if (after != nullptr) *after = std::move(t.current.cells);
-  return std::move(t.rows);
+    } while (from <= parameters.size());
+    return true;
+  });
 }
 
 std::vector<ShownRow> DecodeAvtRows(std::string_view bytes, std::vector<ShownCell>* after) {
-  Terminal t;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\r') {
-      t.lineEnd(bytes, i, ".AVT");
-    } else if (c == '\x16') {
-      if (i + 2 >= bytes.size() || bytes[i + 1] != '\x01')
-        Violation("the .AVT bulletin holds a ^V that sets no attribute", std::to_string(i));
+  return DecodeRows(bytes, ".AVT", after, [bytes](Terminal& t, std::size_t& i) {
+    if (bytes[i] != '\x16' && bytes[i] != '\x19') return false;
+    if (i + 2 >= bytes.size()) Violation("the .AVT bulletin ends inside a code", std::to_string(i));
+    if (bytes[i] == '\x19') {
+      for (int k = 0; k < static_cast<std::uint8_t>(bytes[i + 2]); ++k) t.character(bytes[i + 1]);
+    } else if (bytes[i + 1] == '\x01') {
       auto attribute = static_cast<std::uint8_t>(bytes[i + 2]);
       t.pen = ShownCell{' ', static_cast<std::uint8_t>(attribute & 15), static_cast<std::uint8_t>((attribute >> 4) & 7),
                         (attribute & 128) != 0};
-      i += 2;
-    } else if (c == '\x19') {
-      if (i + 2 >= bytes.size()) Violation("the .AVT bulletin ends inside a repeat", std::to_string(i));
-      for (int k = 0; k < static_cast<std::uint8_t>(bytes[i + 2]); ++k) t.character(bytes[i + 1]);
-      i += 2;
     } else {
-      t.character(c);
+      Violation("the .AVT bulletin holds a ^V that sets no attribute", std::to_string(i));
     }
-  }
-  if (after != nullptr) *after = std::move(t.current.cells);
-  return std::move(t.rows);
+    i += 2;
+    return true;
+  });
 }
 
 bool TextsHoldCodes(const FuzzBoard& board, BulletinFormat format) {
