@@ -1,7 +1,7 @@
 #include "bulletin_model.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "fuzz_support.h"
 #include "news_items.h"

@@ -1,6 +1,5 @@
 #include "view_picture_checks.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>

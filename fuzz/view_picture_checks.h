@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "settings/run_settings.h"
 #include "view/screen_model.h"
