@@ -83,6 +83,10 @@ Frame FrameOf(std::uint8_t style, bool plainBoxes) {
 // A row being laid out.
 struct RowMaker {
   ModelRow row;
+  RowMaker() {
+    row.text.reserve(kRow + 1);
+    row.parts.reserve(kRow + 1);
+  }
   void add(std::string_view text, Part part) {
     row.text += text;
     row.parts.append(text.size(), static_cast<char>(part));
@@ -296,8 +300,14 @@ constexpr std::uint8_t kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Terminal {
   std::vector<ShownRow> rows;
-  ShownRow current;
+  ShownRow current = Row();
   ShownCell pen;
+  // A row with room for a whole row's cells.
+  static ShownRow Row() {
+    ShownRow row;
+    row.cells.reserve(kRow + 1);
+    return row;
+  }
   void character(char c) {
     ShownCell cell = pen;
     cell.character = static_cast<std::uint8_t>(c);
@@ -308,7 +318,7 @@ struct Terminal {
     if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
       Violation("a CR without its LF", std::string(format) + " byte " + std::to_string(i));
     rows.push_back(std::move(current));
-    current = ShownRow{};
+    current = Row();
     ++i;
   }
 };
