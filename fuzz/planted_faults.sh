@@ -58,7 +58,8 @@ for entry in ans_blue_red:src/writers/terminal_codes.cpp:bulletins \
   IFS=: read -r name file target <<<"$entry"
   cp "$scratch/$file" "$scratch/$file.unplanted"
   plant "$file"
-  cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-5}" --target "fuzz_$target" >/dev/null
+  # Everything run.sh builds, so that the time is the fuzzing's alone.
+  cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-5}" >/dev/null
   rm -rf "$scratch/fuzz/work"
   started=$(date +%s.%N)
   if FUZZ_BUILD="$build" "$scratch/fuzz/run.sh" "$target" "$seconds" >"$scratch/$name.log" 2>&1; then
