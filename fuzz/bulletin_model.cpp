@@ -491,7 +491,7 @@ void CheckShownRows(const BulletinModel& model, const RunSettings& settings, Bul
     const ModelRow& want = model.rows[r];
     const std::vector<ShownCell>& cells = rows[r].cells;
     std::size_t from = 0;
-    if (decoded == Decoded::kScreens && !want.text.empty() && want.text[0] == '\f') {
+    if (decoded == Decoded::kScreens && want.clears()) {
       from = 1;  // the clear made a new screen, after a screen that holds rows
       if (rows[r].opensScreen != (r > 0)) Violation("an item's clear does not start a screen", Where(what, r, 0));
     } else if (decoded == Decoded::kScreens && rows[r].opensScreen) {

@@ -66,6 +66,10 @@ struct ModelRow {
   // bulletin puts under the row's colours (0 where the row has none).
   std::uint8_t ansBackground = 0;
   std::uint8_t avtLineBackground = 0;
+
+  // Whether the row starts with an item's clear-screen form feed (not one
+  // of the item's texts).
+  bool clears() const { return !parts.empty() && static_cast<Part>(parts[0]) == Part::kNone; }
 };
 
 struct BulletinModel {

@@ -32,13 +32,13 @@ void CheckDecodedPicture(const view::Picture& picture, std::size_t inputSize) {
 namespace {
 
 // Whether every row shows its characters as they stand: no control byte
-// (nor DEL, which the viewer warns of) but the form feed in front of an
-// item's first row.
+// (nor DEL, which the viewer warns of) but the clear in front of an item's
+// first row.
 bool ShownAsTheyStand(const BulletinModel& model) {
   for (const ModelRow& row : model.rows) {
-    for (std::size_t k = 0; k < row.text.size(); ++k) {
+    for (std::size_t k = row.clears() ? 1 : 0; k < row.text.size(); ++k) {
       auto c = static_cast<std::uint8_t>(row.text[k]);
-      if ((c < 32 || c == 127) && !(k == 0 && c == '\f')) return false;
+      if (c < 32 || c == 127) return false;
     }
   }
   return true;
