@@ -17,29 +17,37 @@ const std::string& MaintenanceBoard() {
   return board;
 }
 
-ExpectedNews SplitItems(std::string_view input) {
-  ExpectedNews expected;
+NewsLines SplitLines(std::string_view input) {
+  NewsLines split;
   std::size_t z = input.find(kCtrlZ);
   std::string_view text = input.substr(0, z);
-  if (z != std::string_view::npos) expected.afterEnd = std::string(input.substr(z));
+  if (z != std::string_view::npos) split.afterEnd = input.substr(z);
 
   // A text with no CR but an LF is a Unix text file: LF ends its lines.
   const char lineEnd =
       text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos ? '\n' : '\r';
-  std::vector<std::string_view> lines;
   std::size_t lastWithText = 0;  // one past the last line with text
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t found = text.find(lineEnd, pos);
     std::size_t end = found == std::string_view::npos ? text.size() : found;
-    lines.push_back(text.substr(pos, end - pos));
-    if (end > pos) lastWithText = lines.size();
+    split.lines.push_back(text.substr(pos, end - pos));
+    if (end > pos) lastWithText = split.lines.size();
     pos = end;
     if (found != std::string_view::npos) {
       ++pos;
       if (lineEnd == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     }
   }
+  split.lines.resize(lastWithText);
+  return split;
+}
+
+ExpectedNews SplitItems(std::string_view input) {
+  ExpectedNews expected;
+  NewsLines split = SplitLines(input);
+  expected.afterEnd = std::string(split.afterEnd);
+  const std::vector<std::string_view>& lines = split.lines;
 
   // Each line is copied whole; what it says is read from its first
   // characters up to the maintenance line length.
@@ -50,12 +58,12 @@ ExpectedNews SplitItems(std::string_view input) {
     item.append("\r\n");
     return line.substr(0, kMaintenanceLineLength);
   };
-  while (i < lastWithText) {
+  while (i < lines.size()) {
     Item item;
     take(item.text);
-    if (i < lastWithText) {
+    if (i < lines.size()) {
       item.expiryDate = std::string(take(item.text));
-      while (i < lastWithText)
+      while (i < lines.size())
         if (take(item.text) == kSeparator) break;
     }
     expected.items.push_back(std::move(item));

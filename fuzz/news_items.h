@@ -25,6 +25,17 @@ inline constexpr std::string_view kMaintainedControl =
 // today fixed, once per process.
 const std::string& MaintenanceBoard();
 
+// The lines of a news file as its readers take them: a line ends at CR LF or
+// a lone CR (at an LF in a text without any CR before its Ctrl-Z), a Ctrl-Z
+// ends the text, and the empty lines with only the end of the file after them
+// are no line of any item. Each line is whole, as it stands in the file.
+struct NewsLines {
+  std::vector<std::string_view> lines;
+  std::string_view afterEnd;  // from the Ctrl-Z that ends the file on
+};
+
+NewsLines SplitLines(std::string_view input);
+
 struct Item {
   std::string text;        // its lines as they are written: whole, each with CR LF
   std::string expiryDate;  // its second line; empty when it has none
