@@ -67,7 +67,8 @@ for entry in ans_blue_red:src/writers/terminal_codes.cpp:bulletins \
     missed=1
   else
     found=$(grep -m1 'invariant broken' "$scratch/$name.log" || grep -m1 'ERROR' "$scratch/$name.log" || true)
-    printf '%s: found by %s in %.1fs: %s\n' "$name" "$target" "$(echo "$(date +%s.%N) - $started" | bc)" "${found#*: }"
+    printf '%s: found by %s in %.1fs: %s\n' "$name" "$target" \
+      "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" "${found#*: }"
   fi
   # Put back with a new time, so that the next build compiles it again.
   mv "$scratch/$file.unplanted" "$scratch/$file"
