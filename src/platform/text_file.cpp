@@ -71,6 +71,7 @@ void ResetBuffer(TextFile& file) {
   file.ctrlZOffset = -1;
   file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
+  file.cutAtCtrlZ = false;
   file.lineEnd = '\r';
   file.drained = false;
 }
@@ -320,6 +321,7 @@ int TryCutAtFinalCtrlZ(TextFile& file) {
     off_t cut = tailStart + (static_cast<const char*>(z) - tail);
     if (os::Truncate(file.fd, cut) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
     file.lengthAtOpen = cut;
+    file.cutAtCtrlZ = true;
   }
   return error;
 }

@@ -77,8 +77,10 @@ struct TextFile {
   // it, more text is known to follow, so a long run of empty lines is scanned
   // once, not once for every line of it.
   off_t textAheadOffset = -1;
-  // Writing: the file's length when it was opened (0 when created).
+  // Writing: the file's length when it was opened (0 when created), and
+  // whether TryCutAtFinalCtrlZ cut it shorter.
   off_t lengthAtOpen = 0;
+  bool cutAtCtrlZ = false;
   // A file written by replacement: the host path of the file it goes over
   // when it is complete (hostPath is then its temporary), and the slot that
   // has it removed if the run ends first.
