@@ -19,6 +19,7 @@ namespace {
 using testing::Board;
 using testing::DosLines;
 
+#if !defined(_WIN32)
 // The names in a directory of the board, in byte order.
 std::vector<std::string> ScratchEntries(const Board& board, const std::string& directory) {
   std::vector<std::string> names;
@@ -32,6 +33,7 @@ std::vector<std::string> ScratchEntries(const Board& board, const std::string& d
   std::sort(names.begin(), names.end());
   return names;
 }
+#endif
 
 const std::string kNews = DosLines({"03-06-1996", "30-06-1996", "New file areas", "Two new areas.", "*****",
                                     "10-06-1996", "31-12-1996", "Door games closed", "*****"});
@@ -116,6 +118,7 @@ TEST(RunSequence, BulletinThatCannotBeMadeIsAnOrderlyStop) {
   }
 }
 
+#if !defined(_WIN32)
 // A bulletin that comes out as it was is kept, its times set, and no
 // temporary is made for it: its directory gains and loses no name. One that
 // changed, small or larger than the write buffer, is replaced and leaves
@@ -164,6 +167,7 @@ TEST(RunSequence, UnchangedBulletinsAreKeptWithoutATemporary) {
     }
   }
 }
+#endif
 
 TEST(RunSequence, EmptyNewsPathNamesNoFile) {
   Board noNews;

@@ -223,6 +223,7 @@ int MakePendingTemporary(TextFile& file) {
       int error = DosErrorFromErrno(err, HostCallKind::kOpen);
       HeldStopSignals held = HoldStopSignals();
       os::RawUnlink(file.hostPath.c_str());
+      NoteNameGone(file.hostPath);
       SetTemporaryMade(file.temporarySlot, false);
       ReleaseStopSignals(held);
       os::Discard(fd);
