@@ -363,8 +363,9 @@ int TryStartReplacement(TextFile& file, std::string_view name, const Replacement
   // a FIFO) is never another run's temporary: it is dealt with now, as the
   // making deals with it, removed or said before any pass. A regular file
   // there, a killed run's leftover or the temporary another run is writing,
-  // is cleared or waited for only when the temporary is made: a run never
-  // holds a temporary while it waits for another run's.
+  // is cleared or waited for only when the temporary is made, not while
+  // the run holds the temporaries it made for the bulletins before it (two
+  // runs at once would wait on each other).
   if (os::FileStatus info{}; os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
     return TryCreateReplacement(file, name, plan);
   if (file.mode != FileMode::kClosed) TryClose(file);
