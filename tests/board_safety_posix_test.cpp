@@ -941,9 +941,11 @@ TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
     long waited = 0;
     ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
     testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
-    bool stopped = run.status == 0 && testing::AfterReport(run.console) ==
-                                          "Error, file NEWS.ASC not found\nbulletix: cannot create the .ASC bulletin "
-                                          "NEWS.ASC: another run is writing it (error 5)\n" +
+    // The temporary is made as the .ASC bulletin is put in place.
+    bool stopped = run.status == 5 && testing::AfterReport(run.console) ==
+                                          "Creating NEWS.ANS DONE!\nCreating NEWS.ASC DONE!\nbulletix: cannot put in "
+                                          "the old one's place the finished .ASC bulletin NEWS.ASC: another run is "
+                                          "writing it (error 5)\n" +
                                               kMaintenanceUndone;
     if (!stopped) std::fprintf(stderr, "%s%s", run.report.c_str(), run.console.c_str());
     ::_exit(stopped && waited >= kTemporaryWaitMilliseconds ? 0 : 1);
@@ -953,7 +955,10 @@ TEST(BoardSafety, AsAnOrdinaryUserAnotherUsersTemporaryInUseIsLeftAlone) {
   ::close(held);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(board.read(".news.asc.tmp"), writing);
-  EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(4, kOldBulletin));
+  std::vector<std::string> bulletins = ReadBulletins(board);
+  EXPECT_NE(bulletins[0], kOldBulletin);
+  EXPECT_EQ(std::vector<std::string>(bulletins.begin() + 1, bulletins.end()),
+            std::vector<std::string>(3, kOldBulletin));
 }
 
 // --- A news file of more than one name -----------------------------------------

@@ -346,18 +346,21 @@ TEST(BoardSafety, StopBeforeEveryFileOperationOfTheEmptyNewsCleanUpLeavesTheNews
 // A stop while the run waits for the temporary of another run that writes the
 // same file (it holds it locked), by each stop signal: the run ends with 255,
 // its own temporaries and journal go, the archive and the news file are as
-// they were, and the other run's temporary stays as it is.
+// they were, and the other run's temporary stays as it is. A bulletin's
+// temporary is made when the bulletin is put in place, so the bulletins
+// before it are new, and the rest old.
 TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
   struct Case {
     std::string held;
     const char* reached;  // what the report shows of the run up to the stop
+    std::size_t placed;   // the bulletins put in place before the stop
   };
   const Case cases[] = {
-      {"news.tmp", "Activated by"},  // the heading: past the host start-up and its waits
-      {".news.asc.tmp", "Creating NEWS"},
+      {"news.tmp", "Activated by", 0},  // the heading: past the host start-up and its waits
+      {".news.asc.tmp", "Creating NEWS.ASC DONE!", 1},
   };
   const News news = MakeNews(6);
-  for (const auto& [held, reached] : cases) {
+  for (const auto& [held, reached, placed] : cases) {
     for (int signal : testing::StopSignals()) {
       const std::string what = held + ", signal " + std::to_string(signal);
       Board board;
@@ -375,7 +378,9 @@ TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
       testing::ExpectTidy(board, what, held);
       EXPECT_EQ(board.read("news.txt"), news.original) << what;
       EXPECT_EQ(board.read("news.old"), kArchived) << what;
-      EXPECT_EQ(ReadBulletins(board), std::vector<std::string>(kBulletins.size(), kOldBulletin)) << what;
+      std::vector<std::string> bulletins = ReadBulletins(board);
+      for (std::size_t i = 0; i < bulletins.size(); ++i)
+        EXPECT_EQ(bulletins[i] == kOldBulletin, i >= placed) << what << ", " << kBulletins[i];
     }
   }
 }

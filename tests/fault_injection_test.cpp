@@ -255,5 +255,40 @@ TEST(FaultInjection, AFailureWhileTheBulletinsAreDrawnLeavesEveryOldOne) {
   for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(failedWhileDrawn[i]) << drawn[i].first;
 }
 
+// The archive is written to the disk only when the run appended to it or cut
+// a final Ctrl-Z off it: every operation of each run fails in turn, and the
+// reports count the operations of 0002:0028 (the write of what was appended,
+// the sync, the close).
+TEST(FaultInjection, OnlyAnArchiveThatChangedIsSynced) {
+  struct Case {
+    const char* what;
+    int runsBefore;  // runs without a fault first: the second has nothing to archive
+    const char* archiveEnd;
+    int operations;  // of 0002:0028
+  };
+  const Case cases[] = {
+      {"an item archived", 0, "", 3},
+      {"nothing archived: only the close", 1, "", 1},
+      {"nothing archived, a final Ctrl-Z cut: the sync and the close", 1, "\x1a", 2},
+  };
+  for (const Case& c : cases) {
+    int operations = 0;
+    bool completed = false;
+    for (long failAt = 1; failAt < 10000 && !completed; ++failAt) {
+      testing::Board board;
+      PrepareBoard(board);
+      for (int i = 0; i < c.runsBefore; ++i) ASSERT_EQ(testing::RunBulletixInProcess(board.path()).status, 0);
+      board.write("news.old", board.read("news.old") + c.archiveEnd);
+      ArmFaultInjector(failAt, EIO, false);
+      testing::InProcessResult run = testing::RunBulletixInProcess(board.path());
+      completed = CountedFileOperations() < failAt;
+      DisarmFaultInjector();
+      if (run.report.find(" at 0002:0028.") != std::string::npos) ++operations;
+    }
+    EXPECT_TRUE(completed) << c.what;
+    EXPECT_EQ(operations, c.operations) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bulletix

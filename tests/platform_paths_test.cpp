@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,15 @@
 #include "platform/dos_path.h"
 #include "platform/drives.h"
 #include "platform/fault_injector.h"
+#include "platform/file_ops.h"
 #include "platform/host_path.h"
+#include "platform/open_file.h"
+#include "platform/run_end.h"
+#include "platform/run_state.h"
 #include "platform/text_file.h"
+#include "support/board.h"
+#include "support/in_process.h"
+#include "support/sample_board.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {
@@ -321,6 +329,84 @@ TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
     EXPECT_NE(error, kFileNotFound) << "operation " << failAt;
   }
 }
+
+constexpr IoSite kSite{0x00AB, 0x00CD, "a test's file operation"};
+
+// A run lists a directory once for every name it looks up there, found or
+// not: the sample board's nightly run (maintenance on, unchanged news, the
+// host records on the board itself) lists the board once, for the node's
+// missing CONFIG.1, NEWS.OLD, NEWS.TMP, NEWS.JNL and the bulletins.
+TEST(DirectoryListings, ANightlyRunListsEachDirectoryOnce) {
+  testing::Board board(testing::HostRecords::kNone);
+  testing::CopySampleBoard(board);
+  testing::WriteHostRecords(board.path());
+  auto run = [&board] { return testing::RunBulletixInProcess(board.path(), {}, testing::HostRecords::kNone); };
+  for (int n = 0; n < 2; ++n) ASSERT_EQ(run().status, 0);
+  const std::map<std::string, std::string> made = board.files();
+  DisarmFaultInjector();
+  ASSERT_EQ(run().status, 0);
+#if defined(_WIN32)
+  EXPECT_EQ(CountedDirectoryListings(), 0);  // Windows matches names without regard to case itself
+#else
+  EXPECT_EQ(CountedDirectoryListings(), 1);
+#endif
+  EXPECT_TRUE(board.files() == made) << "the nightly run changed the board";
+}
+
+#if !defined(_WIN32)
+// The listing follows what the run itself makes, renames and removes in the
+// directory; another run lists it afresh.
+TEST(DirectoryListings, StayRightAfterTheRunsOwnChanges) {
+  DriveEnvironment environment;
+  ScratchDir dir;
+  dir.write("Old.Txt", "to be erased");
+  ScopedCurrentDirectory inside(dir.path());
+  auto found = [](std::string_view name) {
+    std::string host;
+    int error = ResolveHostPath(name, PathIntent::kExisting, host);
+    return error == kDosOk ? LastStep(host) : "error " + std::to_string(error);
+  };
+  RunState run;
+  int status = RunInHarness(
+      [&] {
+        BeginRun(run);
+        const long listedBefore = CountedDirectoryListings();
+        EXPECT_EQ(found("NEWS.ANS"), "error 2");  // the listing is read
+        TextFile file;
+        CreateFile(file, "NEWS.ANS", kSite);
+        CloseFile(file, kSite);
+        EXPECT_EQ(found("NEWS.ANS"), "news.ans");  // made by the run
+
+        EXPECT_EQ(found("NEWS.ASC"), "error 2");
+        ReplacementPlan plan;
+        ASSERT_EQ(PlanReplacement("NEWS.ASC", plan), kDosOk);
+        ASSERT_EQ(TryStartReplacement(file, "NEWS.ASC", plan), kDosOk);
+        WriteText(file, "new", kSite);
+        Placed placed = Placed::kChanged;
+        ASSERT_EQ(TryPutInPlace(file, Placing::kPlain, placed), kDosOk);
+        EXPECT_EQ(found("NEWS.ASC"), "news.asc");  // renamed into place
+        EXPECT_EQ(found(".NEWS.ASC.TMP"), "error 2");
+
+        EXPECT_EQ(found("OLD.TXT"), "Old.Txt");
+        EXPECT_EQ(TryErase("OLD.TXT"), kDosOk);
+        EXPECT_EQ(found("old.TXT"), "error 2");  // removed by the run
+        EXPECT_EQ(CountedDirectoryListings() - listedBefore, 1);
+        EndRun(0);
+      },
+      nullptr);
+  EXPECT_EQ(status, 0);
+  dir.write("NEWS.AVT", "made between runs");
+  RunState next;
+  status = RunInHarness(
+      [&] {
+        BeginRun(next);
+        EXPECT_EQ(found("news.avt"), "NEWS.AVT");
+        EndRun(0);
+      },
+      nullptr);
+  EXPECT_EQ(status, 0);
+}
+#endif
 
 TEST(DosPaths, WithoutVariablesHostPathsWorkAsTheyStand) {
   DriveEnvironment env;

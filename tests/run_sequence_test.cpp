@@ -1,7 +1,12 @@
 // The run from start to exit, on scratch boards, with the real binary: which
 // files it makes, what the console and standard output say, the exit status.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +18,22 @@ namespace {
 
 using testing::Board;
 using testing::DosLines;
+
+#if !defined(_WIN32)
+// The names in a directory of the board, in byte order.
+std::vector<std::string> ScratchEntries(const Board& board, const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(board.file(directory).c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+#endif
 
 const std::string kNews = DosLines({"03-06-1996", "30-06-1996", "New file areas", "Two new areas.", "*****",
                                     "10-06-1996", "31-12-1996", "Door games closed", "*****"});
@@ -96,6 +117,57 @@ TEST(RunSequence, BulletinThatCannotBeMadeIsAnOrderlyStop) {
     EXPECT_EQ(board.entries(), (std::vector<std::string>{"bulletix.ctl", "news.asc"})) << c.console;
   }
 }
+
+#if !defined(_WIN32)
+// A bulletin that comes out as it was is kept, its times set, and no
+// temporary is made for it: its directory gains and loses no name. One that
+// changed, small or larger than the write buffer, is replaced and leaves
+// nothing beside it.
+TEST(RunSequence, UnchangedBulletinsAreKeptWithoutATemporary) {
+  Board board;
+  board.makeDirectory("bull");
+  board.control({"ANSPATH bull\\news", "AVTPATH bull\\news", "ANSEXT", "AVTEXT", "NEWSPATH news.txt", "STYLE 2",
+                 "SEPARATOR *****"});
+  board.write("news.txt", kNews);
+  ASSERT_EQ(board.run().status, 0);
+  const std::vector<std::string> bulletins = {"bull/news.ans", "bull/news.avt"};
+  std::vector<std::string> made;
+  for (const std::string& name : bulletins) made.push_back(board.read(name));
+
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  auto modified = [&board](const std::string& name) {
+    struct stat info {};
+    EXPECT_EQ(::stat(board.file(name).c_str(), &info), 0) << name;
+    return info.st_mtim.tv_sec;
+  };
+  for (const std::string& name : bulletins) ASSERT_EQ(::utimensat(AT_FDCWD, board.file(name).c_str(), old, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, board.file("bull").c_str(), old, 0), 0);
+  testing::ProgramResult run = board.run();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(modified("bull"), old[1].tv_sec) << "a name was made or removed in the bulletins' directory";
+  for (std::size_t i = 0; i < bulletins.size(); ++i) {
+    EXPECT_EQ(board.read(bulletins[i]), made[i]) << bulletins[i];
+    EXPECT_GT(modified(bulletins[i]), old[1].tv_sec) << bulletins[i] << ": its time was not set";
+  }
+
+  // Changed news: a small bulletin, then one of more than 64 KiB.
+  std::string longer = kNews;
+  for (int n = 0; n < 2; ++n) {
+    for (int item = 0; item < (n == 0 ? 1 : 1500); ++item)
+      longer += testing::DosLines(
+          {"01-06-1996", "31-12-2099", "Item " + std::to_string(item), "A line of the item's body.", "*****"});
+    board.write("news.txt", longer);
+    run = board.run();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(board.entries(), (std::vector<std::string>{"bull", "bulletix.ctl", "news.txt"}));
+    EXPECT_EQ(ScratchEntries(board, "bull"), (std::vector<std::string>{"news.ans", "news.avt"}));
+    for (const std::string& name : bulletins) {
+      EXPECT_NE(board.read(name).find("Item 0"), std::string::npos) << name;
+      EXPECT_EQ(board.read(name).size() > 64 * 1024, n == 1) << name;
+    }
+  }
+}
+#endif
 
 TEST(RunSequence, EmptyNewsPathNamesNoFile) {
   Board noNews;

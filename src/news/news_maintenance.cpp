@@ -274,7 +274,9 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   news.copyBytesAfterEnd(maintainedCopy, io_site::kCopyWrite);
 
   // The archive's lock stays with the descriptor kept for the end of the run.
-  SyncToDisk(archive, io_site::kArchiveClose);
+  // An archive that neither grew nor lost a final Ctrl-Z is as it was on the
+  // disk: there is nothing of it to sync.
+  if (destination.journalWritten || archive.cutAtCtrlZ) SyncToDisk(archive, io_site::kArchiveClose);
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);
   return deleted;

@@ -17,6 +17,7 @@ struct FaultPlan {
   long stopAt = 0;   // 0: never
   bool stopAtFirstWait = false;
   int stopSignal = 0;  // 0: Ctrl-C
+  long listings = 0;
 };
 FaultPlan plan;
 void (*afterRename)(const char*) = nullptr;
@@ -50,6 +51,10 @@ void TakeInjectedStopAtWait() {
 void DisarmFaultInjector() { plan = FaultPlan{}; }
 
 long CountedFileOperations() { return plan.counted; }
+
+long CountedDirectoryListings() { return plan.listings; }
+
+void CountDirectoryListing() { ++plan.listings; }
 
 int TakeInjectedFault() {
   ++plan.counted;

@@ -27,6 +27,10 @@ void TakeInjectedStopAtWait();
 void DisarmFaultInjector();
 // File operations seen since the injector was last armed or disarmed.
 long CountedFileOperations();
+// Directories listed (opened for reading their names) since the injector was
+// last armed or disarmed; CountDirectoryListing is called by every listing.
+long CountedDirectoryListings();
+void CountDirectoryListing();
 // Called by every OS call: 0 to go ahead, or the errno to fail with.
 int TakeInjectedFault();
 // Runs `hook` (nullptr: nothing) right after each rename has taken effect, as
@@ -35,6 +39,7 @@ int TakeInjectedFault();
 void SetAfterRenameHook(void (*hook)(const char* to));
 void RunAfterRenameHook(const char* to);
 #else
+inline void CountDirectoryListing() {}
 inline int TakeInjectedFault() { return 0; }
 inline void RunAfterRenameHook(const char* /*to*/) {}
 #endif

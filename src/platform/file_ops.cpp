@@ -260,6 +260,10 @@ int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
 
 int CheckTargetWritable(const ReplacementPlan& plan) {
   if (plan.old.exists && os::Access(plan.target, W_OK) != 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  // The temporary is made only when the bulletin has changed, late in the
+  // run: a directory that takes no new file is said now, as its making would.
+  if (os::Access(ParentDirectory(plan.temporary), W_OK | X_OK) != 0)
+    return DosErrorFromErrno(errno, HostCallKind::kOpen);
   return kDosOk;
 }
 

@@ -77,8 +77,9 @@ int PlanReplacement(std::string_view name, ReplacementPlan& plan);
 // .TMP copy), in the directory of the file the name reaches: a news file
 // that is a link to another directory gets its copy there, under that name.
 int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
-// A read-only file is not replaced (5), as it could not be rewritten: for the
-// bulletins. (A read-only news file is maintained like any other.)
+// A read-only file is not replaced (5), as it could not be rewritten, nor one
+// in a directory where no temporary can be made: for the bulletins. (A
+// read-only news file is maintained like any other.)
 int CheckTargetWritable(const ReplacementPlan& plan);
 
 // Cuts `file` (open for writing) back to `length` when it is longer, and

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -20,6 +22,67 @@ namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 enum class Lookup { kFound, kMissing, kFailed };
+
+// Reads the names in a host directory: 0, or the DOS error of a directory
+// that cannot be listed to its end (which may still hold the name: that is a
+// failure, not a missing entry, which would get a second file made).
+int ReadListing(const std::string& directory, std::vector<std::string>& names) {
+  os::DirectoryStream dir = os::OpenDirectory(directory);
+  if (dir.dir == nullptr)
+    return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
+  while (const char* name = os::ReadDirectory(dir)) names.emplace_back(name);
+  int readError = errno;
+  os::CloseDirectory(dir);
+  return readError == 0 ? kDosOk : DosErrorFromErrno(readError, HostCallKind::kRead);
+}
+
+// The names in a host directory: a run's listing of it (read now if it has
+// none), or outside a run one read for this lookup alone; nullptr, with
+// `error`, when it cannot be listed.
+const std::vector<std::string>* ListingOf(const std::string& directory, int& error) {
+  thread_local std::vector<std::string> once;
+  if (!RunInProgress()) {
+    once.clear();
+    error = ReadListing(directory, once);
+    return error == kDosOk ? &once : nullptr;
+  }
+  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  for (const DirectoryListing& listing : listings) {
+    if (listing.directory == directory) return &listing.names;
+  }
+  DirectoryListing listing{directory, {}};
+  error = ReadListing(directory, listing.names);
+  if (error != kDosOk) return nullptr;
+  listings.push_back(std::move(listing));
+  return &listings.back().names;
+}
+
+// Splits a host path into its directory and its last step, as the lookups
+// join them (JoinHostPath).
+bool SplitHostPath(const std::string& hostPath, std::string& directory, std::string_view& step) {
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos || slash + 1 == hostPath.size()) return false;
+  directory = hostPath.substr(0, slash == 0 ? 1 : slash);
+  step = std::string_view(hostPath).substr(slash + 1);
+  return true;
+}
+
+// Changes the listing of the directory `hostPath` is in by `change`, and
+// drops every other listing of the run.
+template <typename Change>
+void ChangeListings(const std::string& hostPath, Change change) {
+  if (!RunInProgress()) return;
+  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  if (listings.empty()) return;
+  std::string directory;
+  std::string_view step;
+  if (!SplitHostPath(hostPath, directory, step)) {
+    listings.clear();
+    return;
+  }
+  std::erase_if(listings, [&directory](const DirectoryListing& listing) { return listing.directory != directory; });
+  if (!listings.empty()) change(listings.front().names, step);
+}
 
 // Finds `step` in the host directory `directory`; `error` holds the DOS code
 // of a failed lookup.
@@ -38,29 +101,14 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
-  os::DirectoryStream dir = os::OpenDirectory(directory);
-  if (dir.dir == nullptr) {
-    error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
-    return Lookup::kFailed;
+  const std::vector<std::string>* names = ListingOf(directory, error);
+  if (names == nullptr) return Lookup::kFailed;
+  const std::string* best = nullptr;
+  for (const std::string& name : *names) {
+    if (SameNameIgnoringCase(name, step) && (best == nullptr || name < *best)) best = &name;
   }
-  std::string best;
-  bool any = false;
-  while (const char* name = os::ReadDirectory(dir)) {
-    if (SameNameIgnoringCase(name, step) && (!any || std::strcmp(name, best.c_str()) < 0)) {
-      best = name;
-      any = true;
-    }
-  }
-  // A directory that cannot be read to its end may still hold the name: that
-  // is a failure, not a missing entry (which would get a second file made).
-  int readError = errno;
-  os::CloseDirectory(dir);
-  if (readError != 0) {
-    error = DosErrorFromErrno(readError, HostCallKind::kRead);
-    return Lookup::kFailed;
-  }
-  if (!any) return Lookup::kMissing;
-  found = JoinHostPath(directory, best);
+  if (best == nullptr) return Lookup::kMissing;
+  found = JoinHostPath(directory, *best);
   return Lookup::kFound;
 }
 
@@ -198,6 +246,23 @@ int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable
 }
 
 }  // namespace
+
+void NoteNameMade(const std::string& hostPath) {
+  ChangeListings(hostPath, [](std::vector<std::string>& names, std::string_view step) {
+    if (std::find(names.begin(), names.end(), step) == names.end()) names.emplace_back(step);
+  });
+}
+
+void NoteNameGone(const std::string& hostPath) {
+  ChangeListings(hostPath, [](std::vector<std::string>& names, std::string_view step) {
+    std::erase_if(names, [step](const std::string& name) { return name == step; });
+  });
+}
+
+void NoteNameMoved(const std::string& from, const std::string& to) {
+  NoteNameGone(from);
+  NoteNameMade(to);
+}
 
 int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
   if (dosText.empty()) return kFileNotFound;

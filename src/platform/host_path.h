@@ -46,4 +46,14 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 // no such entry, or the DOS error of a directory that cannot be searched.
 int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found);
 
+// The run's listings of directories (RunState::listings) follow its own
+// changes: a name made at a host path (created, or renamed to), a name gone
+// (removed, or renamed away). The listing of the directory the path names is
+// changed so; every other listing is dropped, to be read again when needed,
+// as the same directory may be listed under another path (through a link).
+// Outside a run nothing is kept.
+void NoteNameMade(const std::string& hostPath);
+void NoteNameGone(const std::string& hostPath);
+void NoteNameMoved(const std::string& from, const std::string& to);
+
 }  // namespace bulletix

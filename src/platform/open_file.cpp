@@ -132,6 +132,7 @@ Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
     int err = errno;
     if (err != EAGAIN && err != EACCES) {
       os::RawUnlink(hostPath.c_str());  // what it just made goes, whatever else fails
+      NoteNameGone(hostPath);
       os::Discard(created);
       error = DosErrorFromErrno(err, HostCallKind::kOpen);
       return Making::kFailed;
@@ -142,6 +143,7 @@ Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
   } else if (named < 0) {
     int err = errno;
     os::RawUnlink(hostPath.c_str());
+    NoteNameGone(hostPath);
     os::Discard(created);
     error = DosErrorFromErrno(err, HostCallKind::kOpen);
     return Making::kFailed;
@@ -167,6 +169,7 @@ Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
 void RemoveMadeTemporary(int slot, const std::string& hostPath) {
   HeldStopSignals held = HoldStopSignals();
   os::RawUnlink(hostPath.c_str());
+  NoteNameGone(hostPath);
   ForgetTemporary(slot);
   ReleaseStopSignals(held);
 }

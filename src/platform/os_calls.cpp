@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "platform/fault_injector.h"
+#include "platform/host_path.h"
 
 namespace bulletix::os {
 
@@ -24,6 +25,7 @@ int Open(const std::string& path, int flags, mode_t mode) {
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && (flags & O_CREAT) != 0) NoteNameMade(path);
   return fd;
 }
 
@@ -107,13 +109,16 @@ off_t SeekEnd(int fd) {
 
 int Unlink(const std::string& path) {
   if (!FileOperationMayProceed()) return -1;
-  return ::unlink(path.c_str());
+  int rc = ::unlink(path.c_str());
+  if (rc == 0) NoteNameGone(path);
+  return rc;
 }
 
 int Rename(const std::string& from, const std::string& to) {
   if (!FileOperationMayProceed()) return -1;
   int rc = ::rename(from.c_str(), to.c_str());
   int err = errno;
+  if (rc == 0) NoteNameMoved(from, to);
   RunAfterRenameHook(to.c_str());
   errno = err;
   return rc;
@@ -135,11 +140,14 @@ int Fchown(int fd, uid_t owner, gid_t group) {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (!FileOperationMayProceed()) return -1;
-  return RawRenameNoReplace(from.c_str(), to.c_str());
+  int rc = RawRenameNoReplace(from.c_str(), to.c_str());
+  if (rc == 0) NoteNameMoved(from, to);
+  return rc;
 }
 
 DirectoryStream OpenDirectory(const std::string& path) {
   DirectoryStream stream;
+  CountDirectoryListing();
   if (FileOperationMayProceed()) stream.dir = ::opendir(path.c_str());
   return stream;
 }

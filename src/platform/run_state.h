@@ -28,6 +28,13 @@ struct ResolvedName {
   std::string hostPath;
 };
 
+// The names in a host directory, as the run listed it and has changed it
+// since.
+struct DirectoryListing {
+  std::string directory;
+  std::vector<std::string> names;
+};
+
 struct RunState {
   // Arguments 1..n, as the shell split them (the program's name is not among
   // them); an argument quoted with blanks in it stays one.
@@ -37,6 +44,10 @@ struct RunState {
   // Each DOS name is looked up once: the names found so far. A name that was
   // missing is looked up again when next used, since the run may create it.
   std::vector<ResolvedName> resolvedNames;
+  // Each directory is listed once for the names looked up in it without
+  // regard to case, found or not; the run's own making, renaming and removing
+  // of names keeps the listing right (host_path.h).
+  std::vector<DirectoryListing> listings;
   Console console;
   // The text files open now, which the ending writes out and closes.
   TextFile* firstOpenFile = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -58,6 +59,7 @@ void Release(TextFile& file) {
   file.replaces.clear();
   file.replacedVersion = FileVersion{};
   file.temporarySlot = -1;
+  file.temporaryPending = false;
   Unregister(file);
 }
 
@@ -76,6 +78,7 @@ void ResetBuffer(TextFile& file) {
   file.ctrlZOffset = -1;
   file.textAheadOffset = -1;
   file.lengthAtOpen = 0;
+  file.cutAtCtrlZ = false;
   file.lineEnd = '\r';
   file.drained = false;
 }
@@ -265,9 +268,40 @@ int ChooseLineEnds(TextFile& file) {
   return kDosOk;
 }
 
-// Writes out the buffer; returns false with errno set when that fails.
+// Makes the temporary of a replacement started without one: 0, or the DOS
+// error of the making (the slot stays registered, not made, for the ending).
+int MakePendingTemporary(TextFile& file) {
+  if (!file.temporaryPending) return kDosOk;
+  int fd = -1;
+  if (int error = CreateTemporaryFile(file.hostPath, fd, file.temporarySlot); error != kDosOk) return error;
+  // The new file keeps the old one's owner and group where this user may set
+  // them, and its mode. What was just made goes on any failure.
+  if (file.replacedVersion.exists) {
+    if (int err = TakeOwnerAndMode(fd, file.replacedOwner, file.replacedGroup, file.replacedMode); err != 0) {
+      int error = DosErrorFromErrno(err, HostCallKind::kOpen);
+      HeldStopSignals held = HoldStopSignals();
+      os::RawUnlink(file.hostPath.c_str());
+      NoteNameGone(file.hostPath);
+      SetTemporaryMade(file.temporarySlot, false);
+      ReleaseStopSignals(held);
+      os::Discard(fd);
+      return error;
+    }
+  }
+  file.fd = fd;
+  file.temporaryPending = false;
+  return kDosOk;
+}
+
+// Writes out the buffer; returns false with errno set when that fails. A
+// replacement whose temporary is not made yet cannot be drained here
+// (DrainOrFail and TryPutInPlace make it first).
 bool Drain(TextFile& file) {
   if (file.end == 0) return true;
+  if (file.fd < 0) {
+    errno = EBADF;
+    return false;
+  }
   file.drained = true;
   if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return false;
   file.end = 0;
@@ -275,6 +309,7 @@ bool Drain(TextFile& file) {
 }
 
 void DrainOrFail(TextFile& file, IoSite site) {
+  if (int error = MakePendingTemporary(file); error != kDosOk) FailIo(error, site, file.name);
   if (!Drain(file)) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }
 
@@ -345,6 +380,7 @@ int TryCutAtFinalCtrlZ(TextFile& file) {
     off_t cut = tailStart + (static_cast<const char*>(z) - tail);
     if (os::Truncate(file.fd, cut) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
     file.lengthAtOpen = cut;
+    file.cutAtCtrlZ = true;
   }
   return error;
 }
@@ -377,6 +413,32 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
   file.replaces = plan.target;
   file.replacedVersion = plan.old;
   file.temporarySlot = slot;
+  return kDosOk;
+}
+
+int TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+  // What is not a regular file at the temporary's name (a directory, a link,
+  // a FIFO) is never another run's temporary: it is dealt with now, as the
+  // making deals with it, removed or said before any pass. A regular file
+  // there, a killed run's leftover or the temporary another run is writing,
+  // is cleared or waited for only when the temporary is made, not while
+  // the run holds the temporaries it made for the bulletins before it (two
+  // runs at once would wait on each other).
+  if (os::FileStatus info{}; os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
+    return TryCreateReplacement(file, name, plan);
+  if (file.mode != FileMode::kClosed) TryClose(file);
+  file.name.assign(name, kMaxFileNameLength);
+  int slot = RegisterTemporary(plan.temporary);
+  if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
+  file.hostPath = plan.temporary;
+  StartUsing(file, -1, FileMode::kOutput);
+  file.replaces = plan.target;
+  file.replacedVersion = plan.old;
+  file.temporarySlot = slot;
+  file.temporaryPending = true;
+  file.replacedMode = plan.mode;
+  file.replacedOwner = plan.owner;
+  file.replacedGroup = plan.group;
   return kDosOk;
 }
 
@@ -413,9 +475,14 @@ bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
   return same;
 }
 
-// Drops the temporary of a file that is not put in place.
+// Drops the temporary of a file that is not put in place (one never made
+// only lets go of its slot).
 void DropTemporary(TextFile& file) {
-  RemoveMadeTemporary(file.temporarySlot, file.hostPath);
+  if (file.temporaryPending) {
+    ForgetTemporary(file.temporarySlot);
+  } else {
+    RemoveMadeTemporary(file.temporarySlot, file.hostPath);
+  }
   file.end = 0;
   Release(file);
 }
@@ -435,6 +502,7 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
     DropTemporary(file);
     return kDosOk;
   }
+  if (int error = MakePendingTemporary(file); error != kDosOk) return error;
   if (!Drain(file)) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
@@ -487,11 +555,16 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
 int TryClose(TextFile& file) {
   if (file.mode == FileMode::kClosed) return kFileNotOpen;
   int error = kDosOk;
+  // A replacement whose temporary was never made leaves nothing behind.
+  if (file.temporaryPending) {
+    ForgetTemporary(file.temporarySlot);
+    file.end = 0;
+  }
   if (file.mode == FileMode::kOutput && !Drain(file)) error = DosErrorFromErrno(errno, HostCallKind::kWrite);
   int fd = file.fd;
   file.fd = -1;
   Release(file);
-  if (os::Close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (fd >= 0 && os::Close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno, HostCallKind::kWrite);
   return error;
 }
 

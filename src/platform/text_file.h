@@ -77,8 +77,10 @@ struct TextFile {
   // it, more text is known to follow, so a long run of empty lines is scanned
   // once, not once for every line of it.
   off_t textAheadOffset = -1;
-  // Writing: the file's length when it was opened (0 when created).
+  // Writing: the file's length when it was opened (0 when created), and
+  // whether TryCutAtFinalCtrlZ cut it shorter.
   off_t lengthAtOpen = 0;
+  bool cutAtCtrlZ = false;
   // A file written by replacement: the host path of the file it goes over
   // when it is complete (hostPath is then its temporary), and the slot that
   // has it removed if the run ends first.
@@ -86,6 +88,14 @@ struct TextFile {
   FileVersion replacedVersion;
   int temporarySlot = -1;
   bool drained = false;  // something written has left the buffer
+  // A replacement started and not yet made: its temporary (hostPath) is
+  // created only when the buffer must be written out, or when it is put in
+  // place holding other bytes than the old file; until then fd is -1. The
+  // target's mode, owner and group, which the temporary takes when it is made.
+  bool temporaryPending = false;
+  mode_t replacedMode = 0;
+  uid_t replacedOwner = 0;
+  gid_t replacedGroup = 0;
 
   // Every open file is on one list, so that the end of the run can close them.
   TextFile* previousOpen = nullptr;
@@ -129,6 +139,17 @@ struct ReplacementPlan {
 // Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
 // with the target's mode, and its owner and group where the user may set them.
 int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
+// Starts `file`, named `name`, as the plan's replacement without making its
+// temporary yet: what is written gathers in the buffer, and the temporary is
+// made (as TryCreateReplacement makes it) only when the buffer must be written
+// out or when TryPutInPlace finds the new bytes differ from the old file's. A
+// run that stops before leaves nothing at the temporary's name. Its name is
+// registered for the endings now. What is not a regular file at the
+// temporary's name is dealt with at once, as TryCreateReplacement does (with
+// its errors); a leftover, or the temporary another run writes, when the
+// temporary is made. A failure to make the temporary later is the error of the write that needed
+// it (through the writer's site) or of TryPutInPlace.
+int TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
 
 enum class Placing {
   kPlain,    // a bulletin: renamed over the old one
@@ -141,7 +162,8 @@ enum class Placed {
 };
 // Puts the finished file in its target's place and closes it. A file that
 // never outgrew its buffer and holds what the old one holds is not written at
-// all. With kCommits the file is written to the disk, then swapped with the
+// all (and a replacement started by TryStartReplacement then never had a
+// temporary). With kCommits the file is written to the disk, then swapped with the
 // target in one step (where the file system can) while stop signals wait,
 // which commits the run's growth of the archive (rollback.h); when the file
 // swapped out is not the one planned (an editor saved the news file

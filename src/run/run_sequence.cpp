@@ -29,7 +29,9 @@ BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
 }
 
 // Starts the bulletin of a format: it is written under a temporary name beside
-// the old one, which stays whole until the new one is complete. The error code
+// the old one, which stays whole until the new one is complete. The temporary
+// is made only when the bulletin outgrows its buffer or comes out different
+// from the old one: a bulletin that is the same as before never has one. The error code
 // when that cannot be done: an empty path setting names no file, a read-only
 // bulletin is not replaced, and a bulletin named like the news file (NEWSPATH
 // NEWS.ANS) cannot be made, since replacing it would replace the news.
@@ -41,7 +43,7 @@ int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const B
   if (error != kDosOk) return error;
   if (news.exists && IdentityOfTarget(plan) == news) return FailWithCause(kAccessDenied, kCauseSameAsNewsFile);
   if (error = CheckTargetWritable(plan); error != kDosOk) return error;
-  return TryCreateReplacement(bulletin, name, plan);
+  return TryStartReplacement(bulletin, name, plan);
 }
 
 // Starts the bulletin of every enabled format. One that cannot be made ends

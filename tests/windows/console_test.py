@@ -134,9 +134,10 @@ check(snapshot(board) == before, "the board is as it was: nothing made, nothing 
 shutil.rmtree(board)
 
 # Another run writes a bulletin's temporary (it holds it in use): the run
-# waits for it, and Ctrl-C ends the wait. What the run made goes, the
-# maintained copy and the temporary of the bulletin before; the other run's
-# temporary stays as it is.
+# waits for it when it puts that bulletin in place, and Ctrl-C ends the wait.
+# What the run made goes, the maintained copy with it; the bulletin before,
+# put in place already, is the new one (this second run shows the news as the
+# first run's maintenance left it); the other run's temporary stays as it is.
 board = make_board()
 status, _ = run_on_console(board, {})
 check(status == 0, f"a first run on the board ends with 0, not {status}")
@@ -150,6 +151,9 @@ check(status == 255, f"Ctrl-C while waiting for another run's temporary ends the
 holder.kill()
 holder.wait()
 after = snapshot(board)
+check("NEWS.ANS" in after, "the bulletin before is in place")
+after.pop("NEWS.ANS", None)
+before.pop("NEWS.ANS", None)
 check(after == before, f"the board is as it was, the other run's temporary with it: {sorted(after)}")
 shutil.rmtree(board)
 
