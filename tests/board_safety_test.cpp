@@ -385,6 +385,34 @@ TEST(BoardSafety, AStopLeavesAnotherRunsTemporaryAlone) {
   }
 }
 
+#if !defined(_WIN32)
+// The bulletins are drawn together, and each makes its temporary when it
+// outgrows its buffer; yet the temporaries are made in the order of the
+// formats, so that two runs writing the same bulletins never hold one each of
+// what the other waits for. Here the .AVT bulletin, whose rows are longer,
+// outgrows its buffer first, while another run writes the .ASC one: the run
+// waits for that before it makes the .AVT temporary.
+TEST(BoardSafety, TemporariesAreMadeInTheOrderOfTheFormats) {
+  Board board;
+  board.control({"ASCPATH news", "AVTPATH news", "ASCEXT", "AVTEXT", "NEWSPATH news.txt", "STYLE 2", "SEPARATOR *****",
+                 "RUNMAINT NO"});
+  std::string news = testing::DosLines({"01-12-2026", "31-12-2099", "Many short lines"});
+  for (int line = 0; line < 3000; ++line) news += testing::DosLines({"x"});
+  board.write("news.txt", news + testing::DosLines({"*****"}));
+  const std::string writing = "being written by another run\r\n";
+  board.write(".news.asc.tmp", writing);
+  int fd = os::Open(board.file(".news.asc.tmp"), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(os::TryLockOpenFile(fd), 0);
+  // Killed as it starts to wait: what it had made by then stays.
+  testing::ProgramResult run = StoppedAt(board, "wait", SIGKILL);
+  os::Close(fd);
+  EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+  EXPECT_EQ(board.read(".news.asc.tmp"), writing);
+  EXPECT_FALSE(board.exists(".news.avt.tmp"));
+}
+#endif
+
 // --- A clock outside the news file's years ----------------------------------
 
 // A machine without a clock boots in 1970 until the network sets the time.

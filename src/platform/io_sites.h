@@ -71,6 +71,7 @@ struct IoSite {
   X(kAslClearWrite,     0x0003, 0x0031, "write the clear-screen code to the .ASL bulletin")     \
   X(kAvtRowWrite,       0x0003, 0x0040, "write a row to the .AVT bulletin")                     \
   X(kAvtClearWrite,     0x0003, 0x0041, "write the clear-screen code to the .AVT bulletin")     \
+  X(kEarlierTemporaryMake, 0x0003, 0x0050, "make, as a later bulletin needed its own, the temporary of the bulletin") \
   X(kHostConstantOpen,  0x0004, 0x0010, "open the host constant record")                    \
   X(kHostConstantRead,  0x0004, 0x0011, "read the host constant record")                    \
   X(kHostConstantClose, 0x0004, 0x0012, "close the host constant record")                   \

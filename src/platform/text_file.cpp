@@ -60,6 +60,7 @@ void Release(TextFile& file) {
   file.replacedVersion = FileVersion{};
   file.temporarySlot = -1;
   file.temporaryPending = false;
+  file.madeAfter = nullptr;
   Unregister(file);
 }
 
@@ -308,7 +309,17 @@ bool Drain(TextFile& file) {
   return true;
 }
 
+// Makes the pending temporaries ordered before the file's, the first first.
+void MakeEarlierTemporaries(const TextFile& file) {
+  TextFile* earlier = file.madeAfter;
+  if (earlier == nullptr) return;
+  MakeEarlierTemporaries(*earlier);
+  if (int error = MakePendingTemporary(*earlier); error != kDosOk)
+    FailIo(error, io_site::kEarlierTemporaryMake, earlier->name);
+}
+
 void DrainOrFail(TextFile& file, IoSite site) {
+  if (file.temporaryPending) MakeEarlierTemporaries(file);
   if (int error = MakePendingTemporary(file); error != kDosOk) FailIo(error, site, file.name);
   if (!Drain(file)) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }

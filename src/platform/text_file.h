@@ -93,6 +93,10 @@ struct TextFile {
   // place holding other bytes than the old file; until then fd is -1. The
   // target's mode, owner and group, which the temporary takes when it is made.
   bool temporaryPending = false;
+  // The replacement whose pending temporary is made before this one's, so
+  // that runs writing the same files make their temporaries in one order and
+  // never wait on each other (MakeTemporariesInTurn).
+  TextFile* madeAfter = nullptr;
   mode_t replacedMode = 0;
   uid_t replacedOwner = 0;
   gid_t replacedGroup = 0;
@@ -150,6 +154,11 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
 // temporary is made. A failure to make the temporary later is the error of the write that needed
 // it (through the writer's site) or of TryPutInPlace.
 int TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
+// Orders the making of two started replacements: whenever `later` must make
+// its temporary, `earlier` makes its pending one first (and the ones ordered
+// before it, in turn). A failure to make it ends the run with the report of
+// kEarlierTemporaryMake and the earlier file's name.
+inline void MakeTemporariesInTurn(TextFile& earlier, TextFile& later) { later.madeAfter = &earlier; }
 
 enum class Placing {
   kPlain,    // a bulletin: renamed over the old one

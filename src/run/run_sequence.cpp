@@ -47,15 +47,23 @@ int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const B
 }
 
 // Starts the bulletin of every enabled format. One that cannot be made ends
-// the run, as an orderly stop; the old bulletins stay as they are.
+// the run, as an orderly stop; the old bulletins stay as they are. Their
+// temporaries are made in the order of the formats, whichever bulletin of the
+// pass outgrows its buffer first.
 void CreateBulletins(Console& console, const RunSettings& settings,
                      std::array<TextFile, kBulletinFormatCount>& bulletins) {
   FileIdentity news = IdentityOfName(settings.NEWSPATH);
+  TextFile* earlier = nullptr;
   for (BulletinFormat format : kBulletinFormats) {
     if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
-    int error = TryStartBulletin(settings, format, name, news, bulletins[FormatIndex(format)]);
-    if (error == kDosOk) continue;
+    TextFile& bulletin = bulletins[FormatIndex(format)];
+    int error = TryStartBulletin(settings, format, name, news, bulletin);
+    if (error == kDosOk) {
+      if (earlier != nullptr) MakeTemporariesInTurn(*earlier, bulletin);
+      earlier = &bulletin;
+      continue;
+    }
     BoundedText message("Error, file ");
     message.append(name);
     message.append(" not found");
