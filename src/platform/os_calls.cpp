@@ -129,6 +129,16 @@ int Fsync(int fd) {
   return RawFsync(fd);
 }
 
+void StartWriteback(int fd, off_t offset, off_t length) {
+#if defined(__linux__)
+  ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
 int Fchmod(int fd, mode_t mode) {
   if (!FileOperationMayProceed()) return -1;
   return ::fchmod(fd, mode);

@@ -33,6 +33,11 @@ off_t SeekEnd(int fd);
 int Unlink(const std::string& path);
 int Rename(const std::string& from, const std::string& to);
 int Fsync(int fd);
+// Starts writing to the disk the file's bytes in [offset, offset + length)
+// and returns without waiting for it: a hint, so that the disk's work goes on
+// while the program makes the rest of the file (Linux; nothing elsewhere).
+// It never fails, and the fault injector leaves it alone.
+void StartWriteback(int fd, off_t offset, off_t length);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
 // Renames only when `to` does not exist (EEXIST otherwise), in one step.

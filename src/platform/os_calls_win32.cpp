@@ -605,6 +605,10 @@ int RawTruncate(int fd, off_t length) {
   return -1;
 }
 
+// Windows writes a file's bytes out on its own schedule; FlushFileBuffers
+// would wait for them.
+void StartWriteback(int /*fd*/, off_t /*offset*/, off_t /*length*/) {}
+
 int RawFsync(int fd) {
   if (fd >= 0 && fd < kDescriptorSlots && slots[fd].directory) {
     // A directory's entries reach the disk with the rename itself

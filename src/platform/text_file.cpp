@@ -32,6 +32,8 @@ constexpr std::size_t kReadAheadChunk = 4096;
 // A Unix text file is read to its end once at the open, looking for a CR.
 constexpr std::size_t kLineEndScanChunk = 64 * 1024;
 constexpr off_t kCtrlZSearchLength = 128;
+// How much of a new file is handed to the disk's writeback at a time.
+constexpr off_t kWritebackStep = 1024 * 1024;
 
 // An open file joins the open files of the run in progress, which its ending
 // writes out and closes.
@@ -82,6 +84,8 @@ void ResetBuffer(TextFile& file) {
   file.cutAtCtrlZ = false;
   file.lineEnd = '\r';
   file.drained = false;
+  file.drainedLength = 0;
+  file.writebackFrom = 0;
 }
 
 void StartUsing(TextFile& file, int fd, FileMode mode) {
@@ -305,6 +309,16 @@ bool Drain(TextFile& file) {
   }
   file.drained = true;
   if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return false;
+  if (!file.replaces.empty()) {
+    // A new file's bytes go to the disk while the rest is made, not all at
+    // once when it is renamed into place (where a file system such as ext4
+    // writes them out before the rename returns).
+    file.drainedLength += static_cast<off_t>(file.end);
+    if (file.drainedLength - file.writebackFrom >= kWritebackStep) {
+      os::StartWriteback(file.fd, file.writebackFrom, file.drainedLength - file.writebackFrom);
+      file.writebackFrom = file.drainedLength;
+    }
+  }
   file.end = 0;
   return true;
 }

@@ -88,6 +88,10 @@ struct TextFile {
   FileVersion replacedVersion;
   int temporarySlot = -1;
   bool drained = false;  // something written has left the buffer
+  // A file written by replacement: how much of it has left the buffer, and
+  // from where its bytes have not yet been handed to the disk's writeback.
+  off_t drainedLength = 0;
+  off_t writebackFrom = 0;
   // A replacement started and not yet made: its temporary (hostPath) is
   // created only when the buffer must be written out, or when it is put in
   // place holding other bytes than the old file; until then fd is -1. The
