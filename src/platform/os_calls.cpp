@@ -196,32 +196,27 @@ ssize_t ReadLink(const std::string& path, char* buffer, std::size_t size) {
   return ::readlink(path.c_str(), buffer, size);
 }
 
-int TryReadLockWholeFile(int fd) {
-  if (!FileOperationMayProceed()) return -1;
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // the whole file
-  int rc;
-  do {
-    rc = ::fcntl(fd, F_SETLK, &lock);
-  } while (rc < 0 && errno == EINTR);
-  return rc;
-}
-
 namespace {
-int LockOpenFile(int fd, short type) {
-  if (!FileOperationMayProceed()) return -1;
-  struct flock lock {};
+
+// A lock of `type` over the whole file, asked with the fcntl command `command`
+// (and asked again when a signal cuts the call short).
+int WholeFileLock(int fd, int command, short type, struct flock& lock) {
+  lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // the whole file
   int rc;
   do {
-    rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    rc = ::fcntl(fd, command, &lock);
   } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+int LockOpenFile(int fd, short type) {
+  if (!FileOperationMayProceed()) return -1;
+  struct flock lock {};
+  int rc = WholeFileLock(fd, F_OFD_SETLK, type, lock);
   if (rc < 0 && errno == EINVAL) {
     // A kernel without locks of open files: flock's are of the open file too.
     do {
@@ -231,20 +226,20 @@ int LockOpenFile(int fd, short type) {
   }
   return rc;
 }
+
 }  // namespace
+
+int TryReadLockWholeFile(int fd) {
+  if (!FileOperationMayProceed()) return -1;
+  struct flock lock {};
+  return WholeFileLock(fd, F_SETLK, F_RDLCK, lock);
+}
 
 int TryLockOpenFile(int fd) { return LockOpenFile(fd, F_WRLCK); }
 
 long LockHolder(int fd) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  int rc;
-  do {
-    rc = ::fcntl(fd, F_GETLK, &lock);
-  } while (rc < 0 && errno == EINTR);
+  int rc = WholeFileLock(fd, F_GETLK, F_WRLCK, lock);
   if (rc != 0 || lock.l_type == F_UNLCK || lock.l_pid <= 0) return -1;
   return lock.l_pid;
 }

@@ -22,6 +22,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/io_sites.h"
+#include "platform/line_scan.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
@@ -29,7 +30,6 @@ namespace bulletix {
 struct RunState;
 
 inline constexpr std::size_t kMaxFileNameLength = 79;
-inline constexpr char kCtrlZ = 26;
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
