@@ -131,8 +131,7 @@ Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
   if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
     int err = errno;
     if (err != EAGAIN && err != EACCES) {
-      os::RawUnlink(hostPath.c_str());  // what it just made goes, whatever else fails
-      NoteNameGone(hostPath);
+      RemoveJustMade(hostPath);
       os::Discard(created);
       error = DosErrorFromErrno(err, HostCallKind::kOpen);
       return Making::kFailed;
@@ -142,8 +141,7 @@ Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
     return Making::kMade;
   } else if (named < 0) {
     int err = errno;
-    os::RawUnlink(hostPath.c_str());
-    NoteNameGone(hostPath);
+    RemoveJustMade(hostPath);
     os::Discard(created);
     error = DosErrorFromErrno(err, HostCallKind::kOpen);
     return Making::kFailed;
@@ -166,10 +164,14 @@ Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
 
 }  // namespace
 
-void RemoveMadeTemporary(int slot, const std::string& hostPath) {
-  HeldStopSignals held = HoldStopSignals();
+void RemoveJustMade(const std::string& hostPath) {
   os::RawUnlink(hostPath.c_str());
   NoteNameGone(hostPath);
+}
+
+void RemoveMadeTemporary(int slot, const std::string& hostPath) {
+  HeldStopSignals held = HoldStopSignals();
+  RemoveJustMade(hostPath);
   ForgetTemporary(slot);
   ReleaseStopSignals(held);
 }

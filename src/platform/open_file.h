@@ -61,6 +61,10 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // it from that moment on, and never removes what another run has there.
 int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 
+// Removes a file this run has just made, whatever else fails (no fault is
+// injected into it), and takes its name out of the run's directory listing
+// (host_path.h).
+void RemoveJustMade(const std::string& hostPath);
 // Removes a temporary this run made, and its slot with it, in one step for
 // the stop signals: a stop never finds the name free again and still the
 // run's, when another run may have made its own file there.

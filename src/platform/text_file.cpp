@@ -182,8 +182,7 @@ int MakePendingTemporary(TextFile& file) {
     if (int err = TakeOwnerAndMode(fd, file.replacedOwner, file.replacedGroup, file.replacedMode); err != 0) {
       int error = DosErrorFromErrno(err, HostCallKind::kOpen);
       HeldStopSignals held = HoldStopSignals();
-      os::RawUnlink(file.hostPath.c_str());
-      NoteNameGone(file.hostPath);
+      RemoveJustMade(file.hostPath);
       SetTemporaryMade(file.temporarySlot, false);
       ReleaseStopSignals(held);
       os::Discard(fd);
@@ -307,34 +306,38 @@ int TryCutAtFinalCtrlZ(TextFile& file) {
   return error;
 }
 
-int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+namespace {
+
+// Starts `file` as the plan's replacement, its temporary registered for the
+// run's endings and not yet made (MakePendingTemporary makes it).
+int StartPendingReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(name, kMaxFileNameLength);
   // The name is registered before the file is made, so that no stop finds
   // the file made and not yet registered for its removal.
   int slot = RegisterTemporary(plan.temporary);
   if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
-  int fd = -1;
-  int error = CreateTemporaryFile(plan.temporary, fd, slot);
-  if (error != kDosOk) {
-    ForgetTemporary(slot);
-    return error;
-  }
-  // The new file keeps the old one's owner and group where this user may set
-  // them, and its mode. What it just made goes on any failure.
-  if (plan.old.exists) {
-    if (int err = TakeOwnerAndMode(fd, plan.owner, plan.group, plan.mode); err != 0) {
-      error = DosErrorFromErrno(err, HostCallKind::kOpen);
-      RemoveMadeTemporary(slot, plan.temporary);
-      os::Discard(fd);
-      return error;
-    }
-  }
   file.hostPath = plan.temporary;
-  StartUsing(file, fd, FileMode::kOutput);
+  StartUsing(file, -1, FileMode::kOutput);
   file.replaces = plan.target;
   file.replacedVersion = plan.old;
   file.temporarySlot = slot;
+  file.temporaryPending = true;
+  file.replacedMode = plan.mode;
+  file.replacedOwner = plan.owner;
+  file.replacedGroup = plan.group;
+  return kDosOk;
+}
+
+}  // namespace
+
+int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+  if (int error = StartPendingReplacement(file, name, plan); error != kDosOk) return error;
+  if (int error = MakePendingTemporary(file); error != kDosOk) {
+    ForgetTemporary(file.temporarySlot);
+    Release(file);
+    return error;
+  }
   return kDosOk;
 }
 
@@ -348,20 +351,7 @@ int TryStartReplacement(TextFile& file, std::string_view name, const Replacement
   // runs at once would wait on each other).
   if (os::FileStatus info{}; os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
     return TryCreateReplacement(file, name, plan);
-  if (file.mode != FileMode::kClosed) TryClose(file);
-  file.name.assign(name, kMaxFileNameLength);
-  int slot = RegisterTemporary(plan.temporary);
-  if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
-  file.hostPath = plan.temporary;
-  StartUsing(file, -1, FileMode::kOutput);
-  file.replaces = plan.target;
-  file.replacedVersion = plan.old;
-  file.temporarySlot = slot;
-  file.temporaryPending = true;
-  file.replacedMode = plan.mode;
-  file.replacedOwner = plan.owner;
-  file.replacedGroup = plan.group;
-  return kDosOk;
+  return StartPendingReplacement(file, name, plan);
 }
 
 FileVersion VersionOf(const os::FileStatus& info) {

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
-#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
@@ -142,10 +141,7 @@ int CreateNewHostFile(const std::string& hostPath, std::string_view bytes) {
   }
   ForgetTemporary(slot);
   error = SyncDirectoryOf(path);
-  if (error != 0) {
-    os::RawUnlink(path.c_str());
-    NoteNameGone(path);
-  }
+  if (error != 0) RemoveJustMade(path);
   return error;
 }
 
