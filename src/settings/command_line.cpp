@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "settings/control_file.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {

@@ -20,6 +20,9 @@
 
 namespace bulletix {
 
+// The control file read when no -CFG option names one, in the current directory.
+inline constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
+
 // What the command line asks for. The first argument that asks for something
 // other than a run decides; the arguments after it are not read.
 enum class CommandLineAnswer {

@@ -58,8 +58,6 @@ struct KeywordMatch {
 // keyword that matched is appended to it, in the order of the tests.
 void ApplyControlLine(std::string_view text, RunSettings& settings, std::vector<KeywordMatch>* matches = nullptr);
 
-// The control file read when no -CFG option names one, in the current directory.
-inline constexpr std::string_view kDefaultControlFile = "bulletix.ctl";
 // A -CFG value without a "." (an empty one too) names no file: the run then
 // shows the value in upper case followed by kNoControlFileText, and stops.
 bool NamesNoControlFile(const BulletixCommandLine& line);
