@@ -79,10 +79,11 @@ allowed_patterns=(
   # exceptions' classes, type information and the end of an uncaught one
   '^_Z(N|TI|TS|TV)St9exception' '^_ZTVN10__cxxabiv1' '^_ZSt9terminatev$'
   # libstdc++'s pure helpers: its throws, the trees of map and set, the lists,
-  # the hash tables' sizes and the hashing, std::string, to_chars
+  # the hash tables' sizes and the hashing, std::string and its allocator
+  # (which a build without optimisation calls), to_chars
   '^_ZSt[0-9]+__throw_' '^_ZSt[0-9]+_Rb_tree_' '^_ZNSt8__detail15_List_node_base'
   '^_ZNKSt8__detail20_Prime_rehash_policy' '^_ZSt11_Hash_bytes' '^_ZNK?St7__cxx1112basic_string'
-  '^_ZSt8to_chars'
+  '^_ZNSaI' '^_ZSt8to_chars'
   # aarch64's atomics, outside the function where the processor may lack them
   '^__aarch64_(cas|swp|ldadd|ldclr|ldeor|ldset)[0-9]+_(relax|acq|rel|acq_rel|sync)$'
   # the sanitizer builds' checks (AddressSanitizer, UndefinedBehaviorSanitizer)
