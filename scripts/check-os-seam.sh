@@ -34,7 +34,7 @@ fi
 nm="${NM:-}"
 if [ -z "$nm" ]; then
   nm="$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
-  [ -n "$nm" ] || nm=nm
+  [ -n "$nm" ] || nm="nm"
 fi
 if ! command -v "$nm" >/dev/null; then
   echo "check-os-seam: $nm (binutils) is missing" >&2
