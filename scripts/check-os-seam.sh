@@ -1,111 +1,145 @@
 #!/usr/bin/env bash
-# Checks that the four programs call the operating system only through
-# src/platform/: every object file of a build tree that is compiled from src/
-# outside src/platform/ (the libraries and mains of bulletix, xebcfg,
-# bulletix-lint and bulletix-view; tests, fuzz targets and benchmarks are not
-# looked at) must not reference a C library call of the file system, the
-# process, the environment, the signals, the clock or the standard streams.
+# Checks that the four programs call the operating system only through the
+# two OS backends: every object file of a build tree that is compiled from
+# src/ outside them (the libraries and mains of bulletix, xebcfg,
+# bulletix-lint and bulletix-view, the test builds' fault injector and
+# harness too; tests, fuzz targets and benchmarks are not looked at) may
+# reference only what the project's own objects define and the short list of
+# pure functions below. Everything else is refused: every C library call not
+# named there, every DLL call of the Windows build, and the parts of the C++
+# library that reach the system (std::thread, std::random_device, the clocks,
+# the streams, std::locale, std::filesystem, this_thread).
 #
 #   scripts/check-os-seam.sh [BUILD_DIR]    (default: build)
 #
-# NM names the nm that reads the objects (default: nm; a cross build's is the
-# cross binutils' one, aarch64-linux-gnu-nm, x86_64-w64-mingw32-nm). In the
-# Windows build every call of a DLL (an __imp_ symbol) counts too, but for the
-# C run-time's pure ones.
+# NM names the nm that reads the objects (default: the build's own, CMAKE_NM
+# of its cache, else nm; a cross build's is the cross binutils' one,
+# aarch64-linux-gnu-nm, x86_64-w64-mingw32-nm).
+# OS_SEAM_EXTRA_OBJECTS names more objects to check (paths in BUILD_DIR or
+# absolute, separated by spaces) whatever their source: scripts/probe-os-seam.sh
+# plants its probes so. It only adds objects; every object of the build is
+# checked all the same.
 #
-# Prints one line per object and symbol it finds, and fails when there is any.
-# Pure library calls (memcpy, strlen, snprintf, strerror, isalnum, strtol),
-# zlib's in-memory inflate and libpng's write to memory are allowed.
+# Prints one line per object and symbol it refuses, and fails when there is any.
 set -euo pipefail
+
+# The OS backends: the only sources whose objects may call the system.
+backends=(src/platform/os_calls.cpp src/platform/os_calls_win32.cpp)
 
 build="${1:-build}"
 if [ ! -d "$build" ]; then
   echo "check-os-seam: no build tree at $build" >&2
   exit 2
 fi
-nm="${NM:-nm}"
+nm="${NM:-}"
+if [ -z "$nm" ]; then
+  nm="$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+  [ -n "$nm" ] || nm="nm"
+fi
 if ! command -v "$nm" >/dev/null; then
   echo "check-os-seam: $nm (binutils) is missing" >&2
   exit 2
 fi
 
-# The calls that only src/platform/ may make, by their C names.
-os_calls=(
-  # files and directories
-  open open64 openat openat64 creat creat64 read pread pread64 readv write pwrite pwrite64 writev close
-  stat stat64 lstat lstat64 fstat fstat64 fstatat fstatat64 statx statvfs statvfs64 fstatvfs
-  __xstat __lxstat __fxstat __xstat64 __lxstat64 __fxstat64
-  access faccessat euidaccess eaccess
-  opendir fdopendir readdir readdir64 readdir_r closedir rewinddir scandir scandir64 glob nftw ftw
-  rename renameat renameat2 link linkat symlink symlinkat unlink unlinkat remove rmdir mkdir mkdirat
-  readlink readlinkat realpath canonicalize_file_name getcwd get_current_dir_name chdir fchdir
-  chmod fchmod fchmodat chown fchown lchown fchownat utime utimes futimens utimensat
-  truncate truncate64 ftruncate ftruncate64 lseek lseek64 fsync fdatasync sync syncfs
-  fcntl fcntl64 flock lockf dup dup2 dup3 pipe pipe2 ioctl mmap mmap64 munmap
-  mkstemp mkstemp64 mkostemp mkdtemp mktemp tmpfile tmpfile64 tmpnam tempnam
-  # the standard streams and stdio on files
-  stdin stdout stderr
-  fopen fopen64 fdopen freopen freopen64 fclose fflush fread fwrite fputs fputc putc putchar puts
-  fgets fgetc getc getchar gets getline getdelim ungetc fseek fseeko ftell ftello rewind feof ferror
-  printf fprintf vprintf vfprintf dprintf vdprintf perror scanf fscanf vscanf vfscanf
-  __printf_chk __fprintf_chk __vprintf_chk __vfprintf_chk __dprintf_chk __fread_chk __fgets_chk
-  __isoc99_scanf __isoc99_fscanf __isoc99_vfscanf isatty ttyname ttyname_r tcgetattr tcsetattr
-  # the environment and the process
-  getenv secure_getenv setenv unsetenv putenv clearenv
-  _exit _Exit exit quick_exit abort atexit at_quick_exit
-  fork vfork execv execve execvp execvpe execl execle execlp system popen pclose posix_spawn posix_spawnp
-  wait waitpid getpid getppid getuid geteuid getgid getegid setuid setgid umask
-  kill raise signal sigaction sigprocmask pthread_sigmask sigemptyset sigfillset sigaddset sigdelset
-  sleep usleep nanosleep clock_nanosleep
-  __errno_location
-  # the clock
-  time localtime localtime_r gmtime gmtime_r mktime clock_gettime gettimeofday tzset ctime ctime_r
-  # zlib's own file I/O
-  gzopen gzopen64 gzdopen gzread gzfread gzwrite gzfwrite gzgets gzputs gzprintf gzclose gzclose_r gzclose_w
-  gzerror gzflush gzseek gzseek64 gzrewind gzbuffer
-  # libpng on a FILE
-  png_init_io
-  # the Windows build (mingw-w64): the C run-time's own names of the calls
-  # above, and its stdio streams
-  _open _wopen _read _write _close _lseek _lseeki64 _stat _stat64 _wstat _wstat64 _fstat _fstat64 _access _waccess
-  _wfopen _wfreopen _wrename _unlink _wunlink _mkdir _wmkdir _rmdir _wrmdir _chdir _wchdir _getcwd _wgetcwd
-  _fullpath _wfullpath _chmod _wchmod _chsize _chsize_s _commit _dup _dup2 _pipe _isatty _setmode _get_osfhandle
-  _open_osfhandle _findfirst _findfirst64 _wfindfirst _wfindfirst64 _findnext _findnext64 _wfindnext _wfindnext64
-  _findclose _wgetenv _putenv _wputenv _putenv_s _wputenv_s _getpid _cexit _c_exit _spawnv _wspawnv _wsystem
-  _time32 _time64 _localtime32 _localtime64 _localtime32_s _localtime64_s _mktime32 _mktime64 _ftime _ftime64
-  _sleep __acrt_iob_func __iob_func _errno __mingw_printf __mingw_fprintf __mingw_vfprintf __mingw_vprintf
+# What an object outside the backends may reference besides the project's own
+# functions, by kind. Names, and (in the second list) patterns of names.
+allowed_names=(
+  # memory and C strings, and their fortified forms (_FORTIFY_SOURCE)
+  memcpy memmove memset memchr memcmp bcmp strlen strnlen strcmp strncmp strchr strrchr strstr
+  __memcpy_chk __memmove_chk __memset_chk
+  # formatting into memory (mingw's own snprintf in the Windows build)
+  snprintf vsnprintf __snprintf_chk __vsnprintf_chk __mingw_snprintf __mingw_vsnprintf
+  # character classes and conversions (glibc reads its class tables through
+  # the __ctype_ ones)
+  isalnum isalpha isdigit isxdigit isspace isupper islower isprint ispunct iscntrl isgraph toupper tolower
+  __ctype_b_loc __ctype_toupper_loc __ctype_tolower_loc
+  strtol strtoul strtoll strtoull __isoc23_strtol __isoc23_strtoul __isoc23_strtoll __isoc23_strtoull
+  # the C library's words for an errno value (the programs set no message
+  # locale: the same words everywhere)
+  strerror
+  # the C++ run-time's exceptions and unwinding
+  __cxa_allocate_exception __cxa_free_exception __cxa_throw __cxa_rethrow __cxa_begin_catch __cxa_end_catch
+  __gxx_personality_v0 __gxx_personality_seh0 _Unwind_Resume
+  # static and thread-local objects: their guards, destructors and storage
+  __cxa_atexit __cxa_thread_atexit __cxa_guard_acquire __cxa_guard_release __cxa_guard_abort __dso_handle
+  _GLOBAL_OFFSET_TABLE_ __emutls_get_address
+  # the stack protector, and the stack probe of a large frame (Windows)
+  __stack_chk_fail __stack_chk_guard ___chkstk_ms
+  # zlib's inflate of a buffer in memory
+  inflateInit_ inflateInit2_ inflate inflateReset inflateEnd
+  # libpng's image written to memory
+  png_image_write_to_memory png_image_free
+  # transitional: goes when failures carry their cause (the errno read after
+  # an os:: call; glibc's, and the Windows C run-time's)
+  __errno_location _errno __imp__errno
 )
-# A call of a Windows DLL (the Win32 API, kernel32's CreateFileW ...) is
-# imported through its __imp_ pointer: none is allowed outside src/platform/
-# but the C run-time's pure ones (msvcrt's character classes and conversions).
-windows_imports='^__imp_'
-declare -A pure_imports=()
-for name in isalnum isalpha isdigit isxdigit isspace isupper islower isprint ispunct iscntrl isgraph toupper tolower \
-  strtol strtoul strtoll strtoull strtod atoi atol strerror memchr memcmp memcpy memmove memset strlen strcmp strncmp \
-  strchr strrchr strstr snprintf vsnprintf _snprintf _vsnprintf; do
-  pure_imports[$name]=1
-done
-# C++ library parts that reach the system (mangled names, matched from the start).
-cxx_prefixes='^_ZSt4cout|^_ZSt4cerr|^_ZSt4clog|^_ZSt3cin|^_ZNSt10filesystem|^_ZNSt7__cxx1110filesystem|^_ZNSt14basic_ifstream|^_ZNSt14basic_ofstream|^_ZNSt13basic_fstream|^_ZNSt6chrono3_V212system_clock3now|^_ZNSt6chrono3_V212steady_clock3now|^_ZSt6system'
+allowed_patterns=(
+  # the C++ run-time's allocation: operator new and delete in all their forms
+  '^_Zn[wa]' '^_Zd[la]' '^_ZSt7nothrow$'
+  # exceptions' classes, type information and the end of an uncaught one
+  '^_Z(N|TI|TS|TV)St9exception' '^_ZTVN10__cxxabiv1' '^_ZSt9terminatev$'
+  # libstdc++'s pure helpers: its throws, the trees of map and set, the lists,
+  # the hash tables' sizes and the hashing, std::string and its allocator
+  # (which a build without optimisation calls), to_chars
+  '^_ZSt[0-9]+__throw_' '^_ZSt[0-9]+_Rb_tree_' '^_ZNSt8__detail15_List_node_base'
+  '^_ZNKSt8__detail20_Prime_rehash_policy' '^_ZSt11_Hash_bytes' '^_ZNK?St7__cxx1112basic_string'
+  '^_ZNSaI' '^_ZSt8to_chars'
+  # aarch64's atomics, outside the function where the processor may lack them
+  '^__aarch64_(cas|swp|ldadd|ldclr|ldeor|ldset)[0-9]+_(relax|acq|rel|acq_rel|sync)$'
+  # the sanitizer builds' checks (AddressSanitizer, UndefinedBehaviorSanitizer)
+  '^__asan_' '^__ubsan_'
+)
+# The Windows build only (objects .obj): mingw runs the constructors of static
+# objects through __main and registers their destructors with atexit.
+windows_names=(__main atexit)
+# A call of a Windows DLL is imported through its __imp_ pointer: the Win32 API
+# (kernel32's CreateFileW ...) is refused, the C run-time's pure ones above are
+# allowed (msvcrt's character classes and conversions).
 
-declare -A forbidden=()
-for name in "${os_calls[@]}"; do forbidden[$name]=1; done
+declare -A allowed=() windows_only=()
+for name in "${allowed_names[@]}"; do allowed[$name]=1; done
+for name in "${windows_names[@]}"; do windows_only[$name]=1; done
+allowed_pattern="$(IFS='|'; echo "${allowed_patterns[*]}")"
 
 # The programs' targets are those of the top CMakeLists.txt: their objects lie
 # in CMakeFiles/<target>.dir/src/; tests/, fuzz/ and bench/ have trees of their own.
 # An object whose source is gone (a file since merged or removed, in a build
 # tree that is built again and again) is not part of the programs any more.
 root="$(cd "$(dirname "$0")/.." && pwd)"
+declare -A backend=()
+for source in "${backends[@]}"; do backend[$source]=1; done
 objects=()
+backend_objects=()
 while IFS= read -r object; do
   source="src/${object#*.dir/src/}"
   source="${source%.obj}"  # the Windows build's objects are .obj
-  [ -f "$root/${source%.o}" ] && objects+=("$object")
-done < <(cd "$build" && find CMakeFiles \( -name '*.o' -o -name '*.obj' \) -path '*.dir/src/*' ! -path '*/src/platform/*' | sort)
+  source="${source%.o}"
+  [ -f "$root/$source" ] || continue
+  if [[ -n "${backend[$source]+set}" ]]; then backend_objects+=("$object"); else objects+=("$object"); fi
+done < <(cd "$build" && find CMakeFiles \( -name '*.o' -o -name '*.obj' \) -path '*.dir/src/*' | sort)
 if ((${#objects[@]} == 0)); then
   echo "check-os-seam: no object file of src/ in $build (is it built?)" >&2
   exit 2
 fi
+own=("${objects[@]}" "${backend_objects[@]}")
+read -r -a extra <<<"${OS_SEAM_EXTRA_OBJECTS:-}"
+for object in "${extra[@]}"; do
+  if [ ! -f "$object" ] && [ ! -f "$build/$object" ]; then
+    echo "check-os-seam: no object $object (OS_SEAM_EXTRA_OBJECTS)" >&2
+    exit 2
+  fi
+done
+objects+=("${extra[@]}")
+
+# The project's own functions: what its objects define.
+declare -A defined=()
+definitions="$(cd "$build" && "$nm" --defined-only --format=posix "${own[@]}")" || {
+  echo "check-os-seam: nm cannot read the objects of $build" >&2
+  exit 2
+}
+while read -r symbol _; do
+  [[ -z "$symbol" || "$symbol" == *: ]] || defined[$symbol]=1
+done <<<"$definitions"
 
 # One nm for all objects: "OBJECT: SYMBOL U" per undefined symbol.
 listing="$(cd "$build" && "$nm" --undefined-only --format=posix --print-file-name "${objects[@]}")" || {
@@ -116,16 +150,20 @@ found=0
 while read -r object symbol _; do
   object="${object%:}"
   symbol="${symbol%%@*}"  # a version (getenv@GLIBC_2.2.5) is no part of the name
-  imported=""
-  if [[ "$symbol" =~ $windows_imports ]] && [[ -z "${pure_imports[${symbol#__imp_}]+set}" ]]; then imported=1; fi
-  if [[ -n "${forbidden[$symbol]+set}" ]] || [[ "$symbol" =~ $cxx_prefixes ]] || [[ -n "$imported" ]]; then
-    echo "$object: $symbol"
-    found=1
+  [[ -n "$symbol" ]] || continue
+  [[ -n "${defined[$symbol]+set}" ]] && continue
+  [[ -n "${allowed[$symbol]+set}" ]] && continue
+  [[ "$symbol" =~ $allowed_pattern ]] && continue
+  if [[ "$object" == *.obj ]]; then
+    [[ -n "${windows_only[$symbol]+set}" ]] && continue
+    [[ "$symbol" == __imp_* ]] && [[ -n "${allowed[${symbol#__imp_}]+set}" ]] && continue
   fi
+  echo "$object: $symbol"
+  found=1
 done <<<"$listing"
 
 if ((found)); then
-  echo "check-os-seam: the objects above call the operating system outside src/platform/" >&2
+  echo "check-os-seam: the objects above reference what is neither the project's own nor a pure function: only ${backends[*]} may call the system" >&2
   exit 1
 fi
-echo "check-os-seam: ${#objects[@]} objects outside src/platform/ make no operating system call"
+echo "check-os-seam: ${#objects[@]} objects outside the OS backends make no operating system call"

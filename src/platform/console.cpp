@@ -1,14 +1,5 @@
 #include "platform/console.h"
 
-#if !defined(_WIN32)
-#include <langinfo.h>
-#endif
-
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/cp437.h"
 #include "platform/os_calls.h"
 #include "platform/pc_colours.h"
@@ -16,16 +7,6 @@
 namespace bulletix {
 
 namespace {
-
-bool LocaleIsUtf8() {
-#if defined(_WIN32)
-  return false;  // a file or pipe gets the code page 437 bytes themselves
-#else
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-#endif
-}
 
 // What a Windows console is told instead of control sequences: its
 // attribute, its screen cleared, the text as UTF-16. Elsewhere there is no
@@ -58,7 +39,7 @@ void PutGlyph(Console& console, unsigned char c) {
     return;
   }
   if (!console.utf8Known) {
-    console.utf8 = LocaleIsUtf8();
+    console.utf8 = os::LocaleIsUtf8();
     console.utf8Known = true;
   }
   if (console.utf8) {

@@ -22,13 +22,8 @@ CalendarDate LocalToday() {
 #ifdef BULLETIX_TESTING
   if (fixed) return fixedDate;
 #endif
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-#if defined(_WIN32)
-  bool read = ::localtime_s(&local, &now) == 0;
-#else
-  bool read = ::localtime_r(&now, &local) != nullptr;
-#endif
+  bool read = os::LocalTimeNow(local);
   // A clock the system cannot turn into a date is day 0 of month 0 of year
   // 0, which no news date reaches; a year past 65535 stays past 2107.
   if (!read) return {0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,9 +10,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/fault_injector.h"
@@ -415,8 +418,58 @@ std::string ExecutablePath() {
 
 void ExitAtOnce(int status) { ::_exit(status); }
 
+void Exit(int status) { std::exit(status); }
+
 void KillSelf() {
   ::raise(SIGKILL);
   ::_exit(137);  // never reached: SIGKILL cannot be caught
 }
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool LocalTimeNow(std::tm& local) {
+  std::time_t now = std::time(nullptr);
+  return ::localtime_r(&now, &local) != nullptr;
+}
+
+SignalMask EmptySignalMask() {
+  SignalMask mask;
+  sigemptyset(&mask.set);
+  return mask;
+}
+
+void AddSignal(SignalMask& mask, int signal) { sigaddset(&mask.set, signal); }
+
+bool HasSignal(const SignalMask& mask, int signal) { return sigismember(&mask.set, signal) == 1; }
+
+int FirstRealTimeSignal() { return SIGRTMIN; }
+int LastRealTimeSignal() { return SIGRTMAX; }
+
+void TakeSignal(int signal, void (*handler)(int), const SignalMask& heldMeanwhile) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = heldMeanwhile.set;
+  ::sigaction(signal, &action, nullptr);
+}
+
+void IgnoreSignal(int signal) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(signal, &ignore, nullptr);
+}
+
+SignalMask HoldSignals(const SignalMask& more) {
+  SignalMask before{};
+  ::sigprocmask(SIG_BLOCK, &more.set, &before.set);
+  return before;
+}
+
+void SetHeldSignals(const SignalMask& held) { ::sigprocmask(SIG_SETMASK, &held.set, nullptr); }
+
+void RaiseSignal(int signal) { ::raise(signal); }
 }  // namespace bulletix::os

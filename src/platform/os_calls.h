@@ -1,5 +1,6 @@
-// The one place where the program calls the operating system's file services.
-// Each call returns its result as the host does (-1 and errno on failure) and
+// The one place where the program calls the operating system: its file
+// services, the process, the signals, the clock and the locale. Each file call
+// returns its result as the host does (-1 and errno on failure) and
 // retries a call interrupted by a signal. In test builds every call first asks
 // the fault injector, so a test can make the Nth file operation of a run fail.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/os_types.h"
@@ -161,7 +163,42 @@ std::string ExecutablePath();
 [[noreturn]] void ExitAtOnce(int status);
 // Ends the process as a kill does, with no clean-up at all (a test's crash).
 [[noreturn]] void KillSelf();
+// Ends the process with `status` as exit(3) does: the C library's handlers
+// and buffers run first.
+[[noreturn]] void Exit(int status);
+
+// True when the locale of the environment (LC_CTYPE) writes its characters
+// in UTF-8. Windows answers false: a file or pipe gets the code page 437
+// bytes themselves (its console is told the text as UTF-16).
+bool LocaleIsUtf8();
+// The local time now, in the environment's time zone: false when the
+// system cannot turn its clock into a date.
+bool LocalTimeNow(std::tm& local);
 }  // namespace bulletix::os
+
+#if !defined(_WIN32)
+namespace bulletix::os {
+// The signals. A set of them, made empty and added to; the real-time
+// signals a program may take are [FirstRealTimeSignal, LastRealTimeSignal]
+// (the C library keeps those below for itself).
+SignalMask EmptySignalMask();
+void AddSignal(SignalMask& mask, int signal);
+bool HasSignal(const SignalMask& mask, int signal);
+int FirstRealTimeSignal();
+int LastRealTimeSignal();
+// `signal` runs `handler`, with the signals of `heldMeanwhile` held back
+// while it runs; or is ignored.
+void TakeSignal(int signal, void (*handler)(int), const SignalMask& heldMeanwhile);
+void IgnoreSignal(int signal);
+// Holds back the signals of `more` besides those held already, and returns
+// those held before; SetHeldSignals gives them back, and a signal that came
+// meanwhile is delivered then.
+SignalMask HoldSignals(const SignalMask& more);
+void SetHeldSignals(const SignalMask& held);
+// Sends `signal` to the process itself.
+void RaiseSignal(int signal);
+}  // namespace bulletix::os
+#endif
 
 #if defined(_WIN32)
 namespace bulletix::os {
@@ -174,5 +211,17 @@ std::uint16_t NativeConsoleAttribute(int fd);
 void SetNativeConsoleAttribute(int fd, std::uint16_t attribute);
 bool WriteNativeConsole(int fd, const std::string& utf8);
 void ClearNativeConsole(int fd);
+
+// A drive with no disk in it is an error of the call, never a dialog box.
+void RefuseErrorDialogs();
+// The console's stop events go to `handler`, which Windows calls on a thread
+// of its own; other events are left to the system. The thread that calls
+// this is the run's: SuspendRunThread stops it where it is, as a signal would
+// interrupt it, and ResumeRunThread lets it go on.
+void TakeStopEvents(bool (*handler)(StopEvent event));
+void SuspendRunThread();
+void ResumeRunThread();
+// Runs `task` on a thread of its own and waits for it to end.
+void RunOnOwnThread(void (*task)());
 }  // namespace bulletix::os
 #endif

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -766,6 +767,15 @@ std::string ExecutablePath() {
 
 void ExitAtOnce(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
+void Exit(int status) { std::exit(status); }
+
+bool LocaleIsUtf8() { return false; }
+
+bool LocalTimeNow(std::tm& local) {
+  std::time_t now = std::time(nullptr);
+  return ::localtime_s(&local, &now) == 0;
+}
+
 void KillSelf() {
   ::TerminateProcess(::GetCurrentProcess(), 137);
   ::ExitProcess(137);
@@ -814,4 +824,65 @@ void ClearNativeConsole(int fd) {
   ::SetConsoleCursorPosition(handle, home);
 }
 
+void RefuseErrorDialogs() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+namespace {
+// The run's thread, which the stop handler suspends, and the handler the
+// stop events go to; set as the handler is installed.
+std::atomic<HANDLE> runThread{nullptr};
+std::atomic<bool (*)(StopEvent)> stopHandler{nullptr};
+
+// The console's events that stop the program, in its own words.
+struct StopEventName {
+  DWORD event;
+  StopEvent stop;
+};
+constexpr StopEventName kStopEvents[] = {
+    {CTRL_C_EVENT, StopEvent::kCtrlC},           {CTRL_BREAK_EVENT, StopEvent::kCtrlBreak},
+    {CTRL_CLOSE_EVENT, StopEvent::kClose},       {CTRL_LOGOFF_EVENT, StopEvent::kLogoff},
+    {CTRL_SHUTDOWN_EVENT, StopEvent::kShutdown},
+};
+
+BOOL WINAPI TakeStopEvent(DWORD event) {
+  bool (*handler)(StopEvent) = stopHandler.load();
+  for (const StopEventName& name : kStopEvents) {
+    if (name.event == event) return handler != nullptr && handler(name.stop) ? TRUE : FALSE;
+  }
+  return FALSE;  // not a stop: left to the system
+}
+
+struct Task {
+  void (*run)();
+};
+
+DWORD WINAPI RunTask(LPVOID task) {
+  static_cast<Task*>(task)->run();
+  return 0;
+}
+}  // namespace
+
+void TakeStopEvents(bool (*handler)(StopEvent event)) {
+  stopHandler.store(handler);
+  HANDLE thread = nullptr;
+  HANDLE process = ::GetCurrentProcess();
+  if (::DuplicateHandle(process, ::GetCurrentThread(), process, &thread, THREAD_SUSPEND_RESUME, FALSE, 0))
+    runThread.store(thread);
+  ::SetConsoleCtrlHandler(TakeStopEvent, TRUE);
+}
+
+void SuspendRunThread() {
+  if (HANDLE thread = runThread.load(); thread != nullptr) ::SuspendThread(thread);
+}
+
+void ResumeRunThread() {
+  if (HANDLE thread = runThread.load(); thread != nullptr) ::ResumeThread(thread);
+}
+
+void RunOnOwnThread(void (*task)()) {
+  Task running{task};  // lives until the thread has ended
+  HANDLE thread = ::CreateThread(nullptr, 0, RunTask, &running, 0, nullptr);
+  if (thread == nullptr) return;
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+}
 }  // namespace bulletix::os

@@ -1,5 +1,5 @@
-// The host's words for files that the platform layer speaks in: a file's
-// status, the open flags, owners and modes. On POSIX systems they are the
+// The host's words that the platform layer speaks in: a file's status, the
+// open flags, owners and modes, a set of signals. On POSIX systems they are the
 // system's own; on Windows, where the C library has only some of them (and a
 // 16-bit file number), the backend defines them with the same names and
 // meanings, so the layer's procedures read the same on both.
@@ -96,12 +96,25 @@ using gid_t = unsigned;
 #define EWOULDBLOCK EAGAIN
 #endif
 
+namespace bulletix::os {
+// The stop events of a Windows console, the only stops Windows sends a
+// console program.
+enum class StopEvent { kCtrlC, kCtrlBreak, kClose, kLogoff, kShutdown };
+}  // namespace bulletix::os
+
 #else
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace bulletix::os {
 using FileStatus = struct stat;
+// A set of signals, as the backend holds, takes and adds them; the layer
+// above only passes it back.
+struct SignalMask {
+  sigset_t set;
+};
 }  // namespace bulletix::os
 
 #endif

@@ -1,7 +1,6 @@
 #include "platform/run_end.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -129,7 +128,7 @@ void EndRun(int status) {
 #ifdef BULLETIX_TESTING
   if (harnessActive) throw RunEnded{status};
 #endif
-  std::exit(status);
+  os::Exit(status);
 }
 
 void FailIo(int errorCode, IoSite site, std::string_view fileName) {

@@ -34,12 +34,12 @@ constexpr int kNamedStopSignals[] = {
 };
 
 // The set, made once: every step that holds the stop signals uses it.
-const sigset_t& StopSignalSet() {
-  static const sigset_t stops = [] {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kNamedStopSignals) sigaddset(&set, signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+const os::SignalMask& StopSignalSet() {
+  static const os::SignalMask stops = [] {
+    os::SignalMask set = os::EmptySignalMask();
+    for (int signal : kNamedStopSignals) os::AddSignal(set, signal);
+    for (int signal = os::FirstRealTimeSignal(); signal <= os::LastRealTimeSignal(); ++signal)
+      os::AddSignal(set, signal);
     return set;
   }();
   return stops;
@@ -48,11 +48,9 @@ const sigset_t& StopSignalSet() {
 // Each stop signal to `handler`, with every other stop held while it runs: a
 // second stop never cuts into the first one's ending.
 void TakeStopSignals(void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = StopSignalSet();
+  const os::SignalMask& stops = StopSignalSet();
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&action.sa_mask, signal) == 1) ::sigaction(signal, &action, nullptr);
+    if (os::HasSignal(stops, signal)) os::TakeSignal(signal, handler, stops);
   }
 }
 
@@ -68,11 +66,8 @@ extern "C" void EndRunOnStopSignal(int /*signal*/) {
 
 void StartProcess() {
   os::OpenNullOnClosedStandardStreams();
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, nullptr);
-  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  os::IgnoreSignal(SIGPIPE);
+  os::IgnoreSignal(SIGXFSZ);
 }
 
 void InstallSignalHandlers() {
@@ -80,17 +75,13 @@ void InstallSignalHandlers() {
   TakeStopSignals(EndRunOnStopSignal);
 }
 
-HeldStopSignals HoldStopSignals() {
-  HeldStopSignals held{};
-  ::sigprocmask(SIG_BLOCK, &StopSignalSet(), &held.previous);
-  return held;
-}
+HeldStopSignals HoldStopSignals() { return {os::HoldSignals(StopSignalSet())}; }
 
-void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
+void ReleaseStopSignals(const HeldStopSignals& held) { os::SetHeldSignals(held.previous); }
 
 #ifdef BULLETIX_TESTING
-void StopAsCtrlCDoes() { ::raise(SIGINT); }
-void StopWithSignal(int signal) { ::raise(signal != 0 ? signal : SIGINT); }
+void StopAsCtrlCDoes() { os::RaiseSignal(SIGINT); }
+void StopWithSignal(int signal) { os::RaiseSignal(signal != 0 ? signal : SIGINT); }
 #endif
 
 }  // namespace bulletix

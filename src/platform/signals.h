@@ -8,7 +8,7 @@
 // the system does. On Windows the stops are the console's control events.
 #pragma once
 
-#include <csignal>
+#include "platform/os_types.h"
 
 namespace bulletix {
 
@@ -30,7 +30,7 @@ struct HeldStopSignals {
 #if defined(_WIN32)
   int previous = 0;  // how many holds were in force before this one
 #else
-  sigset_t previous;
+  os::SignalMask previous;  // the signals held before this hold
 #endif
 };
 HeldStopSignals HoldStopSignals();

@@ -6,8 +6,6 @@
 // on a thread of its own, so the handler first stops the program's thread
 // where it is, as a signal would interrupt it, and then undoes what the run
 // has not committed, or removes the companion's temporaries.
-#include <windows.h>
-
 #include <atomic>
 #include <cstring>
 
@@ -21,13 +19,10 @@ namespace bulletix {
 
 namespace {
 
-// The run's thread, suspended by the handler; set once as the handlers are
-// installed.
-std::atomic<HANDLE> runThread{nullptr};
 // Holds in force (HoldStopSignals), and a stop that came during one: the
-// event, or 0 for none.
+// event plus one, or 0 for none.
 std::atomic<int> holds{0};
-std::atomic<DWORD> pendingStop{0};
+std::atomic<int> pendingStop{0};
 // How a stop ends the process: as a run of bulletix (255, what it has not
 // committed undone), or as a companion (EndProcessOnStopSignals).
 std::atomic<bool> endsAsCompanion{false};
@@ -43,54 +38,42 @@ std::atomic<const char*> stopFarewell{nullptr};
 
 // The status a stop gives a companion: 128 and the number of the signal
 // Linux would have sent (SIGINT 2, SIGHUP 1 for a closed window).
-[[noreturn]] void EndCompanionAfterStop(DWORD event) {
+[[noreturn]] void EndCompanionAfterStop(os::StopEvent event) {
   RemoveTemporaries();
   if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
   os::EndTerminalSequences();  // after the farewell, which the console's sequences show
-  os::ExitAtOnce(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 128 + 2 : 128 + 1);
+  os::ExitAtOnce(event == os::StopEvent::kCtrlC || event == os::StopEvent::kCtrlBreak ? 128 + 2 : 128 + 1);
 }
 
-[[noreturn]] void EndAfterStop(DWORD event) {
+[[noreturn]] void EndAfterStop(os::StopEvent event) {
   if (endsAsCompanion.load()) EndCompanionAfterStop(event);
   EndRunAfterStop();
 }
 
-bool IsStopEvent(DWORD event) {
-  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
-         event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-}
-
-BOOL WINAPI EndOnStopEvent(DWORD event) {
-  if (!IsStopEvent(event)) return FALSE;
-  HANDLE thread = runThread.load();
-  if (thread != nullptr) ::SuspendThread(thread);
+// Called on the handler's own thread: it first suspends the program's
+// thread, as a signal would interrupt it.
+bool EndOnStopEvent(os::StopEvent event) {
+  os::SuspendRunThread();
   if (holds.load() > 0) {
     // The program is between two steps that must not be cut apart: it ends
-    // as it releases the hold. (CTRL_C_EVENT is 0: the event is kept plus one.)
-    pendingStop.store(event + 1);
-    if (thread != nullptr) ::ResumeThread(thread);
-    return TRUE;
+    // as it releases the hold.
+    pendingStop.store(static_cast<int>(event) + 1);
+    os::ResumeRunThread();
+    return true;
   }
   EndAfterStop(event);
 }
 
-// The stop events to EndOnStopEvent, which first suspends the calling
-// thread, the program's own, as a signal would interrupt it.
 void TakeStopEvents(bool asCompanion) {
   endsAsCompanion.store(asCompanion);
-  HANDLE thread = nullptr;
-  HANDLE process = ::GetCurrentProcess();
-  if (::DuplicateHandle(process, ::GetCurrentThread(), process, &thread, THREAD_SUSPEND_RESUME, FALSE, 0))
-    runThread.store(thread);
-  ::SetConsoleCtrlHandler(EndOnStopEvent, TRUE);
+  os::TakeStopEvents(EndOnStopEvent);
 }
 
 }  // namespace
 
 void StartProcess() {
   os::OpenNullOnClosedStandardStreams();
-  // A drive with no disk in it is an error of the call, never a dialog box.
-  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  os::RefuseErrorDialogs();
 }
 
 void InstallSignalHandlers() {
@@ -106,21 +89,15 @@ HeldStopSignals HoldStopSignals() {
 
 void ReleaseStopSignals(const HeldStopSignals& held) {
   holds.store(held.previous);
-  if (DWORD pending = pendingStop.load(); held.previous == 0 && pending != 0) EndAfterStop(pending - 1);
+  if (int pending = pendingStop.load(); held.previous == 0 && pending != 0)
+    EndAfterStop(static_cast<os::StopEvent>(pending - 1));
 }
 
 #ifdef BULLETIX_TESTING
-namespace {
-DWORD WINAPI DeliverCtrlC(LPVOID /*unused*/) { return EndOnStopEvent(CTRL_C_EVENT) ? 0 : 1; }
-}  // namespace
-
 void StopAsCtrlCDoes() {
   // Windows calls the handler on a thread of its own while the run goes on;
   // this thread waits for it as the run would be suspended by it.
-  HANDLE thread = ::CreateThread(nullptr, 0, DeliverCtrlC, nullptr, 0, nullptr);
-  if (thread == nullptr) return;
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
+  os::RunOnOwnThread([] { EndOnStopEvent(os::StopEvent::kCtrlC); });
 }
 
 void StopWithSignal(int /*signal*/) { StopAsCtrlCDoes(); }
