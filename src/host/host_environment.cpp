@@ -9,7 +9,6 @@
 #include "platform/drives.h"
 #include "platform/host_path.h"
 #include "platform/machine.h"
-#include "platform/os_calls.h"
 #include "platform/record_file.h"
 #include "platform/run_end.h"
 #include "settings/command_line.h"
@@ -119,9 +118,9 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   }
 
   HostEnvironment host;
-  const char* xeb = os::EnvironmentValue("XEB");
+  const char* xeb = EnvironmentValue("XEB");
   host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
-  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), line.nodeOption);
+  host.nodeNumber = NodeNumberFrom(EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
   int searchError = kDosOk;

@@ -120,6 +120,18 @@ FileIdentity IdentityOfHostPath(const std::string& hostPath) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+bool IsDirectory(const std::string& hostPath) {
+  os::FileStatus info{};
+  return os::Stat(hostPath, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MayWriteIn(const std::string& directory, int& refusal) {
+  int cause = os::AccessError(directory, W_OK);
+  if (cause == 0) return true;
+  refusal = DosErrorFromErrno(cause, HostCallKind::kOpen);
+  return false;
+}
+
 FileIdentity IdentityOfName(std::string_view name) {
   os::FileStatus info{};
   if (!StatExisting(name, info)) return {};

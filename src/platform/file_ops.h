@@ -44,6 +44,13 @@ inline FileIdentity IdentityOfTarget(const ReplacementPlan& plan) {
 // The file a host path leads to (links followed); exists is false when none.
 FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
+// True when a host path leads to a directory (links followed).
+bool IsDirectory(const std::string& hostPath);
+// True when this process may write in the host directory `directory`; when
+// not, false with the DOS code of the refusal in `refusal` (its cause kept
+// as a failure's).
+bool MayWriteIn(const std::string& directory, int& refusal);
+
 // How many names (hard links) the file a DOS name leads to has, links
 // followed; 0 when it leads to no regular file.
 unsigned LinkCountOfName(std::string_view name);

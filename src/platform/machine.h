@@ -1,5 +1,6 @@
 // The rest of the machine: today's date, the free space of the current drive,
-// the program's own path, and waiting.
+// the program's own path, the environment, the current directory, and
+// waiting.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,15 @@ std::int32_t SaturatedFreeBytes(std::uint64_t blocks, std::uint64_t blockSize);
 //
 // /proc/self/exe; empty when the system does not tell.
 std::string ProgramPath();
+
+// The value of the environment variable `name`; null when it is not set.
+const char* EnvironmentValue(const char* name);
+// True when `name` is set to something other than an empty text (NO_COLOR).
+bool EnvironmentHolds(const char* name);
+
+// The host path of the process's current directory; empty when the system
+// cannot tell it (it was removed).
+std::string CurrentDirectory();
 
 // A wait of a given number of milliseconds (the host start-up waits between
 // its attempts to open a record another program holds).

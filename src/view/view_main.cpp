@@ -12,8 +12,8 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
-#include "platform/os_calls.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/whole_file.h"
@@ -84,11 +84,6 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   WriteStandardOutput(text);
 }
 
-bool EnvironmentSet(const char* name) {
-  const char* value = os::EnvironmentValue(name);
-  return value != nullptr && value[0] != '\0';
-}
-
 // Where the default fonts come from, for a sysop who lacks them.
 std::string DefaultFontsHint() {
   std::string names;
@@ -140,7 +135,7 @@ Pager StartPager(const ViewOptions& options, bool drawOnTerminal) {
   // A Windows console is readied for the control sequences (main gives it
   // its mode back); one that refuses them is shown plain text.
   TerminalOutput output = drawOnTerminal ? StartTerminalOutput() : TerminalOutput::kNone;
-  Pager pager = PagerFor(options, output, EnvironmentSet("NO_COLOR"));
+  Pager pager = PagerFor(options, output, EnvironmentHolds("NO_COLOR"));
   pager.inputEchoes = IsTerminal(StandardStream::kInput);
   if (drawOnTerminal && pager.colour) SetStopFarewell("\x1b[0m\n");  // a stop gives the terminal its colours back
   // While standard input holds a bulletin, the answers to the pauses come
