@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "news/maintenance_journal.h"
+#include "news/maintenance_journal_for_tests.h"
 #include "news/news_maintenance.h"
 #include "platform/fault_injector.h"
 #include "platform/machine.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "news/date_key_for_tests.h"
 #include "news/news_maintenance.h"
 #include "platform/machine.h"
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lint/cp437_convert_for_tests.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
 #include "platform/cp437.h"

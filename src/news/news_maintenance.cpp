@@ -7,6 +7,7 @@
 
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"
+#include "news/news_maintenance_for_tests.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
 #include "platform/directory_search.h"
@@ -95,13 +96,6 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath) {
   name = name.substr(0, std::min(name.find('.'), kNameLength));
   return {NameWithExtension(directory, name, ".OLD"), NameWithExtension(directory, name, ".TMP"),
           NameWithExtension(directory, name, ".JNL")};
-}
-
-std::int32_t NewsFileLength(std::string_view newsPath) {
-  FileLength length = TryFileLength(newsPath);
-  if (length.error == kFileNotFound || length.error == kPathNotFound) return -1;
-  if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
@@ -194,6 +188,16 @@ void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFi
 }
 
 namespace {
+
+// The news file's length in bytes; -1 when there is no such file (a link
+// that leads nowhere included). A news file that is no regular file (a
+// directory) ends the run with access denied.
+std::int32_t NewsFileLength(std::string_view newsPath) {
+  FileLength length = TryFileLength(newsPath);
+  if (length.error == kFileNotFound || length.error == kPathNotFound) return -1;
+  if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
+}
 
 // Today's date; a clock that has not been set (a machine without a
 // battery-backed clock boots in 1970) would expire every item: the run ends

@@ -149,6 +149,8 @@ bool AreSameFile(std::string_view nameA, std::string_view nameB) {
   return a.exists && a == IdentityOfName(nameB);
 }
 
+namespace {
+
 int TryErase(std::string_view name) {
   std::string target;
   int error = FileToErase(name, false, target);
@@ -156,6 +158,8 @@ int TryErase(std::string_view name) {
   if (os::Unlink(target) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
   return kDosOk;
 }
+
+}  // namespace
 
 void EraseFile(std::string_view name, IoSite site) {
   if (int error = TryErase(name); error != kDosOk) FailIo(error, site, name);

@@ -60,14 +60,14 @@ unsigned LinkCountOfName(std::string_view name);
 // file, so the answer is then false; opening it reports why.
 bool AreSameFile(std::string_view nameA, std::string_view nameB);
 
-// Erases the file a name leads to. A trusted link is followed and stays; an
-// untrusted one is access denied (5); a name that leads nowhere is done.
-int TryErase(std::string_view name);
+// Erases the file a name leads to, or ends the run with the failure at
+// `site`. A trusted link is followed and stays; an untrusted one is access
+// denied (5); a name that leads nowhere is done.
 void EraseFile(std::string_view name, IoSite site);
 // Erases the file a name leads to only if it is empty at the moment of the
 // erase: it is renamed aside, looked at and removed, or put back when it
 // holds something (an editor saved it meanwhile) or cannot be removed (a
-// read-only file on Windows: 5). Links as for TryErase.
+// read-only file on Windows: 5). Links as for EraseFile.
 int TryEraseIfEmpty(std::string_view name);
 // Puts back a file that an erase left aside when the run was killed: an
 // empty one goes (or, when it cannot, goes back), another one goes back where

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/fault_injector.h"
+#include "platform/machine_for_tests.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {

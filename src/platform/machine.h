@@ -32,9 +32,6 @@ void ClearTodayForTesting();
 // a small or negative number; -1 when statvfs fails.
 std::int32_t FreeSpaceOfCurrentDrive();
 
-// `blocks` times `blockSize`, saturated at 2,147,483,647.
-std::int32_t SaturatedFreeBytes(std::uint64_t blocks, std::uint64_t blockSize);
-
 // The running program's own full path, as the system reports it.
 //
 // /proc/self/exe; empty when the system does not tell.
