@@ -32,6 +32,7 @@
 #include "news/news_maintenance.h"
 #include "platform/fault_injector.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/signals.h"

@@ -23,6 +23,7 @@
 #include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
 #include "platform/text_file_for_tests.h"

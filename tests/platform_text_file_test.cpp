@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/dos_error.h"
 #include "platform/fault_injector.h"
 #include "platform/host_path.h"

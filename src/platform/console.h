@@ -72,10 +72,4 @@ void ConsoleFinish(Console& console);
 // writes nothing unless a colour was sent.
 void ConsoleRestoreAfterSignal(const Console& console);
 
-#ifdef BULLETIX_TESTING
-// Sends the console into `sink` instead of standard error, as a terminal would
-// get it (`terminal`) or as a log file would, with or without UTF-8.
-void ConsoleCaptureInto(Console& console, std::string* sink, bool terminal, bool utf8);
-#endif
-
 }  // namespace bulletix

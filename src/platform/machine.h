@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace bulletix {
@@ -17,12 +16,6 @@ struct CalendarDate {
 };
 
 CalendarDate LocalToday();
-
-#ifdef BULLETIX_TESTING
-// Makes LocalToday give `date` until ClearTodayForTesting.
-void SetTodayForTesting(CalendarDate date);
-void ClearTodayForTesting();
-#endif
 
 // Free space of the current drive, as DOS reports it: bytes in a signed 32-bit
 // number, -1 when the drive cannot be asked.
@@ -49,12 +42,5 @@ std::string CurrentDirectory();
 // A wait of a given number of milliseconds (the host start-up waits between
 // its attempts to open a record another program holds).
 void WaitMilliseconds(int milliseconds);
-
-#ifdef BULLETIX_TESTING
-// Test builds only: every wait calls `replacement` instead of sleeping, so a
-// test can see the waits without spending the time. An empty function brings
-// the real wait back.
-void ReplaceWaitsForTesting(std::function<void(int)> replacement);
-#endif
 
 }  // namespace bulletix
