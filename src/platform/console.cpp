@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/console_for_tests.h"
+
 #include "platform/cp437.h"
 #include "platform/os_calls.h"
 #include "platform/pc_colours.h"

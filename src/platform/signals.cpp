@@ -80,7 +80,6 @@ HeldStopSignals HoldStopSignals() { return {os::HoldSignals(StopSignalSet())}; }
 void ReleaseStopSignals(const HeldStopSignals& held) { os::SetHeldSignals(held.previous); }
 
 #ifdef BULLETIX_TESTING
-void StopAsCtrlCDoes() { os::RaiseSignal(SIGINT); }
 void StopWithSignal(int signal) { os::RaiseSignal(signal != 0 ? signal : SIGINT); }
 #endif
 

@@ -94,11 +94,13 @@ void ReleaseStopSignals(const HeldStopSignals& held) {
 }
 
 #ifdef BULLETIX_TESTING
+namespace {
 void StopAsCtrlCDoes() {
   // Windows calls the handler on a thread of its own while the run goes on;
   // this thread waits for it as the run would be suspended by it.
   os::RunOnOwnThread([] { EndOnStopEvent(os::StopEvent::kCtrlC); });
 }
+}  // namespace
 
 void StopWithSignal(int /*signal*/) { StopAsCtrlCDoes(); }
 #endif

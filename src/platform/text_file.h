@@ -119,8 +119,6 @@ int TryOpenForReading(TextFile& file, std::string_view name);
 // Opens the file at a host path for reading, as TryOpenForReading does one at
 // a name: the journal's recovery reads the news file its run read.
 int TryOpenHostFileForReading(TextFile& file, const std::string& hostPath);
-// Creates the file, emptying an existing one.
-int TryCreate(TextFile& file, std::string_view name);
 // Opens the file for writing at its end (every write goes to the end, as with
 // O_APPEND); a missing file is error 2, or is created when `createMissing`
 // (never emptied).
@@ -128,8 +126,6 @@ int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissin
 // Cuts a file open for appending at the first Ctrl-Z among its last 128
 // bytes; its lengthAtOpen is then the length it has.
 int TryCutAtFinalCtrlZ(TextFile& file);
-// TryOpenForAppending of an existing file, then the Ctrl-Z cut.
-int TryAppend(TextFile& file, std::string_view name);
 int TryClose(TextFile& file);
 
 // A file written under a temporary name beside it and renamed into its place
@@ -185,7 +181,6 @@ enum class Placed {
 int TryPutInPlace(TextFile& file, Placing how, Placed& placed);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
-void CreateFile(TextFile& file, std::string_view name, IoSite site);
 void CloseFile(TextFile& file, IoSite site);
 
 // Reads the next line into `line`, cut at `bound`, and returns the whole

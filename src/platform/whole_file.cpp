@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/file_ops.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
@@ -61,10 +62,11 @@ int ReadRegularFile(const std::string& path, int flags, std::string& bytes, std:
 
 }  // namespace
 
-int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info, std::size_t limit) {
+int ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity, std::size_t limit) {
   os::FileStatus status{};
   int error = ReadRegularFile(path, 0, bytes, limit, status);
-  if (error == 0 && info != nullptr) *info = status;
+  if (error == 0 && identity != nullptr)
+    *identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
   return error;
 }
 

@@ -11,6 +11,8 @@
 
 namespace bulletix {
 
+struct FileIdentity;
+
 // The most that the companions read of a file whole (a bulletin, a font, a
 // board's control or news file): far beyond any of them, and a bound on the
 // memory a wrong file can take.
@@ -19,9 +21,9 @@ inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 // Opens `path`, refuses a directory and reads the file to its end into
 // `bytes`. Returns 0, or the cause of what failed (for CauseText): EISDIR for
 // a directory, kCauseNotRegularFile for a FIFO or a device, EFBIG when the
-// file holds more than `limit` bytes. When `info` is given it
-// gets the file's status.
-int ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info = nullptr,
+// file holds more than `limit` bytes. When `identity` is given it gets which
+// file was read.
+int ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity = nullptr,
                  std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without
