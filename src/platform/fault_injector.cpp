@@ -19,8 +19,14 @@ struct FaultPlan {
   int stopSignal = 0;  // 0: Ctrl-C
   long listings = 0;
 };
-FaultPlan plan;
-void (*afterRename)(const char*) = nullptr;
+// The test builds' one record of their own: the plan armed now, and the hook
+// run after a rename.
+struct FaultHooks {
+  FaultPlan plan;
+  void (*afterRename)(const char*) = nullptr;
+};
+FaultHooks hooks;
+constexpr FaultPlan& plan = hooks.plan;
 }  // namespace
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
@@ -65,10 +71,10 @@ int TakeInjectedFault() {
   return 0;
 }
 
-void SetAfterRenameHook(void (*hook)(const char*)) { afterRename = hook; }
+void SetAfterRenameHook(void (*hook)(const char*)) { hooks.afterRename = hook; }
 
 void RunAfterRenameHook(const char* to) {
-  if (afterRename != nullptr) afterRename(to);
+  if (hooks.afterRename != nullptr) hooks.afterRename(to);
 }
 
 }  // namespace bulletix

@@ -7,6 +7,7 @@
 #include "platform/dos_error.h"
 #include "platform/os_calls.h"
 #include "platform/os_types.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
@@ -15,25 +16,21 @@ namespace bulletix {
 
 namespace {
 
-// The run in progress: the one word through which the endings, which any
-// failing operation and the stop signals reach, find the run's state.
-RunState* activeRun = nullptr;
 // The run a process that never began one ends through (made before main, so
-// that the signal handler never has to make it).
+// that the signal handler never has to make it). The run in progress is the
+// process record's (process_state.h).
 RunState defaultRun;
 
 #ifdef BULLETIX_TESTING
 struct RunEnded {
   int status;
 };
-bool harnessActive = false;
-std::string* harnessReport = nullptr;
 #endif
 
 void WriteReport(const std::string& line) {
 #ifdef BULLETIX_TESTING
-  if (harnessActive) {
-    if (harnessReport != nullptr) *harnessReport += line;
+  if (processState.harnessActive) {
+    if (processState.harnessReport != nullptr) *processState.harnessReport += line;
     return;
   }
 #endif
@@ -58,17 +55,17 @@ void BeginRun(RunState& run) {
   run.drives = ReadDriveTable();
   run.resolvedNames.clear();
   run.firstOpenFile = nullptr;
-  activeRun = &run;
+  processState.run = &run;
 }
 
 void LeaveRun(RunState& run) {
   CloseAllOpenFiles(run);
-  if (activeRun == &run) activeRun = nullptr;
+  if (processState.run == &run) processState.run = nullptr;
 }
 
-RunState& ActiveRun() { return activeRun != nullptr ? *activeRun : defaultRun; }
+RunState& ActiveRun() { return processState.run != nullptr ? *processState.run : defaultRun; }
 
-bool RunInProgress() { return activeRun != nullptr; }
+bool RunInProgress() { return processState.run != nullptr; }
 
 std::string ProgramMessage(std::string_view text) { return ActiveRun().programName + ": " + std::string(text); }
 
@@ -125,9 +122,9 @@ void EndRun(int status) {
     if (status == 0) status = kJournalLeftStatus;
   }
   ConsoleFinish(run.console);
-  activeRun = nullptr;
+  processState.run = nullptr;
 #ifdef BULLETIX_TESTING
-  if (harnessActive) throw RunEnded{status};
+  if (processState.harnessActive) throw RunEnded{status};
 #endif
   std::exit(status);
 }
@@ -142,8 +139,8 @@ void FailIo(int errorCode, IoSite site, std::string_view fileName) {
 
 #ifdef BULLETIX_TESTING
 int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
-  harnessActive = true;
-  harnessReport = reportOutput;
+  processState.harnessActive = true;
+  processState.harnessReport = reportOutput;
   int status = -1;
   try {
     run();
@@ -152,8 +149,8 @@ int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
   } catch (const RunEnded& ended) {
     status = ended.status;
   }
-  harnessActive = false;
-  harnessReport = nullptr;
+  processState.harnessActive = false;
+  processState.harnessReport = nullptr;
   return status;
 }
 #endif

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
@@ -20,18 +21,6 @@
 namespace bulletix {
 
 namespace {
-
-// The run's thread, suspended by the handler; set once as the handlers are
-// installed.
-std::atomic<HANDLE> runThread{nullptr};
-// Holds in force (HoldStopSignals), and a stop that came during one: the
-// event, or 0 for none.
-std::atomic<int> holds{0};
-std::atomic<DWORD> pendingStop{0};
-// How a stop ends the process: as a run of bulletix (255, what it has not
-// committed undone), or as a companion (EndProcessOnStopSignals).
-std::atomic<bool> endsAsCompanion{false};
-std::atomic<const char*> stopFarewell{nullptr};
 
 [[noreturn]] void EndRunAfterStop() {
   ConsoleRestoreAfterSignal(ActiveRun().console);  // the console gets its own colours back
@@ -45,13 +34,13 @@ std::atomic<const char*> stopFarewell{nullptr};
 // Linux would have sent (SIGINT 2, SIGHUP 1 for a closed window).
 [[noreturn]] void EndCompanionAfterStop(DWORD event) {
   RemoveTemporaries();
-  if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  if (const char* text = processState.stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
   os::EndTerminalSequences();  // after the farewell, which the console's sequences show
   os::ExitAtOnce(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? 128 + 2 : 128 + 1);
 }
 
 [[noreturn]] void EndAfterStop(DWORD event) {
-  if (endsAsCompanion.load()) EndCompanionAfterStop(event);
+  if (processState.endsAsCompanion.load()) EndCompanionAfterStop(event);
   EndRunAfterStop();
 }
 
@@ -62,12 +51,12 @@ bool IsStopEvent(DWORD event) {
 
 BOOL WINAPI EndOnStopEvent(DWORD event) {
   if (!IsStopEvent(event)) return FALSE;
-  HANDLE thread = runThread.load();
+  HANDLE thread = static_cast<HANDLE>(processState.runThread.load());
   if (thread != nullptr) ::SuspendThread(thread);
-  if (holds.load() > 0) {
+  if (processState.holds.load() > 0) {
     // The program is between two steps that must not be cut apart: it ends
     // as it releases the hold. (CTRL_C_EVENT is 0: the event is kept plus one.)
-    pendingStop.store(event + 1);
+    processState.pendingStop.store(event + 1);
     if (thread != nullptr) ::ResumeThread(thread);
     return TRUE;
   }
@@ -77,11 +66,11 @@ BOOL WINAPI EndOnStopEvent(DWORD event) {
 // The stop events to EndOnStopEvent, which first suspends the calling
 // thread, the program's own, as a signal would interrupt it.
 void TakeStopEvents(bool asCompanion) {
-  endsAsCompanion.store(asCompanion);
+  processState.endsAsCompanion.store(asCompanion);
   HANDLE thread = nullptr;
   HANDLE process = ::GetCurrentProcess();
   if (::DuplicateHandle(process, ::GetCurrentThread(), process, &thread, THREAD_SUSPEND_RESUME, FALSE, 0))
-    runThread.store(thread);
+    processState.runThread.store(thread);
   ::SetConsoleCtrlHandler(EndOnStopEvent, TRUE);
 }
 
@@ -100,13 +89,13 @@ void InstallSignalHandlers() {
 
 HeldStopSignals HoldStopSignals() {
   HeldStopSignals held;
-  held.previous = holds.fetch_add(1);
+  held.previous = processState.holds.fetch_add(1);
   return held;
 }
 
 void ReleaseStopSignals(const HeldStopSignals& held) {
-  holds.store(held.previous);
-  if (DWORD pending = pendingStop.load(); held.previous == 0 && pending != 0) EndAfterStop(pending - 1);
+  processState.holds.store(held.previous);
+  if (DWORD pending = processState.pendingStop.load(); held.previous == 0 && pending != 0) EndAfterStop(pending - 1);
 }
 
 #ifdef BULLETIX_TESTING
@@ -132,6 +121,6 @@ namespace bulletix {
 
 void EndProcessOnStopSignals() { TakeStopEvents(true); }
 
-void SetStopFarewell(const char* text) { stopFarewell.store(text); }
+void SetStopFarewell(const char* text) { processState.stopFarewell.store(text); }
 
 }  // namespace bulletix
