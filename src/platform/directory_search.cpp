@@ -16,8 +16,6 @@ namespace bulletix {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // Where the last step of a DOS path text begins: after its last separator, or
 // after a drive ("C:NEWS.TXT").
 std::size_t LastStepStart(std::string_view text) {

@@ -3,7 +3,6 @@
 #ifdef BULLETIX_TESTING
 
 #include "platform/os_calls.h"
-#include "platform/signals.h"
 
 namespace bulletix {
 
@@ -24,9 +23,14 @@ struct FaultPlan {
 struct FaultHooks {
   FaultPlan plan;
   void (*afterRename)(const char*) = nullptr;
+  void (*stop)(int) = nullptr;
 };
 FaultHooks hooks;
 constexpr FaultPlan& plan = hooks.plan;
+
+void Stop(int signal) {
+  if (hooks.stop != nullptr) hooks.stop(signal);
+}
 }  // namespace
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
@@ -51,7 +55,7 @@ void ArmStopAtFirstWait(int signal) {
 void TakeInjectedStopAtWait() {
   if (!plan.stopAtFirstWait) return;
   plan.stopAtFirstWait = false;
-  StopWithSignal(plan.stopSignal);
+  Stop(plan.stopSignal);
 }
 
 void DisarmFaultInjector() { plan = FaultPlan{}; }
@@ -65,13 +69,15 @@ void CountDirectoryListing() { ++plan.listings; }
 int TakeInjectedFault() {
   ++plan.counted;
   if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
-  if (plan.stopAt != 0 && plan.counted == plan.stopAt) StopWithSignal(plan.stopSignal);
+  if (plan.stopAt != 0 && plan.counted == plan.stopAt) Stop(plan.stopSignal);
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;
 }
 
 void SetAfterRenameHook(void (*hook)(const char*)) { hooks.afterRename = hook; }
+
+void SetInjectedStop(void (*stop)(int)) { hooks.stop = stop; }
 
 void RunAfterRenameHook(const char* to) {
   if (hooks.afterRename != nullptr) hooks.afterRename(to);

@@ -11,15 +11,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
-#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/run_state.h"
 
 namespace bulletix {
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 enum class Lookup { kFound, kMissing, kFailed };
 
@@ -119,6 +116,26 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
+#if defined(_WIN32)
+constexpr const char* kHostSeparators = "/\\";
+#else
+constexpr const char* kHostSeparators = "/";
+#endif
+
+std::string ParentDirectory(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
+  if (slash == std::string::npos) return ".";
+#if defined(_WIN32)
+  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
+#endif
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string LastStep(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path.push_back('/');
@@ -149,13 +166,6 @@ std::string ShellWord(std::string_view hostPath) {
   for (char c : hostPath) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return word + "'";
 #endif
-}
-
-bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
-  if (name.size() != step.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (LowerAscii(name[i]) != LowerAscii(step[i])) return false;
-  return true;
 }
 
 std::string NewFileName(std::string_view step) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drives.h"
+
 namespace bulletix {
 
 enum class PathIntent {
@@ -30,6 +32,10 @@ int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory);
 // the program's own spelling.
 std::string NewFileName(std::string_view step);
 
+// The directory part of a host path ("." for a bare name) and its last step.
+std::string ParentDirectory(const std::string& hostPath);
+std::string LastStep(const std::string& hostPath);
+
 // `name` in the host directory `directory`: the two joined by one "/".
 std::string JoinHostPath(const std::string& directory, std::string_view name);
 
@@ -37,9 +43,6 @@ std::string JoinHostPath(const std::string& directory, std::string_view name);
 // host's shell: as it is when the shell leaves it whole, else quoted ('...'
 // for a POSIX shell, "..." on Windows).
 std::string ShellWord(std::string_view hostPath);
-
-// True when `name` equals `step` ignoring the case of a to z.
-bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 
 // Finds `name` in the host directory `directory` as every step of a path is
 // found: 0 and the entry's host path in `found`, kFileNotFound when there is

@@ -213,26 +213,6 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
 }
 
-#if defined(_WIN32)
-constexpr const char* kHostSeparators = "/\\";
-#else
-constexpr const char* kHostSeparators = "/";
-#endif
-
-std::string ParentDirectory(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of(kHostSeparators);
-  if (slash == std::string::npos) return ".";
-#if defined(_WIN32)
-  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
-#endif
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string LastStep(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of(kHostSeparators);
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
 int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   int opened = os::Open(hostPath, flags | O_NONBLOCK | O_NOCTTY);
   if (opened < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);

@@ -14,12 +14,24 @@
 #include <climits>
 #include <csignal>
 #include <string>
+#include <string_view>
 
 #include "platform/os_types.h"
 
 namespace bulletix {
 
+struct IoSite;
 struct RunState;
+
+// The backend tells the layer above of each name it makes (a file created,
+// or renamed to) and each name gone (removed, or renamed away), for the run's
+// listings of directories (host_path.h); a notice not registered is not
+// given.
+struct NameNotices {
+  void (*made)(const std::string& hostPath) = nullptr;
+  void (*gone)(const std::string& hostPath) = nullptr;
+  void (*moved)(const std::string& from, const std::string& to) = nullptr;
+};
 
 // A path a signal handler may read.
 struct SignalSafePath {
@@ -75,6 +87,9 @@ struct ProcessState {
   // The run in progress (BeginRun), which the endings and the stop handler
   // end; nullptr outside a run.
   RunState* run = nullptr;
+  // How a file operation that cannot go on ends the run (io_failure.h).
+  void (*ioFailureEnding)(int errorCode, const IoSite& site, std::string_view fileName) = nullptr;
+  NameNotices nameNotices;
   KeptGrowth growth;
   TemporarySlot temporaries[kTemporarySlots];
   SetAsideSlot setAside;

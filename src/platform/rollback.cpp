@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
@@ -42,11 +43,11 @@ constexpr SetAsideSlot& setAside = processState.setAside;
 
 }  // namespace
 
-int KeepArchiveUntilTheEnd(const TextFile& archive) {
+int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name) {
   if (growth.keptFd >= 0) return kDosOk;
-  int fd = os::Duplicate(archive.fd);
+  int fd = os::Duplicate(archiveFd);
   if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  growth.keptName = archive.name.str();
+  growth.keptName = name;
   growth.armed = 0;
   growth.mayHaveGrown = 0;
   growth.keptFd = fd;

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/os_calls.h"
 #include "platform/os_types.h"
 #include "platform/process_state.h"
@@ -56,6 +57,8 @@ void BeginRun(RunState& run) {
   run.resolvedNames.clear();
   run.firstOpenFile = nullptr;
   processState.run = &run;
+  processState.nameNotices = {NoteNameMade, NoteNameGone, NoteNameMoved};
+  TakeIoFailures();
 }
 
 void LeaveRun(RunState& run) {
@@ -129,7 +132,9 @@ void EndRun(int status) {
   std::exit(status);
 }
 
-void FailIo(int errorCode, IoSite site, std::string_view fileName) {
+namespace {
+
+void EndRunOnIoFailure(int errorCode, const IoSite& site, std::string_view fileName) {
   RunState& run = ActiveRun();
   ConsoleFlush(run.console);
   WriteReport(IoFailureReport(errorCode, site));
@@ -137,10 +142,15 @@ void FailIo(int errorCode, IoSite site, std::string_view fileName) {
   EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : errorCode);
 }
 
+}  // namespace
+
+void TakeIoFailures() { SetIoFailureEnding(EndRunOnIoFailure); }
+
 #ifdef BULLETIX_TESTING
 int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
   processState.harnessActive = true;
   processState.harnessReport = reportOutput;
+  TakeIoFailures();
   int status = -1;
   try {
     run();

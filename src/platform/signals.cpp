@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fault_injector.h"
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
 #include "platform/rollback.h"
+#include "platform/run_end.h"
 #include "platform/run_state.h"
 
 namespace bulletix {
@@ -68,6 +70,10 @@ extern "C" void EndRunOnStopSignal(int /*signal*/) {
 
 void StartProcess() {
   os::OpenNullOnClosedStandardStreams();
+  TakeIoFailures();
+#ifdef BULLETIX_TESTING
+  SetInjectedStop(StopWithSignal);
+#endif
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

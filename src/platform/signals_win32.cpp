@@ -12,9 +12,11 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fault_injector.h"
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
 #include "platform/rollback.h"
+#include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
 
@@ -78,6 +80,10 @@ void TakeStopEvents(bool asCompanion) {
 
 void StartProcess() {
   os::OpenNullOnClosedStandardStreams();
+  TakeIoFailures();
+#ifdef BULLETIX_TESTING
+  SetInjectedStop(StopWithSignal);
+#endif
   // A drive with no disk in it is an error of the call, never a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }

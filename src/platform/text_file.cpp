@@ -11,11 +11,11 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/io_failure.h"
 #include "platform/line_scan.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
-#include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
 

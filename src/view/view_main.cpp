@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/signals.h"
