@@ -2,7 +2,6 @@
 
 #ifdef BULLETIX_TESTING
 
-#include "platform/os_calls.h"
 
 namespace bulletix {
 
@@ -24,6 +23,7 @@ struct FaultHooks {
   FaultPlan plan;
   void (*afterRename)(const char*) = nullptr;
   void (*stop)(int) = nullptr;
+  void (*crash)() = nullptr;
 };
 FaultHooks hooks;
 constexpr FaultPlan& plan = hooks.plan;
@@ -68,7 +68,7 @@ void CountDirectoryListing() { ++plan.listings; }
 
 int TakeInjectedFault() {
   ++plan.counted;
-  if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
+  if (plan.crashAt != 0 && plan.counted == plan.crashAt && hooks.crash != nullptr) hooks.crash();
   if (plan.stopAt != 0 && plan.counted == plan.stopAt) Stop(plan.stopSignal);
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
@@ -77,7 +77,10 @@ int TakeInjectedFault() {
 
 void SetAfterRenameHook(void (*hook)(const char*)) { hooks.afterRename = hook; }
 
-void SetInjectedStop(void (*stop)(int)) { hooks.stop = stop; }
+void SetInjectedEndings(void (*stop)(int), void (*crash)()) {
+  hooks.stop = stop;
+  hooks.crash = crash;
+}
 
 void RunAfterRenameHook(const char* to) {
   if (hooks.afterRename != nullptr) hooks.afterRename(to);

@@ -69,11 +69,11 @@ extern "C" void EndRunOnStopSignal(int /*signal*/) {
 }  // namespace
 
 void StartProcess() {
-  os::OpenNullOnClosedStandardStreams();
-  TakeIoFailures();
 #ifdef BULLETIX_TESTING
-  SetInjectedStop(StopWithSignal);
+  SetInjectedEndings(StopWithSignal, os::KillSelf);
 #endif
+  TakeIoFailures();
+  os::OpenNullOnClosedStandardStreams();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);

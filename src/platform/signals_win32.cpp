@@ -79,11 +79,11 @@ void TakeStopEvents(bool asCompanion) {
 }  // namespace
 
 void StartProcess() {
-  os::OpenNullOnClosedStandardStreams();
-  TakeIoFailures();
 #ifdef BULLETIX_TESTING
-  SetInjectedStop(StopWithSignal);
+  SetInjectedEndings(StopWithSignal, os::KillSelf);
 #endif
+  TakeIoFailures();
+  os::OpenNullOnClosedStandardStreams();
   // A drive with no disk in it is an error of the call, never a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
