@@ -10,7 +10,6 @@
 #include "platform/dos_path.h"
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
-#include "platform/text_file.h"
 
 namespace bulletix {
 

@@ -2,7 +2,6 @@
 
 #ifdef BULLETIX_TESTING
 
-
 namespace bulletix {
 
 namespace {

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/bounded_text.h"
+#include "platform/dos_path.h"
 #include "platform/io_sites.h"
 #include "platform/line_scan.h"
 #include "platform/os_types.h"
@@ -29,7 +30,6 @@ namespace bulletix {
 
 struct RunState;
 
-inline constexpr std::size_t kMaxFileNameLength = 79;
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
