@@ -120,7 +120,7 @@ HostEnvironment StartHostEnvironment(RunState& run) {
 
   HostEnvironment host;
   const char* xeb = os::EnvironmentValue("XEB");
-  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
+  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.names.drives);
   host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);

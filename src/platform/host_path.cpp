@@ -12,7 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/drives.h"
 #include "platform/os_calls.h"
-#include "platform/run_state.h"
+#include "platform/process_state.h"
 
 namespace bulletix {
 
@@ -38,12 +38,12 @@ int ReadListing(const std::string& directory, std::vector<std::string>& names) {
 // `error`, when it cannot be listed.
 const std::vector<std::string>* ListingOf(const std::string& directory, int& error) {
   thread_local std::vector<std::string> once;
-  if (!RunInProgress()) {
+  if (processState.names == nullptr) {
     once.clear();
     error = ReadListing(directory, once);
     return error == kDosOk ? &once : nullptr;
   }
-  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  std::vector<DirectoryListing>& listings = processState.names->listings;
   for (const DirectoryListing& listing : listings) {
     if (listing.directory == directory) return &listing.names;
   }
@@ -68,8 +68,8 @@ bool SplitHostPath(const std::string& hostPath, std::string& directory, std::str
 // drops every other listing of the run.
 template <typename Change>
 void ChangeListings(const std::string& hostPath, Change change) {
-  if (!RunInProgress()) return;
-  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  if (processState.names == nullptr) return;
+  std::vector<DirectoryListing>& listings = processState.names->listings;
   if (listings.empty()) return;
   std::string directory;
   std::string_view step;
@@ -279,21 +279,21 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
   // A procedure used outside a run reads the drives as they are now and looks
   // the name up afresh.
-  if (!RunInProgress()) {
+  if (processState.names == nullptr) {
     bool existed = false;
     return LookUpHostPath(dosText, intent, ReadDriveTable(), hostPath, existed);
   }
   // A run resolves every name against the drives it read as it began, and a
   // name it has found once stands for the same entry for the rest of the run.
-  RunState& run = ActiveRun();
-  for (const ResolvedName& known : run.resolvedNames) {
+  NameCaches& names = *processState.names;
+  for (const ResolvedName& known : names.resolvedNames) {
     if (known.dosText != dosText) continue;
     hostPath = known.hostPath;
     return kDosOk;
   }
   bool existed = false;
-  int error = LookUpHostPath(dosText, intent, run.drives, hostPath, existed);
-  if (error == kDosOk && existed) run.resolvedNames.push_back({std::string(dosText), hostPath});
+  int error = LookUpHostPath(dosText, intent, names.drives, hostPath, existed);
+  if (error == kDosOk && existed) names.resolvedNames.push_back({std::string(dosText), hostPath});
   return error;
 }
 
@@ -301,7 +301,7 @@ int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory) {
   std::string hostPath;
   int error = ResolveHostPath(dosText, PathIntent::kCreate, hostPath);
   if (error == kPathNotFound) {
-    const DriveTable& drives = RunInProgress() ? ActiveRun().drives : ReadDriveTable();
+    const DriveTable& drives = processState.names != nullptr ? processState.names->drives : ReadDriveTable();
     DosPath path;
     bool noDrive =
         NormaliseDosPath(dosText, drives, path) && drives.roots[static_cast<std::size_t>(path.drive)].empty();

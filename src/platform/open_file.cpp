@@ -11,8 +11,8 @@
 #include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
-#include "platform/run_state.h"
 #include "platform/signals.h"
 
 namespace bulletix {
@@ -262,8 +262,8 @@ struct WalkStep {
 // directory. `rest` gets what follows it.
 std::string LinkFreeStart(const std::string& hostPath, std::string_view& rest) {
   std::string start = hostPath.starts_with('/') ? "/" : "";
-  if (RunInProgress() && !start.empty()) {
-    const DriveTable& drives = ActiveRun().drives;
+  if (processState.names != nullptr && !start.empty()) {
+    const DriveTable& drives = processState.names->drives;
     auto consider = [&](const std::string& root) {
       bool holds = !root.empty() && root.size() > start.size() && hostPath.starts_with(root) &&
                    (hostPath.size() == root.size() || hostPath[root.size()] == '/');

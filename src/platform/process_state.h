@@ -21,7 +21,9 @@
 namespace bulletix {
 
 struct IoSite;
+struct NameCaches;
 struct RunState;
+struct TextFile;
 
 // The backend tells the layer above of each name it makes (a file created,
 // or renamed to) and each name gone (removed, or renamed away), for the run's
@@ -87,6 +89,13 @@ struct ProcessState {
   // The run in progress (BeginRun), which the endings and the stop handler
   // end; nullptr outside a run.
   RunState* run = nullptr;
+  // The run's names (host_path.h) and its list of open text files
+  // (text_file.h), given to the layers that keep them as the run begins;
+  // nullptr outside a run, when no names are kept and the files opened are
+  // listed in the record's own list.
+  NameCaches* names = nullptr;
+  TextFile** openFiles = nullptr;
+  TextFile* openFilesOutsideARun = nullptr;
   // How a file operation that cannot go on ends the run (io_failure.h).
   void (*ioFailureEnding)(int errorCode, const IoSite& site, std::string_view fileName) = nullptr;
   NameNotices nameNotices;

@@ -52,18 +52,30 @@ std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
   return arguments;
 }
 
+namespace {
+
+// The run in progress, with its names and its open files for the layers
+// below; nullptr for none.
+void MakeActive(RunState* run) {
+  processState.run = run;
+  processState.names = run != nullptr ? &run->names : nullptr;
+  processState.openFiles = run != nullptr ? &run->firstOpenFile : nullptr;
+}
+
+}  // namespace
+
 void BeginRun(RunState& run) {
-  run.drives = ReadDriveTable();
-  run.resolvedNames.clear();
+  run.names.drives = ReadDriveTable();
+  run.names.resolvedNames.clear();
   run.firstOpenFile = nullptr;
-  processState.run = &run;
+  MakeActive(&run);
   processState.nameNotices = {NoteNameMade, NoteNameGone, NoteNameMoved};
   TakeIoFailures();
 }
 
 void LeaveRun(RunState& run) {
-  CloseAllOpenFiles(run);
-  if (processState.run == &run) processState.run = nullptr;
+  CloseAllOpenFiles();
+  if (processState.run == &run) MakeActive(nullptr);
 }
 
 RunState& ActiveRun() { return processState.run != nullptr ? *processState.run : defaultRun; }
@@ -91,7 +103,7 @@ std::string FailureDescription(int errorCode, std::string_view what, std::string
 void EndRun(int status) {
   RunState& run = ActiveRun();
   RemoveTemporaries();
-  CloseAllOpenFiles(run);
+  CloseAllOpenFiles();
   // Nothing is armed once the run has committed its work. An ending before
   // that (an orderly stop, a runtime error) undoes the maintenance, after the
   // report said it was done: the last line says so.
@@ -125,7 +137,7 @@ void EndRun(int status) {
     if (status == 0) status = kJournalLeftStatus;
   }
   ConsoleFinish(run.console);
-  processState.run = nullptr;
+  MakeActive(nullptr);
 #ifdef BULLETIX_TESTING
   if (processState.harnessActive) throw RunEnded{status};
 #endif

@@ -28,8 +28,6 @@
 
 namespace bulletix {
 
-struct RunState;
-
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
@@ -290,9 +288,10 @@ void WriteLineEnd(TextFile& file, IoSite site);
 // the disk.
 void SyncToDisk(TextFile& file, IoSite site);
 
-// Closes every file still open, writing out what they hold and ignoring any
-// failure; used when the run ends. A file written by replacement is not put
+// Closes every file still open (the run's, or outside a run the process's),
+// writing out what they hold and ignoring any failure; used when the run
+// ends. A file written by replacement is not put
 // in place: its temporary goes with the run's others (rollback.h).
-void CloseAllOpenFiles(RunState& run);
+void CloseAllOpenFiles();
 
 }  // namespace bulletix
