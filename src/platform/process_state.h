@@ -57,10 +57,12 @@ struct KeptGrowth {
   // leads to the file it locked, and locks what the name leads to now.
   volatile std::sig_atomic_t keptLockFd = -1;
   SignalSafePath lockFile;
-  // Read by the orderly ending alone, for its words.
-  std::string journalName;
-  std::string keptName;
-  std::string keptNewsName;
+  // Read by the orderly ending alone, for its words; held in place, not in
+  // std::string, so that the record stays constant-initialized with every
+  // compiler of the project (a name is cut at the bound of a path).
+  char journalName[PATH_MAX] = {};
+  char keptName[PATH_MAX] = {};
+  char keptNewsName[PATH_MAX] = {};
   bool undoSaidByTheRun = false;
 };
 

@@ -37,6 +37,13 @@ void Remove(SignalSafePath& slot, const SignalSafePath* directory = nullptr) {
   slot.used = 0;
 }
 
+// A name for the ending's words, cut at the bound of the array.
+void KeepName(char (&kept)[PATH_MAX], std::string_view name) {
+  std::size_t length = name.size() < sizeof kept ? name.size() : sizeof kept - 1;
+  std::memcpy(kept, name.data(), length);
+  kept[length] = '\0';
+}
+
 // The parts of the process record this file keeps.
 constexpr KeptGrowth& growth = processState.growth;
 constexpr SetAsideSlot& setAside = processState.setAside;
@@ -47,7 +54,7 @@ int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name) {
   if (growth.keptFd >= 0) return kDosOk;
   int fd = os::Duplicate(archiveFd);
   if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  growth.keptName = name;
+  KeepName(growth.keptName, name);
   growth.armed = 0;
   growth.mayHaveGrown = 0;
   growth.keptFd = fd;
@@ -72,14 +79,14 @@ void LetGoOfMaintenanceLock() {
 }
 
 void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName) {
-  growth.keptNewsName = newsName;
+  KeepName(growth.keptNewsName, newsName);
   growth.undoSaidByTheRun = false;
   growth.armedLength = lengthBefore;
   growth.armed = 1;
 }
 
 void SetGrowthJournal(const std::string& hostPath, std::string_view name) {
-  growth.journalName = name;
+  KeepName(growth.journalName, name);
   Store(growth.journalDirectory, ParentDirectory(hostPath));
   Store(growth.journal, hostPath);
 }
