@@ -34,10 +34,9 @@ int ReadListing(const std::string& directory, std::vector<std::string>& names) {
 }
 
 // The names in a host directory: a run's listing of it (read now if it has
-// none), or outside a run one read for this lookup alone; nullptr, with
-// `error`, when it cannot be listed.
-const std::vector<std::string>* ListingOf(const std::string& directory, int& error) {
-  thread_local std::vector<std::string> once;
+// none), or outside a run one read into `once` for this lookup alone;
+// nullptr, with `error`, when it cannot be listed.
+const std::vector<std::string>* ListingOf(const std::string& directory, int& error, std::vector<std::string>& once) {
   if (processState.names == nullptr) {
     once.clear();
     error = ReadListing(directory, once);
@@ -98,7 +97,8 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
-  const std::vector<std::string>* names = ListingOf(directory, error);
+  std::vector<std::string> once;
+  const std::vector<std::string>* names = ListingOf(directory, error, once);
   if (names == nullptr) return Lookup::kFailed;
   const std::string* best = nullptr;
   for (const std::string& name : *names) {
