@@ -144,7 +144,7 @@ HostEnvironment StartHostEnvironment(RunState& run) {
 
   HostEnvironment host;
   const char* xeb = EnvironmentValue("XEB");
-  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
+  host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.names.drives);
   host.nodeNumber = NodeNumberFrom(EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);

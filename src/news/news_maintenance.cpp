@@ -46,7 +46,8 @@ bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
     if (StillNamedBy(archive)) break;
     CloseFile(archive, io_site::kArchiveClose);
   }
-  if (int error = KeepArchiveUntilTheEnd(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, name);
+  if (int error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str()); error != kDosOk)
+    FailIo(error, io_site::kArchiveOpen, name);
   return true;
 }
 

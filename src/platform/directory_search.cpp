@@ -11,13 +11,10 @@
 #include "platform/dos_path.h"
 #include "platform/host_path.h"
 #include "platform/os_calls.h"
-#include "platform/text_file.h"
 
 namespace bulletix {
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Where the last step of a DOS path text begins: after its last separator, or
 // after a drive ("C:NEWS.TXT").

@@ -3,6 +3,7 @@
 // "\" and "/" both separate steps.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "platform/drives.h"
 
 namespace bulletix {
+
+// The longest name a file of the program is given by; a longer one is cut.
+inline constexpr std::size_t kMaxFileNameLength = 79;
 
 struct DosPath {
   int drive = -1;                  // 0 for A:

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_path.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -63,6 +62,13 @@ std::string DosStepsBelow(const std::string& root, const std::string& path) {
 }
 
 }  // namespace
+
+bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
+  if (name.size() != step.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (LowerAscii(name[i]) != LowerAscii(step[i])) return false;
+  return true;
+}
 
 DriveTable ReadDriveTable() {
   DriveTable table;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace bulletix {
 
@@ -20,6 +21,13 @@ struct DriveTable {
   // The host's own current directory, which that DOS text stands for.
   std::string hostCurrentDirectory;
 };
+
+// A to Z as a to z; every other byte as it is.
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// True when `name` equals `step` ignoring the case of a to z, as DOS
+// matches names.
+bool SameNameIgnoringCase(std::string_view name, std::string_view step);
 
 // Reads the drive variables and the current directory as they are now.
 DriveTable ReadDriveTable();

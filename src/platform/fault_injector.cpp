@@ -2,9 +2,6 @@
 
 #ifdef BULLETIX_TESTING
 
-#include "platform/os_calls.h"
-#include "platform/signals.h"
-
 namespace bulletix {
 
 namespace {
@@ -19,8 +16,20 @@ struct FaultPlan {
   int stopSignal = 0;  // 0: Ctrl-C
   long listings = 0;
 };
-FaultPlan plan;
-void (*afterRename)(const char*) = nullptr;
+// The test builds' one record of their own: the plan armed now, and the hook
+// run after a rename.
+struct FaultHooks {
+  FaultPlan plan;
+  void (*afterRename)(const char*) = nullptr;
+  void (*stop)(int) = nullptr;
+  void (*crash)() = nullptr;
+};
+FaultHooks hooks;
+constexpr FaultPlan& plan = hooks.plan;
+
+void Stop(int signal) {
+  if (hooks.stop != nullptr) hooks.stop(signal);
+}
 }  // namespace
 
 void ArmFaultInjector(long failAt, int err, bool persistent) { plan = FaultPlan{failAt, err, persistent, 0}; }
@@ -45,7 +54,7 @@ void ArmStopAtFirstWait(int signal) {
 void TakeInjectedStopAtWait() {
   if (!plan.stopAtFirstWait) return;
   plan.stopAtFirstWait = false;
-  StopWithSignal(plan.stopSignal);
+  Stop(plan.stopSignal);
 }
 
 void DisarmFaultInjector() { plan = FaultPlan{}; }
@@ -58,17 +67,22 @@ void CountDirectoryListing() { ++plan.listings; }
 
 int TakeInjectedFault() {
   ++plan.counted;
-  if (plan.crashAt != 0 && plan.counted == plan.crashAt) os::KillSelf();
-  if (plan.stopAt != 0 && plan.counted == plan.stopAt) StopWithSignal(plan.stopSignal);
+  if (plan.crashAt != 0 && plan.counted == plan.crashAt && hooks.crash != nullptr) hooks.crash();
+  if (plan.stopAt != 0 && plan.counted == plan.stopAt) Stop(plan.stopSignal);
   if (plan.failAt == 0) return 0;
   if (plan.counted == plan.failAt || (plan.persistent && plan.counted > plan.failAt)) return plan.err;
   return 0;
 }
 
-void SetAfterRenameHook(void (*hook)(const char*)) { afterRename = hook; }
+void SetAfterRenameHook(void (*hook)(const char*)) { hooks.afterRename = hook; }
+
+void SetInjectedEndings(void (*stop)(int), void (*crash)()) {
+  hooks.stop = stop;
+  hooks.crash = crash;
+}
 
 void RunAfterRenameHook(const char* to) {
-  if (afterRename != nullptr) afterRename(to);
+  if (hooks.afterRename != nullptr) hooks.afterRename(to);
 }
 
 }  // namespace bulletix

@@ -37,6 +37,10 @@ int TakeInjectedFault();
 // a signal that came during the call would be taken; it is given the name the
 // file was renamed to.
 void SetAfterRenameHook(void (*hook)(const char* to));
+// How an armed stop is delivered, as the system would deliver it, and how an
+// armed crash ends the process: registered as the process starts
+// (StartProcess, signals.h), before its first file operation.
+void SetInjectedEndings(void (*stop)(int signal), void (*crash)());
 void RunAfterRenameHook(const char* to);
 #else
 inline void CountDirectoryListing() {}

@@ -9,11 +9,11 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/io_failure.h"
 #include "platform/machine.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
-#include "platform/run_end.h"
 #include "platform/signals.h"
 
 namespace bulletix {

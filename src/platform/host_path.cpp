@@ -11,15 +11,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
-#include "platform/open_file.h"
 #include "platform/os_calls.h"
-#include "platform/run_state.h"
+#include "platform/process_state.h"
 
 namespace bulletix {
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 enum class Lookup { kFound, kMissing, kFailed };
 
@@ -37,16 +34,15 @@ int ReadListing(const std::string& directory, std::vector<std::string>& names) {
 }
 
 // The names in a host directory: a run's listing of it (read now if it has
-// none), or outside a run one read for this lookup alone; nullptr, with
-// `error`, when it cannot be listed.
-const std::vector<std::string>* ListingOf(const std::string& directory, int& error) {
-  thread_local std::vector<std::string> once;
-  if (!RunInProgress()) {
+// none), or outside a run one read into `once` for this lookup alone;
+// nullptr, with `error`, when it cannot be listed.
+const std::vector<std::string>* ListingOf(const std::string& directory, int& error, std::vector<std::string>& once) {
+  if (processState.names == nullptr) {
     once.clear();
     error = ReadListing(directory, once);
     return error == kDosOk ? &once : nullptr;
   }
-  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  std::vector<DirectoryListing>& listings = processState.names->listings;
   for (const DirectoryListing& listing : listings) {
     if (listing.directory == directory) return &listing.names;
   }
@@ -71,8 +67,8 @@ bool SplitHostPath(const std::string& hostPath, std::string& directory, std::str
 // drops every other listing of the run.
 template <typename Change>
 void ChangeListings(const std::string& hostPath, Change change) {
-  if (!RunInProgress()) return;
-  std::vector<DirectoryListing>& listings = ActiveRun().listings;
+  if (processState.names == nullptr) return;
+  std::vector<DirectoryListing>& listings = processState.names->listings;
   if (listings.empty()) return;
   std::string directory;
   std::string_view step;
@@ -101,7 +97,8 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
     error = DosErrorFromErrno(errno, HostCallKind::kOpen);
     return Lookup::kFailed;
   }
-  const std::vector<std::string>* names = ListingOf(directory, error);
+  std::vector<std::string> once;
+  const std::vector<std::string>* names = ListingOf(directory, error, once);
   if (names == nullptr) return Lookup::kFailed;
   const std::string* best = nullptr;
   for (const std::string& name : *names) {
@@ -118,6 +115,26 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+#if defined(_WIN32)
+constexpr const char* kHostSeparators = "/\\";
+#else
+constexpr const char* kHostSeparators = "/";
+#endif
+
+std::string ParentDirectory(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
+  if (slash == std::string::npos) return ".";
+#if defined(_WIN32)
+  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
+#endif
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string LastStep(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of(kHostSeparators);
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
 
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
@@ -149,13 +166,6 @@ std::string ShellWord(std::string_view hostPath) {
   for (char c : hostPath) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return word + "'";
 #endif
-}
-
-bool SameNameIgnoringCase(std::string_view name, std::string_view step) {
-  if (name.size() != step.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (LowerAscii(name[i]) != LowerAscii(step[i])) return false;
-  return true;
 }
 
 std::string NewFileName(std::string_view step) {
@@ -269,21 +279,21 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
   // A procedure used outside a run reads the drives as they are now and looks
   // the name up afresh.
-  if (!RunInProgress()) {
+  if (processState.names == nullptr) {
     bool existed = false;
     return LookUpHostPath(dosText, intent, ReadDriveTable(), hostPath, existed);
   }
   // A run resolves every name against the drives it read as it began, and a
   // name it has found once stands for the same entry for the rest of the run.
-  RunState& run = ActiveRun();
-  for (const ResolvedName& known : run.resolvedNames) {
+  NameCaches& names = *processState.names;
+  for (const ResolvedName& known : names.resolvedNames) {
     if (known.dosText != dosText) continue;
     hostPath = known.hostPath;
     return kDosOk;
   }
   bool existed = false;
-  int error = LookUpHostPath(dosText, intent, run.drives, hostPath, existed);
-  if (error == kDosOk && existed) run.resolvedNames.push_back({std::string(dosText), hostPath});
+  int error = LookUpHostPath(dosText, intent, names.drives, hostPath, existed);
+  if (error == kDosOk && existed) names.resolvedNames.push_back({std::string(dosText), hostPath});
   return error;
 }
 
@@ -291,7 +301,7 @@ int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory) {
   std::string hostPath;
   int error = ResolveHostPath(dosText, PathIntent::kCreate, hostPath);
   if (error == kPathNotFound) {
-    const DriveTable& drives = RunInProgress() ? ActiveRun().drives : ReadDriveTable();
+    const DriveTable& drives = processState.names != nullptr ? processState.names->drives : ReadDriveTable();
     DosPath path;
     bool noDrive =
         NormaliseDosPath(dosText, drives, path) && drives.roots[static_cast<std::size_t>(path.drive)].empty();

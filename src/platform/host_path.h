@@ -6,8 +6,38 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
 
 namespace bulletix {
+
+// A DOS name the run has found on the disk, and the host path it names.
+struct ResolvedName {
+  std::string dosText;
+  std::string hostPath;
+};
+
+// The names in a host directory, as the run listed it and has changed it
+// since.
+struct DirectoryListing {
+  std::string directory;
+  std::vector<std::string> names;
+};
+
+// What a run keeps of the names it has looked up. Outside a run nothing is
+// kept: every lookup reads the drives and the directories afresh.
+struct NameCaches {
+  // Read once, when the run begins: every DOS name is resolved against it.
+  DriveTable drives;
+  // Each DOS name is looked up once: the names found so far. A name that was
+  // missing is looked up again when next used, since the run may create it.
+  std::vector<ResolvedName> resolvedNames;
+  // Each directory is listed once for the names looked up in it without
+  // regard to case, found or not; the run's own making, renaming and removing
+  // of names keeps the listing right (NoteNameMade and the others below).
+  std::vector<DirectoryListing> listings;
+};
 
 enum class PathIntent {
   kExisting,  // the file must exist: a missing one is error 2
@@ -30,6 +60,10 @@ int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory);
 // the program's own spelling.
 std::string NewFileName(std::string_view step);
 
+// The directory part of a host path ("." for a bare name) and its last step.
+std::string ParentDirectory(const std::string& hostPath);
+std::string LastStep(const std::string& hostPath);
+
 // `name` in the host directory `directory`: the two joined by one "/".
 std::string JoinHostPath(const std::string& directory, std::string_view name);
 
@@ -38,15 +72,12 @@ std::string JoinHostPath(const std::string& directory, std::string_view name);
 // for a POSIX shell, "..." on Windows).
 std::string ShellWord(std::string_view hostPath);
 
-// True when `name` equals `step` ignoring the case of a to z.
-bool SameNameIgnoringCase(std::string_view name, std::string_view step);
-
 // Finds `name` in the host directory `directory` as every step of a path is
 // found: 0 and the entry's host path in `found`, kFileNotFound when there is
 // no such entry, or the DOS error of a directory that cannot be searched.
 int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found);
 
-// The run's listings of directories (RunState::listings) follow its own
+// The run's listings of directories (NameCaches::listings) follow its own
 // changes: a name made at a host path (created, or renamed to), a name gone
 // (removed, or renamed away). The listing of the directory the path names is
 // changed so; every other listing is dropped, to be read again when needed,

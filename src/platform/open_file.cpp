@@ -11,8 +11,8 @@
 #include "platform/host_path.h"
 #include "platform/machine.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
-#include "platform/run_state.h"
 #include "platform/signals.h"
 
 namespace bulletix {
@@ -213,26 +213,6 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
 }
 
-#if defined(_WIN32)
-constexpr const char* kHostSeparators = "/\\";
-#else
-constexpr const char* kHostSeparators = "/";
-#endif
-
-std::string ParentDirectory(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of(kHostSeparators);
-  if (slash == std::string::npos) return ".";
-#if defined(_WIN32)
-  if (slash == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);  // the drive's root
-#endif
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string LastStep(const std::string& hostPath) {
-  std::size_t slash = hostPath.find_last_of(kHostSeparators);
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
 namespace {
 
 // Opens `hostPath` as OpenHostFileForReading does the file its links lead to.
@@ -287,8 +267,8 @@ struct WalkStep {
 // directory. `rest` gets what follows it.
 std::string LinkFreeStart(const std::string& hostPath, std::string_view& rest) {
   std::string start = hostPath.starts_with('/') ? "/" : "";
-  if (RunInProgress() && !start.empty()) {
-    const DriveTable& drives = ActiveRun().drives;
+  if (processState.names != nullptr && !start.empty()) {
+    const DriveTable& drives = processState.names->drives;
     auto consider = [&](const std::string& root) {
       bool holds = !root.empty() && root.size() > start.size() && hostPath.starts_with(root) &&
                    (hostPath.size() == root.size() || hostPath[root.size()] == '/');

@@ -99,8 +99,4 @@ int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
 // failure (a file system that cannot sync a directory is none).
 int SyncDirectoryOf(const std::string& hostPath);
 
-// The directory part of a host path ("." for a bare name) and its last step.
-std::string ParentDirectory(const std::string& hostPath);
-std::string LastStep(const std::string& hostPath);
-
 }  // namespace bulletix

@@ -18,9 +18,25 @@
 #include <ctime>
 
 #include "platform/fault_injector.h"
-#include "platform/host_path.h"
+#include "platform/process_state.h"
 
 namespace bulletix::os {
+
+namespace {
+
+void NoteNameMade(const std::string& path) {
+  if (auto made = processState.nameNotices.made) made(path);
+}
+
+void NoteNameGone(const std::string& path) {
+  if (auto gone = processState.nameNotices.gone) gone(path);
+}
+
+void NoteNameMoved(const std::string& from, const std::string& to) {
+  if (auto moved = processState.nameNotices.moved) moved(from, to);
+}
+
+}  // namespace
 
 int Open(const std::string& path, int flags, mode_t mode) {
   if (!FileOperationMayProceed()) return -1;

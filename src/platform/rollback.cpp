@@ -7,19 +7,14 @@
 #include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 
 namespace bulletix {
 
 namespace {
-
-// A path a signal handler may read: it is written out before the flag that
-// makes it count is set, and the flag is cleared before the path is reused.
-struct SignalSafePath {
-  volatile std::sig_atomic_t used = 0;
-  char path[PATH_MAX] = {};
-};
 
 bool Store(SignalSafePath& slot, const std::string& path) {
   if (path.size() >= sizeof slot.path) return false;
@@ -42,148 +37,115 @@ void Remove(SignalSafePath& slot, const SignalSafePath* directory = nullptr) {
   slot.used = 0;
 }
 
-// The state of the archive, read by the signal handler: each word is
-// volatile, so the compiler keeps the order of their stores (the length
-// before the flag that arms it).
-volatile std::sig_atomic_t keptFd = -1;
-volatile off_t armedLength = 0;
-volatile std::sig_atomic_t armed = 0;
-volatile std::sig_atomic_t mayHaveGrown = 0;  // set once the journal is on the disk
-SignalSafePath journal;
-// The lock that keeps maintenance runs apart, and the lock file it is on. The
-// holder removes the file before it lets go of the lock: a run that was
-// waiting finds, once it has the lock, that the name no longer leads to the
-// file it locked, and locks what the name leads to now.
-volatile std::sig_atomic_t keptLockFd = -1;
-SignalSafePath lockFile;
-SignalSafePath journalDirectory;
-std::string journalName;
-std::string keptName;
-std::string keptNewsName;
-bool undoSaidByTheRun = false;
+// A name for the ending's words, cut at the bound of the array.
+void KeepName(char (&kept)[PATH_MAX], std::string_view name) {
+  std::size_t length = name.size() < sizeof kept ? name.size() : sizeof kept - 1;
+  std::memcpy(kept, name.data(), length);
+  kept[length] = '\0';
+}
 
-// A temporary's slot. Its state is one atomic word (lock-free, so a signal
-// handler and the Windows stop handler's thread may read it): free, named
-// (registered, but what stands at the path is not this run's), or made (the
-// run's own file, which an ending removes). The path is written before the
-// state that makes it count.
-enum TemporaryState : int { kFree = 0, kNamed = 1, kMade = 2 };
-static_assert(std::atomic<int>::is_always_lock_free, "the stop handlers read a temporary's state");
-struct TemporarySlot {
-  std::atomic<int> state{kFree};
-  char path[PATH_MAX] = {};
-};
-
-constexpr int kTemporarySlots = 8;
-TemporarySlot temporaries[kTemporarySlots];
-
-// The file set aside by the clean-up: the same states as a temporary's, the
-// two paths written before the state that makes them count.
-struct SetAsideSlot {
-  std::atomic<int> state{kFree};
-  char aside[PATH_MAX] = {};
-  char name[PATH_MAX] = {};
-};
-SetAsideSlot setAside;
+// The parts of the process record this file keeps.
+constexpr KeptGrowth& growth = processState.growth;
+constexpr SetAsideSlot& setAside = processState.setAside;
 
 }  // namespace
 
-int KeepArchiveUntilTheEnd(const TextFile& archive) {
-  if (keptFd >= 0) return kDosOk;
-  int fd = os::Duplicate(archive.fd);
+int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name) {
+  if (growth.keptFd >= 0) return kDosOk;
+  int fd = os::Duplicate(archiveFd);
   if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-  keptName = archive.name.str();
-  armed = 0;
-  mayHaveGrown = 0;
-  keptFd = fd;
+  KeepName(growth.keptName, name);
+  growth.armed = 0;
+  growth.mayHaveGrown = 0;
+  growth.keptFd = fd;
   return kDosOk;
 }
 
 void KeepMaintenanceLock(int fd, const std::string& hostPath) {
-  lockFile.used = 0;
-  if (!hostPath.empty()) Store(lockFile, hostPath);
-  keptLockFd = fd;
+  growth.lockFile.used = 0;
+  if (!hostPath.empty()) Store(growth.lockFile, hostPath);
+  growth.keptLockFd = fd;
 }
 
 bool HoldsMaintenanceLock(const std::string& hostPath) {
-  return keptLockFd >= 0 && lockFile.used != 0 && hostPath == lockFile.path;
+  return growth.keptLockFd >= 0 && growth.lockFile.used != 0 && hostPath == growth.lockFile.path;
 }
 
 void LetGoOfMaintenanceLock() {
-  int fd = keptLockFd;
-  keptLockFd = -1;
-  Remove(lockFile);
+  int fd = growth.keptLockFd;
+  growth.keptLockFd = -1;
+  Remove(growth.lockFile);
   if (fd >= 0) os::RawClose(fd);
 }
 
 void ArmGrowthRollback(off_t lengthBefore, std::string_view newsName) {
-  keptNewsName = newsName;
-  undoSaidByTheRun = false;
-  armedLength = lengthBefore;
-  armed = 1;
+  KeepName(growth.keptNewsName, newsName);
+  growth.undoSaidByTheRun = false;
+  growth.armedLength = lengthBefore;
+  growth.armed = 1;
 }
 
 void SetGrowthJournal(const std::string& hostPath, std::string_view name) {
-  journalName = name;
-  Store(journalDirectory, ParentDirectory(hostPath));
-  Store(journal, hostPath);
+  KeepName(growth.journalName, name);
+  Store(growth.journalDirectory, ParentDirectory(hostPath));
+  Store(growth.journal, hostPath);
 }
 
-void DropGrowthJournal() { journal.used = 0; }
+void DropGrowthJournal() { growth.journal.used = 0; }
 
-void StartGrowth() { mayHaveGrown = armed; }
+void StartGrowth() { growth.mayHaveGrown = growth.armed; }
 
-void CommitGrowth() { armed = 0; }
+void CommitGrowth() { growth.armed = 0; }
 
-void SilenceGrowthUndo() { undoSaidByTheRun = true; }
+void SilenceGrowthUndo() { growth.undoSaidByTheRun = true; }
 
 GrowthEnd EndGrowth() {
   GrowthEnd end;
-  int fd = keptFd;
+  int fd = growth.keptFd;
   // Only a growth that may have happened is cut back: a maintenance that
   // archived nothing has nothing to undo.
-  bool cut = fd >= 0 && armed != 0 && mayHaveGrown != 0;
-  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
-  end.undoneUnsaid = cut && end.failure == 0 && !undoSaidByTheRun;
+  bool cut = fd >= 0 && growth.armed != 0 && growth.mayHaveGrown != 0;
+  if (cut && (os::Truncate(fd, growth.armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
+  end.undoneUnsaid = cut && end.failure == 0 && !growth.undoSaidByTheRun;
   // After a failed cut the journal stays on the disk, for the next run to
   // finish the roll-back: let go of it before a stop signal could take the
   // disarmed growth for one undone.
-  if (end.failure != 0) journal.used = 0;
-  armed = 0;
-  mayHaveGrown = 0;
-  undoSaidByTheRun = false;
-  if (journal.used != 0) {
+  if (end.failure != 0) growth.journal.used = 0;
+  growth.armed = 0;
+  growth.mayHaveGrown = 0;
+  growth.undoSaidByTheRun = false;
+  if (growth.journal.used != 0) {
     // Gone for good before the lock goes: a power cut after the run's end
     // does not bring it back.
-    if (os::Unlink(journal.path) != 0 && errno != ENOENT) {
+    if (os::Unlink(growth.journal.path) != 0 && errno != ENOENT) {
       end.journalFailure = errno;
     } else {
       end.journalRemoved = true;
-      end.journalFailure = SyncDirectoryOf(journal.path);
+      end.journalFailure = SyncDirectoryOf(growth.journal.path);
     }
   }
-  journal.used = 0;
-  keptFd = -1;
+  growth.journal.used = 0;
+  growth.keptFd = -1;
   if (fd >= 0) os::RawClose(fd);
   LetGoOfMaintenanceLock();  // the lock goes last, after the journal
   return end;
 }
 
-std::string_view KeptArchiveName() { return keptName; }
+std::string_view KeptArchiveName() { return growth.keptName; }
 
-std::string_view KeptNewsName() { return keptNewsName; }
+std::string_view KeptNewsName() { return growth.keptNewsName; }
 
-std::string_view GrowthJournalName() { return journalName; }
+std::string_view GrowthJournalName() { return growth.journalName; }
 
 void EndGrowthAfterSignal() {
-  int fd = keptFd;
+  int fd = growth.keptFd;
   bool undone = true;
-  if (fd >= 0 && armed != 0 && mayHaveGrown != 0)
-    undone = os::RawTruncate(fd, armedLength) == 0 && os::RawFsync(fd) == 0;
-  armed = 0;
-  mayHaveGrown = 0;
-  if (undone) Remove(journal, &journalDirectory);
-  keptFd = -1;
+  if (fd >= 0 && growth.armed != 0 && growth.mayHaveGrown != 0)
+    undone = os::RawTruncate(fd, growth.armedLength) == 0 && os::RawFsync(fd) == 0;
+  growth.armed = 0;
+  growth.mayHaveGrown = 0;
+  if (undone) Remove(growth.journal, &growth.journalDirectory);
+  growth.keptFd = -1;
   if (fd >= 0) os::RawClose(fd);
   LetGoOfMaintenanceLock();
 }
@@ -191,7 +153,7 @@ void EndGrowthAfterSignal() {
 int RegisterTemporary(const std::string& hostPath) {
   if (hostPath.size() >= PATH_MAX) return -1;
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    TemporarySlot& temporary = temporaries[slot];
+    TemporarySlot& temporary = processState.temporaries[slot];
     if (temporary.state.load() != kFree) continue;
     std::memcpy(temporary.path, hostPath.c_str(), hostPath.size() + 1);
     temporary.state.store(kNamed);
@@ -201,15 +163,15 @@ int RegisterTemporary(const std::string& hostPath) {
 }
 
 void SetTemporaryMade(int slot, bool made) {
-  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].state.store(made ? kMade : kNamed);
+  if (slot >= 0 && slot < kTemporarySlots) processState.temporaries[slot].state.store(made ? kMade : kNamed);
 }
 
 void ForgetTemporary(int slot) {
-  if (slot >= 0 && slot < kTemporarySlots) temporaries[slot].state.store(kFree);
+  if (slot >= 0 && slot < kTemporarySlots) processState.temporaries[slot].state.store(kFree);
 }
 
 void RemoveTemporaries() {
-  for (TemporarySlot& temporary : temporaries) {
+  for (TemporarySlot& temporary : processState.temporaries) {
     if (temporary.state.exchange(kFree) == kMade) os::RawUnlink(temporary.path);
   }
 }

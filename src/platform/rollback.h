@@ -17,13 +17,12 @@
 #include <string_view>
 
 #include "platform/os_types.h"
-#include "platform/text_file.h"
 
 namespace bulletix {
 
-// Keeps a descriptor of the (locked) archive until the run ends, so that its
+// Keeps a descriptor of the (locked) archive, open at `archiveFd`, until the run ends, so that its
 // lock outlives the archive's own close; the DOS error code when it cannot.
-int KeepArchiveUntilTheEnd(const TextFile& archive);
+int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name);
 // Keeps the descriptor `fd` that holds the lock keeping maintenance runs
 // apart until the run ends, when the lock file `hostPath` (empty when the lock
 // is on the archive itself) is removed, then let go; once per run.

@@ -4,8 +4,10 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 #include "platform/os_calls.h"
 #include "platform/os_types.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
 #include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
@@ -15,25 +17,21 @@ namespace bulletix {
 
 namespace {
 
-// The run in progress: the one word through which the endings, which any
-// failing operation and the stop signals reach, find the run's state.
-RunState* activeRun = nullptr;
 // The run a process that never began one ends through (made before main, so
-// that the signal handler never has to make it).
+// that the signal handler never has to make it). The run in progress is the
+// process record's (process_state.h).
 RunState defaultRun;
 
 #ifdef BULLETIX_TESTING
 struct RunEnded {
   int status;
 };
-bool harnessActive = false;
-std::string* harnessReport = nullptr;
 #endif
 
 void WriteReport(const std::string& line) {
 #ifdef BULLETIX_TESTING
-  if (harnessActive) {
-    if (harnessReport != nullptr) *harnessReport += line;
+  if (processState.harnessActive) {
+    if (processState.harnessReport != nullptr) *processState.harnessReport += line;
     return;
   }
 #endif
@@ -54,21 +52,35 @@ std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
   return arguments;
 }
 
+namespace {
+
+// The run in progress, with its names and its open files for the layers
+// below; nullptr for none.
+void MakeActive(RunState* run) {
+  processState.run = run;
+  processState.names = run != nullptr ? &run->names : nullptr;
+  processState.openFiles = run != nullptr ? &run->firstOpenFile : nullptr;
+}
+
+}  // namespace
+
 void BeginRun(RunState& run) {
-  run.drives = ReadDriveTable();
-  run.resolvedNames.clear();
+  run.names.drives = ReadDriveTable();
+  run.names.resolvedNames.clear();
   run.firstOpenFile = nullptr;
-  activeRun = &run;
+  MakeActive(&run);
+  processState.nameNotices = {NoteNameMade, NoteNameGone, NoteNameMoved};
+  TakeIoFailures();
 }
 
 void LeaveRun(RunState& run) {
-  CloseAllOpenFiles(run);
-  if (activeRun == &run) activeRun = nullptr;
+  CloseAllOpenFiles();
+  if (processState.run == &run) MakeActive(nullptr);
 }
 
-RunState& ActiveRun() { return activeRun != nullptr ? *activeRun : defaultRun; }
+RunState& ActiveRun() { return processState.run != nullptr ? *processState.run : defaultRun; }
 
-bool RunInProgress() { return activeRun != nullptr; }
+bool RunInProgress() { return processState.run != nullptr; }
 
 std::string ProgramMessage(std::string_view text) { return ActiveRun().programName + ": " + std::string(text); }
 
@@ -91,7 +103,7 @@ std::string FailureDescription(int errorCode, std::string_view what, std::string
 void EndRun(int status) {
   RunState& run = ActiveRun();
   RemoveTemporaries();
-  CloseAllOpenFiles(run);
+  CloseAllOpenFiles();
   // Nothing is armed once the run has committed its work. An ending before
   // that (an orderly stop, a runtime error) undoes the maintenance, after the
   // report said it was done: the last line says so.
@@ -125,14 +137,16 @@ void EndRun(int status) {
     if (status == 0) status = kJournalLeftStatus;
   }
   ConsoleFinish(run.console);
-  activeRun = nullptr;
+  MakeActive(nullptr);
 #ifdef BULLETIX_TESTING
-  if (harnessActive) throw RunEnded{status};
+  if (processState.harnessActive) throw RunEnded{status};
 #endif
   os::Exit(status);
 }
 
-void FailIo(int errorCode, IoSite site, std::string_view fileName) {
+namespace {
+
+void EndRunOnIoFailure(int errorCode, const IoSite& site, std::string_view fileName) {
   RunState& run = ActiveRun();
   ConsoleFlush(run.console);
   WriteReport(IoFailureReport(errorCode, site));
@@ -140,10 +154,15 @@ void FailIo(int errorCode, IoSite site, std::string_view fileName) {
   EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : errorCode);
 }
 
+}  // namespace
+
+void TakeIoFailures() { SetIoFailureEnding(EndRunOnIoFailure); }
+
 #ifdef BULLETIX_TESTING
 int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
-  harnessActive = true;
-  harnessReport = reportOutput;
+  processState.harnessActive = true;
+  processState.harnessReport = reportOutput;
+  TakeIoFailures();
   int status = -1;
   try {
     run();
@@ -152,8 +171,8 @@ int RunInHarness(const std::function<void()>& run, std::string* reportOutput) {
   } catch (const RunEnded& ended) {
     status = ended.status;
   }
-  harnessActive = false;
-  harnessReport = nullptr;
+  processState.harnessActive = false;
+  processState.harnessReport = nullptr;
   return status;
 }
 #endif

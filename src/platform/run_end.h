@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_failure.h"
 #include "platform/io_sites.h"
 
 namespace bulletix {
@@ -20,12 +21,10 @@ inline constexpr int kJournalLeftStatus = 8;
 
 [[noreturn]] void EndRun(int status);
 
-// The I/O failure report: the console is flushed, the line
-// "Runtime error 002 at 0002:0010." goes to standard output, one line in words
-// to the console ("bulletix: cannot open the control file bulletix.ctl: no
-// such file (error 2)"), and the run ends with the error code as its status.
-// `fileName` is the DOS text of the file the operation was on.
-[[noreturn]] void FailIo(int errorCode, IoSite site, std::string_view fileName = {});
+// The run's own ending of a failed file operation (FailIo, io_failure.h)
+// from now on: every program registers it as it starts (StartProcess), and
+// every run as it begins.
+void TakeIoFailures();
 
 // A line of the program's own: "PROGRAM: TEXT".
 std::string ProgramMessage(std::string_view text);

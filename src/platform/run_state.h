@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/drives.h"
+#include "platform/host_path.h"
 
 namespace bulletix {
 
@@ -22,34 +22,16 @@ struct LatestFailure {
   std::string words;  // said in place of the cause's own words when set
 };
 
-// A DOS name the run has found on the disk, and the host path it names.
-struct ResolvedName {
-  std::string dosText;
-  std::string hostPath;
-};
-
-// The names in a host directory, as the run listed it and has changed it
-// since.
-struct DirectoryListing {
-  std::string directory;
-  std::vector<std::string> names;
-};
-
 struct RunState {
   // Arguments 1..n, as the shell split them (the program's name is not among
   // them); an argument quoted with blanks in it stays one.
   std::vector<std::string> arguments;
-  // Read once, when the run begins: every DOS name is resolved against it.
-  DriveTable drives;
-  // Each DOS name is looked up once: the names found so far. A name that was
-  // missing is looked up again when next used, since the run may create it.
-  std::vector<ResolvedName> resolvedNames;
-  // Each directory is listed once for the names looked up in it without
-  // regard to case, found or not; the run's own making, renaming and removing
-  // of names keeps the listing right (host_path.h).
-  std::vector<DirectoryListing> listings;
+  // The drives, the names found and the directories listed (host_path.h),
+  // which the path layer reaches from the moment the run begins.
+  NameCaches names;
   Console console;
-  // The text files open now, which the ending writes out and closes.
+  // The text files open now, which the ending writes out and closes; the
+  // file layer reaches the list from the moment the run begins.
   TextFile* firstOpenFile = nullptr;
   LatestFailure latestFailure;
   // The first word of a failure's words ("bulletix", or a companion's name).
@@ -62,7 +44,9 @@ struct RunState {
 // The arguments of main, without the program's name.
 std::vector<std::string> ArgumentsOf(int argc, const char* const* argv);
 
-// Makes `run` the run in progress and reads the drive table into it. Every
+// Makes `run` the run in progress and reads the drive table into it; the
+// path layer and the file layer use its names and its open files from now on
+// (process_state.h). Every
 // ending (EndRun, FailIo, a stop signal) ends this run.
 void BeginRun(RunState& run);
 // For a companion that returns from its work instead of ending the process:

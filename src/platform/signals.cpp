@@ -1,12 +1,14 @@
 #include "platform/signals.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fault_injector.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
+#include "platform/run_end.h"
 #include "platform/run_state.h"
 
 namespace bulletix {
@@ -65,6 +67,10 @@ extern "C" void EndRunOnStopSignal(int /*signal*/) {
 }  // namespace
 
 void StartProcess() {
+#ifdef BULLETIX_TESTING
+  SetInjectedEndings(StopWithSignal, os::KillSelf);
+#endif
+  TakeIoFailures();
   os::OpenNullOnClosedStandardStreams();
   os::IgnoreSignal(SIGPIPE);
   os::IgnoreSignal(SIGXFSZ);
@@ -89,14 +95,9 @@ namespace bulletix {
 
 namespace {
 
-// What the viewer's stop signal handler writes before the process ends: the
-// one word that handler reads.
-std::atomic<const char*> stopFarewell{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the farewell");
-
 extern "C" void EndProcessOnStopSignal(int signal) {
   RemoveTemporaries();
-  if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  if (const char* text = processState.stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
   os::EndTerminalSequences();
   os::ExitAtOnce(128 + signal);
 }
@@ -105,6 +106,6 @@ extern "C" void EndProcessOnStopSignal(int signal) {
 
 void EndProcessOnStopSignals() { TakeStopSignals(EndProcessOnStopSignal); }
 
-void SetStopFarewell(const char* text) { stopFarewell.store(text); }
+void SetStopFarewell(const char* text) { processState.stopFarewell.store(text); }
 
 }  // namespace bulletix

@@ -10,23 +10,17 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fault_injector.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
+#include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
 
 namespace bulletix {
 
 namespace {
-
-// Holds in force (HoldStopSignals), and a stop that came during one: the
-// event plus one, or 0 for none.
-std::atomic<int> holds{0};
-std::atomic<int> pendingStop{0};
-// How a stop ends the process: as a run of bulletix (255, what it has not
-// committed undone), or as a companion (EndProcessOnStopSignals).
-std::atomic<bool> endsAsCompanion{false};
-std::atomic<const char*> stopFarewell{nullptr};
 
 [[noreturn]] void EndRunAfterStop() {
   ConsoleRestoreAfterSignal(ActiveRun().console);  // the console gets its own colours back
@@ -40,13 +34,13 @@ std::atomic<const char*> stopFarewell{nullptr};
 // Linux would have sent (SIGINT 2, SIGHUP 1 for a closed window).
 [[noreturn]] void EndCompanionAfterStop(os::StopEvent event) {
   RemoveTemporaries();
-  if (const char* text = stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
+  if (const char* text = processState.stopFarewell.load()) os::RawWriteAll(STDOUT_FILENO, text, std::strlen(text));
   os::EndTerminalSequences();  // after the farewell, which the console's sequences show
   os::ExitAtOnce(event == os::StopEvent::kCtrlC || event == os::StopEvent::kCtrlBreak ? 128 + 2 : 128 + 1);
 }
 
 [[noreturn]] void EndAfterStop(os::StopEvent event) {
-  if (endsAsCompanion.load()) EndCompanionAfterStop(event);
+  if (processState.endsAsCompanion.load()) EndCompanionAfterStop(event);
   EndRunAfterStop();
 }
 
@@ -54,10 +48,10 @@ std::atomic<const char*> stopFarewell{nullptr};
 // thread, as a signal would interrupt it.
 bool EndOnStopEvent(os::StopEvent event) {
   os::SuspendRunThread();
-  if (holds.load() > 0) {
+  if (processState.holds.load() > 0) {
     // The program is between two steps that must not be cut apart: it ends
     // as it releases the hold.
-    pendingStop.store(static_cast<int>(event) + 1);
+    processState.pendingStop.store(static_cast<int>(event) + 1);
     os::ResumeRunThread();
     return true;
   }
@@ -65,13 +59,17 @@ bool EndOnStopEvent(os::StopEvent event) {
 }
 
 void TakeStopEvents(bool asCompanion) {
-  endsAsCompanion.store(asCompanion);
+  processState.endsAsCompanion.store(asCompanion);
   os::TakeStopEvents(EndOnStopEvent);
 }
 
 }  // namespace
 
 void StartProcess() {
+#ifdef BULLETIX_TESTING
+  SetInjectedEndings(StopWithSignal, os::KillSelf);
+#endif
+  TakeIoFailures();
   os::OpenNullOnClosedStandardStreams();
   os::RefuseErrorDialogs();
 }
@@ -83,13 +81,13 @@ void InstallSignalHandlers() {
 
 HeldStopSignals HoldStopSignals() {
   HeldStopSignals held;
-  held.previous = holds.fetch_add(1);
+  held.previous = processState.holds.fetch_add(1);
   return held;
 }
 
 void ReleaseStopSignals(const HeldStopSignals& held) {
-  holds.store(held.previous);
-  if (int pending = pendingStop.load(); held.previous == 0 && pending != 0)
+  processState.holds.store(held.previous);
+  if (int pending = processState.pendingStop.load(); held.previous == 0 && pending != 0)
     EndAfterStop(static_cast<os::StopEvent>(pending - 1));
 }
 
@@ -111,6 +109,6 @@ namespace bulletix {
 
 void EndProcessOnStopSignals() { TakeStopEvents(true); }
 
-void SetStopFarewell(const char* text) { stopFarewell.store(text); }
+void SetStopFarewell(const char* text) { processState.stopFarewell.store(text); }
 
 }  // namespace bulletix

@@ -11,12 +11,12 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/io_failure.h"
 #include "platform/line_scan.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
+#include "platform/process_state.h"
 #include "platform/rollback.h"
-#include "platform/run_end.h"
-#include "platform/run_state.h"
 #include "platform/signals.h"
 #include "platform/text_file_for_tests.h"
 
@@ -32,10 +32,15 @@ constexpr off_t kCtrlZSearchLength = 128;
 // How much of a new file is handed to the disk's writeback at a time.
 constexpr off_t kWritebackStep = 1024 * 1024;
 
-// An open file joins the open files of the run in progress, which its ending
-// writes out and closes.
+// The open files of the run in progress, which its ending writes out and
+// closes; outside a run, the process's own.
+TextFile*& OpenFiles() {
+  return processState.openFiles != nullptr ? *processState.openFiles : processState.openFilesOutsideARun;
+}
+
+// An open file joins the open files.
 void Register(TextFile& file) {
-  TextFile*& first = ActiveRun().firstOpenFile;
+  TextFile*& first = OpenFiles();
   file.previousOpen = nullptr;
   file.nextOpen = first;
   if (first != nullptr) first->previousOpen = &file;
@@ -43,7 +48,7 @@ void Register(TextFile& file) {
 }
 
 void Unregister(TextFile& file) {
-  TextFile*& first = ActiveRun().firstOpenFile;
+  TextFile*& first = OpenFiles();
   if (file.previousOpen != nullptr) file.previousOpen->nextOpen = file.nextOpen;
   if (file.nextOpen != nullptr) file.nextOpen->previousOpen = file.previousOpen;
   if (first == &file) first = file.nextOpen;
@@ -699,9 +704,9 @@ void SyncToDisk(TextFile& file, IoSite site) {
   if (os::Fsync(file.fd) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
 }
 
-void CloseAllOpenFiles(RunState& run) {
-  while (run.firstOpenFile != nullptr) {
-    TextFile& file = *run.firstOpenFile;
+void CloseAllOpenFiles() {
+  while (OpenFiles() != nullptr) {
+    TextFile& file = *OpenFiles();
     if (file.mode == FileMode::kOutput && file.replaces.empty()) Drain(file);
     Release(file);
   }

@@ -21,15 +21,13 @@
 #include <string_view>
 
 #include "platform/bounded_text.h"
+#include "platform/dos_path.h"
 #include "platform/io_sites.h"
 #include "platform/line_scan.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
 
-struct RunState;
-
-inline constexpr std::size_t kMaxFileNameLength = 79;
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
 
@@ -285,9 +283,10 @@ void WriteLineEnd(TextFile& file, IoSite site);
 // the disk.
 void SyncToDisk(TextFile& file, IoSite site);
 
-// Closes every file still open, writing out what they hold and ignoring any
-// failure; used when the run ends. A file written by replacement is not put
+// Closes every file still open (the run's, or outside a run the process's),
+// writing out what they hold and ignoring any failure; used when the run
+// ends. A file written by replacement is not put
 // in place: its temporary goes with the run's others (rollback.h).
-void CloseAllOpenFiles(RunState& run);
+void CloseAllOpenFiles();
 
 }  // namespace bulletix

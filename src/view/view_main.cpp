@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/machine.h"
+#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"

@@ -1,0 +1,7 @@
+#include "platform/process_state.h"
+
+namespace bulletix {
+
+constinit ProcessState processState;
+
+}  // namespace bulletix
