@@ -64,7 +64,7 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record);
 struct JournalName {
   BoundedText name;
   std::string hostPath;
-  int error = 0;
+  Failure error;
 };
 JournalName LocateJournal(std::string_view name, std::string_view archiveName);
 

@@ -88,10 +88,10 @@ SetAsideSlot setAside;
 
 }  // namespace
 
-int KeepArchiveUntilTheEnd(const TextFile& archive) {
+Failure KeepArchiveUntilTheEnd(const TextFile& archive) {
   if (keptFd >= 0) return kDosOk;
   int fd = os::Duplicate(archive.fd);
-  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (fd < 0) return LastSystemFailure(HostCallKind::kOpen);
   keptName = archive.name.str();
   armed = 0;
   mayHaveGrown = 0;
@@ -143,12 +143,13 @@ GrowthEnd EndGrowth() {
   // Only a growth that may have happened is cut back: a maintenance that
   // archived nothing has nothing to undo.
   bool cut = fd >= 0 && armed != 0 && mayHaveGrown != 0;
-  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
-  end.undoneUnsaid = cut && end.failure == 0 && !undoSaidByTheRun;
+  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0))
+    end.failure = errno != 0 ? LastSystemFailure(HostCallKind::kWrite) : FailWith(kDiskWriteError, Cause::kInputOutput);
+  end.undoneUnsaid = cut && !end.failure && !undoSaidByTheRun;
   // After a failed cut the journal stays on the disk, for the next run to
   // finish the roll-back: let go of it before a stop signal could take the
   // disarmed growth for one undone.
-  if (end.failure != 0) journal.used = 0;
+  if (end.failure) journal.used = 0;
   armed = 0;
   mayHaveGrown = 0;
   undoSaidByTheRun = false;
@@ -156,7 +157,7 @@ GrowthEnd EndGrowth() {
     // Gone for good before the lock goes: a power cut after the run's end
     // does not bring it back.
     if (os::Unlink(journal.path) != 0 && errno != ENOENT) {
-      end.journalFailure = errno;
+      end.journalFailure = LastSystemFailure(HostCallKind::kOther);
     } else {
       end.journalRemoved = true;
       end.journalFailure = SyncDirectoryOf(journal.path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/io_sites.h"
 
 namespace bulletix {
@@ -25,13 +26,14 @@ inline constexpr int kJournalLeftStatus = 8;
 // "Runtime error 002 at 0002:0010." goes to standard output, one line in words
 // to the console ("bulletix: cannot open the control file bulletix.ctl: no
 // such file (error 2)"), and the run ends with the error code as its status.
-// `fileName` is the DOS text of the file the operation was on.
-[[noreturn]] void FailIo(int errorCode, IoSite site, std::string_view fileName = {});
+// The words come from the failure's cause. `fileName` is the DOS text of the
+// file the operation was on.
+[[noreturn]] void FailIo(const Failure& failure, IoSite site, std::string_view fileName = {});
 
 // A line of the program's own: "PROGRAM: TEXT".
 std::string ProgramMessage(std::string_view text);
 // The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
-std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName);
+std::string FailureDescription(const Failure& failure, std::string_view what, std::string_view fileName);
 // The report line for an error code and a site, with its CR LF.
 std::string IoFailureReport(int errorCode, IoSite site);
 

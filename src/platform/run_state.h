@@ -14,14 +14,6 @@ namespace bulletix {
 
 struct TextFile;
 
-// The code of the latest failure and what caused it (an errno value, or one
-// of the program's own causes): the words of a failure report say it.
-struct LatestFailure {
-  int code = 0;
-  int cause = 0;
-  std::string words;  // said in place of the cause's own words when set
-};
-
 // A DOS name the run has found on the disk, and the host path it names.
 struct ResolvedName {
   std::string dosText;
@@ -51,7 +43,6 @@ struct RunState {
   Console console;
   // The text files open now, which the ending writes out and closes.
   TextFile* firstOpenFile = nullptr;
-  LatestFailure latestFailure;
   // The first word of a failure's words ("bulletix", or a companion's name).
   std::string programName = "bulletix";
   // A companion with exit statuses of its own (bulletix-lint) ends every I/O

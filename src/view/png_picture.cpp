@@ -80,8 +80,8 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string* e
   png_image_free(&png);
   if (!made) return false;
   bytes.resize(size);
-  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
-    *error = CauseText(cause);
+  if (Failure failure = ReplaceHostFile(path, bytes)) {
+    *error = CauseText(failure);
     return false;
   }
   return true;

@@ -67,8 +67,8 @@ bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
   // Read as every file is (a FIFO or a device is refused, never waited on),
   // then unpacked in memory; a file that is not gzip'd is the font itself.
   std::string file;
-  if (int cause = ReadHostFile(path, file); cause != 0) {
-    *error = cause == EFBIG ? kTooLarge : CauseText(cause);
+  if (Failure failure = ReadHostFile(path, file)) {
+    *error = failure.cause == Cause::kFileTooLarge ? kTooLarge : CauseText(failure);
     return false;
   }
   std::string bytes;

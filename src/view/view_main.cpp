@@ -45,16 +45,18 @@ std::string Utf8(std::string_view cp437) {
 // The whole file, or standard input for "-"; false with the reason when it
 // cannot be read.
 bool ReadWholeFile(const std::string& path, bool standardInput, std::string* bytes, std::string* error) {
-  int failure = standardInput ? ReadStandardInput(*bytes) : ReadHostFile(path, *bytes);
-  if (failure == 0) return true;
+  Failure failure = standardInput ? ReadStandardInput(*bytes) : ReadHostFile(path, *bytes);
+  if (!failure) return true;
   // Standard input's failures are the system's own words.
-  *error = failure == EFBIG ? kTooLarge : standardInput ? std::strerror(failure) : CauseText(failure);
+  *error = failure.cause == Cause::kFileTooLarge ? kTooLarge
+           : standardInput                       ? SystemErrorText(failure.systemError)
+                                                 : CauseText(failure);
   return false;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
-  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
-    *error = CauseText(cause);
+  if (Failure failure = ReplaceHostFile(path, bytes)) {
+    *error = CauseText(failure);
     return false;
   }
   return true;
