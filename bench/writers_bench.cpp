@@ -13,6 +13,7 @@
 #include "news/news_reader.h"
 #include "platform/io_sites.h"
 #include "platform/text_file.h"
+#include "platform/text_file_for_tests.h"
 #include "writers/bulletin_writer.h"
 
 namespace bulletix::bench {

@@ -12,7 +12,9 @@
 
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
 #include "settings/control_file.h"

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "support/in_process.h"
 #include "support/scratch_dir.h"
 

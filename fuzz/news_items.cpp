@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 #include "news/news_maintenance.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "platform/text_file.h"
 
 namespace bulletix::fuzz {

@@ -28,9 +28,11 @@
 #include <vector>
 
 #include "news/maintenance_journal.h"
+#include "news/maintenance_journal_for_tests.h"
 #include "news/news_maintenance.h"
 #include "platform/fault_injector.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/signals.h"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "support/scratch_dir.h"
 

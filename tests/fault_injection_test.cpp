@@ -15,6 +15,7 @@
 #include "platform/fault_injector.h"
 #include "platform/io_sites.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

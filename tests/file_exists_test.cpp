@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/directory_search.h"
+#include "platform/directory_search_for_tests.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

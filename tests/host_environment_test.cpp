@@ -17,6 +17,7 @@
 #include "host/host_settings.h"
 #include "platform/fault_injector.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"

@@ -25,6 +25,7 @@
 
 #include "host/host_environment.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 
 namespace bulletix {
 namespace {

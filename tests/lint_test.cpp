@@ -16,6 +16,7 @@
 
 #include "lint/lint_run.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "support/board.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"

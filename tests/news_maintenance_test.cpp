@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "news/news_maintenance_for_tests.h"
 #include "platform/fault_injector.h"
 #include "platform/signals.h"
 #include "support/board.h"

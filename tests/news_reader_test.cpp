@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
+#include "platform/text_file_for_tests.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/cp437.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"

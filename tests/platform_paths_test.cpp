@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/directory_search_for_tests.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/drives.h"
@@ -22,8 +23,10 @@
 #include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
+#include "platform/text_file_for_tests.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/sample_board.h"
@@ -388,7 +391,7 @@ TEST(DirectoryListings, StayRightAfterTheRunsOwnChanges) {
         EXPECT_EQ(found(".NEWS.ASC.TMP"), "error 2");
 
         EXPECT_EQ(found("OLD.TXT"), "Old.Txt");
-        EXPECT_EQ(TryErase("OLD.TXT").code, kDosOk);
+        EraseFile("OLD.TXT", kSite);
         EXPECT_EQ(found("old.TXT"), "error 2");  // removed by the run
         EXPECT_EQ(CountedDirectoryListings() - listedBefore, 1);
         EndRun(0);

@@ -19,13 +19,16 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/dos_error.h"
 #include "platform/fault_injector.h"
 #include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
+#include "platform/text_file_for_tests.h"
 #include "platform/whole_file.h"
 #include "support/board.h"
 #include "support/scratch_dir.h"

@@ -12,6 +12,7 @@
 
 #include "support/sample_board.h"
 #include "view/bulletin_decoder.h"
+#include "view/bulletin_decoder_for_tests.h"
 
 namespace bulletix::view {
 namespace {

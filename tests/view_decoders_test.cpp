@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/bulletin_decoder.h"
+#include "view/bulletin_decoder_for_tests.h"
 #include "view/sauce.h"
 
 namespace bulletix::view {

@@ -23,11 +23,14 @@
 #include "support/sample_board.h"
 #include "support/scratch_dir.h"
 #include "view/bulletin_decoder.h"
+#include "view/bulletin_decoder_for_tests.h"
 #include "view/html_page.h"
 #include "view/pc_palette.h"
 #include "view/png_picture.h"
 #include "view/psf_font.h"
+#include "view/psf_font_for_tests.h"
 #include "view/terminal_render.h"
+#include "view/terminal_render_for_tests.h"
 
 namespace bulletix::view {
 namespace {

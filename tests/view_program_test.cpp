@@ -15,6 +15,7 @@
 #include "support/terminal_run.h"
 #endif
 #include "view/bulletin_decoder.h"
+#include "view/bulletin_decoder_for_tests.h"
 #include "view/png_picture.h"
 #include "view/terminal_pager.h"
 #include "view/terminal_render.h"

@@ -17,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 #include "platform/text_file.h"
 #include "support/board.h"
 #include "support/held_open_windows.h"

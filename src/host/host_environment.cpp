@@ -1,6 +1,9 @@
 #include "host/host_environment.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "host/host_settings.h"
 #include "platform/console.h"
@@ -8,8 +11,8 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
+#include "platform/io_sites.h"
 #include "platform/machine.h"
-#include "platform/os_calls.h"
 #include "platform/record_file.h"
 #include "platform/run_end.h"
 #include "settings/command_line.h"
@@ -23,6 +26,19 @@ constexpr std::string_view kConfigBaseName = "CONFIG";
 constexpr std::string_view kHostExtension = ".XEB";
 constexpr std::string_view kConstantFileName = "CONSTANT.XEB";
 constexpr char kMessageMark = static_cast<char>(254);
+
+// Reading one host record: the whole record at once, waiting while another
+// program holds the file.
+constexpr int kDeniedRetryWaitMilliseconds = 500;
+// A denial that never clears (a directory of the record's name, a lock never
+// released) ends the run after this many retries, about ten seconds.
+constexpr int kDeniedRetryLimit = 20;
+
+struct HostRecordSites {
+  IoSite open;
+  IoSite read;
+  IoSite close;
+};
 
 constexpr HostRecordSites kConstantSites{io_site::kHostConstantOpen, io_site::kHostConstantRead,
                                          io_site::kHostConstantClose};
@@ -71,8 +87,10 @@ BoundedText Joined(std::string_view first, std::string_view second) {
   return text;
 }
 
-}  // namespace
-
+// Fills `record` from the start of the file `name`. An open refused with
+// access denied is tried again every 500 ms, up to 20 times, then ends the
+// run with 5; any other failure, and a file shorter than the record (100),
+// ends the run through the I/O failure report at once.
 void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const HostRecordSites& sites) {
   RecordFile file;
   for (int retries = 0;; ++retries) {
@@ -89,6 +107,10 @@ void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const
   if (error) FailIo(error, sites.close, name);
 }
 
+// The configuration file to read for the base name ("CONFIG"): CONFIG.<node>
+// in the system directory when it exists, else CONFIG.XEB in the current
+// directory when it exists (the name is then relative), else the system
+// directory's CONFIG.XEB, not searched for.
 BoundedText HostConfigFileName(const HostEnvironment& host, std::string_view baseName) {
   BoundedText nodeFile = Joined(host.systemPath, baseName);
   nodeFile.append(".");
@@ -100,6 +122,8 @@ BoundedText HostConfigFileName(const HostEnvironment& host, std::string_view bas
   systemFile.append(kHostExtension);
   return systemFile;
 }
+
+}  // namespace
 
 HostEnvironment StartHostEnvironment(RunState& run) {
   // The 80 x 25 text mode, screen output through the system and the Ctrl-Break
@@ -119,9 +143,9 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   }
 
   HostEnvironment host;
-  const char* xeb = os::EnvironmentValue("XEB");
+  const char* xeb = EnvironmentValue("XEB");
   host.systemPath = SystemPathFrom(xeb != nullptr ? xeb : "", run.drives);
-  host.nodeNumber = NodeNumberFrom(os::EnvironmentValue("TASK"), line.nodeOption);
+  host.nodeNumber = NodeNumberFrom(EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
   Failure searchError;

@@ -19,7 +19,6 @@
 #include "platform/file_ops.h"
 #include "platform/host_path.h"
 #include "platform/open_file.h"
-#include "platform/os_calls.h"
 #include "platform/text_file.h"
 #include "settings/control_file.h"
 #include "settings/text_helpers.h"
@@ -542,9 +541,8 @@ class ControlLinter {
     std::string host;
     if (ResolveHostPath(name, PathIntent::kCreate, host)) return;
     std::string directory = ParentDirectory(host);
-    int refusal = os::AccessError(directory, W_OK);
-    if (refusal == 0) return;
-    Failure error = SystemFailure(refusal, HostCallKind::kOpen);
+    Failure error;
+    if (MayWriteIn(directory, error)) return;
     findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
                            ShownHostPath(DisplayPath(directory)) + " (" + FailureWords(error) + "): " + consequence);
   }

@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lint/cp437_convert_for_tests.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
-#include "platform/os_calls.h"
+#include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
 namespace bulletix::lint {
@@ -164,8 +165,8 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   bool toOutput = !request.inPlace && request.output == kStandardStreamName;
   std::string inputName = fromInput ? "standard input" : request.input;
   std::string bytes;
-  os::FileStatus inputInfo{};
-  Failure readError = fromInput ? ReadStandardInput(bytes) : ReadHostFile(request.input, bytes, &inputInfo);
+  FileIdentity inputIdentity;
+  Failure readError = fromInput ? ReadStandardInput(bytes) : ReadHostFile(request.input, bytes, &inputIdentity);
   if (readError) {
     if (readError.cause == Cause::kFileTooLarge) readError = FailWith(kDiskReadError, Cause::kTooLargeToRead);
     WriteError(output, inputName + ": cannot read: " + CauseText(readError));
@@ -176,9 +177,7 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string target = request.inPlace ? request.input : request.output;
   std::string targetName = toOutput ? "standard output" : target;
   if (!request.inPlace && !fromInput && !toOutput) {
-    os::FileStatus outputInfo{};
-    if (os::Stat(target, &outputInfo) == 0 && outputInfo.st_dev == inputInfo.st_dev &&
-        outputInfo.st_ino == inputInfo.st_ino) {
+    if (IdentityOfHostPath(target) == inputIdentity) {
       WriteError(output, target +
                              " is the input file: --to-cp437 never writes over its input; use --in-place to "
                              "convert it where it is");

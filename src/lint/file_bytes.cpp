@@ -1,7 +1,7 @@
 #include "lint/file_bytes.h"
 
 #include "platform/dos_error.h"
-#include "platform/os_calls.h"
+#include "platform/machine.h"
 #include "platform/whole_file.h"
 
 namespace bulletix::lint {
@@ -49,7 +49,7 @@ PhysicalFile SplitPhysicalLines(std::string_view bytes) {
 }
 
 std::string DisplayPath(const std::string& hostPath) {
-  std::string prefix = os::CurrentDirectory();
+  std::string prefix = CurrentDirectory();
   if (prefix.empty()) return hostPath;
   if (prefix != "/") prefix.push_back('/');
   if (hostPath.size() > prefix.size() && hostPath.compare(0, prefix.size(), prefix) == 0)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/os_calls.h"
+#include "platform/machine.h"
 #include "platform/standard_streams.h"
 
 namespace bulletix::lint {
@@ -46,11 +46,7 @@ void WriteLine(LintOutput& output, std::string_view location, std::string_view l
   }
 }
 
-bool ColourWanted(StandardStream stream) {
-  const char* noColour = os::EnvironmentValue("NO_COLOR");
-  if (noColour != nullptr && noColour[0] != '\0') return false;
-  return IsTerminal(stream);
-}
+bool ColourWanted(StandardStream stream) { return !EnvironmentHolds("NO_COLOR") && IsTerminal(stream); }
 
 }  // namespace
 

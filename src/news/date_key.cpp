@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "news/date_key_for_tests.h"
 #include "platform/machine.h"
 #include "settings/text_helpers.h"
 

@@ -35,11 +35,6 @@ struct DateFields {
 DateFields ReadDateFields(std::string_view text, bool usDate);
 DateKey DateTextToKey(std::string_view text, bool usDate);
 
-// The number right-aligned in `width` with zeros in front; wider numbers keep
-// every digit.
-BoundedText ZeroPad(std::int32_t number, std::size_t width);
-// ZeroPad to width 2, cut to 2 characters: 7 gives 07, 123 gives 12.
-BoundedText ZeroPad2(std::uint16_t number);
 // Today as a 10-character date text in the layout USEUSDATE selects.
 BoundedText TodayDateText(bool usDate);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "news/maintenance_journal_for_tests.h"
 #include "news/news_reader.h"
 #include "news/news_split.h"
 #include "platform/dos_error.h"
@@ -121,6 +122,16 @@ std::string FormatJournal(const JournalRecord& record) {
   return text;
 }
 
+namespace {
+
+// What a journal's text is, read into `record`.
+enum class JournalText {
+  kWhole,
+  // Every byte as a journal's, but it ends too soon: a power cut while it
+  // was written, before the archive grew at all.
+  kCutShort,
+  kNoJournal,
+};
 JournalText ParseJournal(std::string_view text, JournalRecord& record) {
   record = JournalRecord{};
   JournalReader reader(text);
@@ -153,6 +164,8 @@ JournalText ParseJournal(std::string_view text, JournalRecord& record) {
   record.archive.exists = record.copy.exists = true;
   return reader.atEnd() ? JournalText::kWhole : JournalText::kNoJournal;
 }
+
+}  // namespace
 
 JournalName LocateJournal(std::string_view name, std::string_view archiveName) {
   JournalName journal;

@@ -44,18 +44,6 @@ struct JournalRecord {
   int version = 2;
 };
 
-// The text of a journal of this version (its `version` is not read).
-std::string FormatJournal(const JournalRecord& record);
-
-enum class JournalText {
-  kWhole,
-  // Every byte as a journal's, but it ends too soon: a power cut while it
-  // was written, before the archive grew at all.
-  kCutShort,
-  kNoJournal,
-};
-JournalText ParseJournal(std::string_view text, JournalRecord& record);
-
 // The journal's name and the host file it stands for, found once for the
 // run; `error` is the DOS code when the name leads nowhere a file can be. It
 // is `name` beside the news file, unless the archive `archiveName` is a link

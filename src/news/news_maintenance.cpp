@@ -7,6 +7,7 @@
 
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"
+#include "news/news_maintenance_for_tests.h"
 #include "news/news_reader.h"
 #include "platform/console.h"
 #include "platform/directory_search.h"
@@ -95,13 +96,6 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath) {
   name = name.substr(0, std::min(name.find('.'), kNameLength));
   return {NameWithExtension(directory, name, ".OLD"), NameWithExtension(directory, name, ".TMP"),
           NameWithExtension(directory, name, ".JNL")};
-}
-
-std::int32_t NewsFileLength(std::string_view newsPath) {
-  FileLength length = TryFileLength(newsPath);
-  if (length.error.code == kFileNotFound || length.error.code == kPathNotFound) return -1;
-  if (length.error) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
@@ -193,16 +187,34 @@ void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFi
   EndRun(0);
 }
 
-std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy) {
-  const BoundedText& newsPath = settings.NEWSPATH;
-  // A clock that has not been set (a machine without a battery-backed clock
-  // boots in 1970) would expire every item: the run ends before it locks,
-  // recovers, erases or writes anything, so yesterday's board stays.
+namespace {
+
+// The news file's length in bytes; -1 when there is no such file (a link
+// that leads nowhere included). A news file that is no regular file (a
+// directory) ends the run with access denied.
+std::int32_t NewsFileLength(std::string_view newsPath) {
+  FileLength length = TryFileLength(newsPath);
+  if (length.error.code == kFileNotFound || length.error.code == kPathNotFound) return -1;
+  if (length.error) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Today's date; a clock that has not been set (a machine without a
+// battery-backed clock boots in 1970) would expire every item: the run ends
+// before it locks, recovers, erases or writes anything, so yesterday's board
+// stays.
+DateKey TodayOrEndRun(Console& console, const RunSettings& settings) {
   DateKey today = TodayKey(settings.USEUSDATE);
   if (today == kNoDateKey) {
     ConsoleWriteDiagnostic(console, ProgramMessage(ClockOutOfRangeText(settings.USEUSDATE)));
     EndRun(kClockOutOfRangeStatus);
   }
+  return today;
+}
+
+// The names beside the news file, once the news file is known to be where it
+// can be maintained.
+MaintenanceNames MaintainableNames(const BoundedText& newsPath) {
   // A news file in a directory that does not exist, or on a drive that is not
   // mapped, is no board without news but a path that leads nowhere: the run
   // ends before anything is locked, created, erased or written.
@@ -215,11 +227,27 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   // the archive is touched.
   if (AreSameFile(names.archive, newsPath))
     FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kArchiveOpen, names.archive);
+  return names;
+}
 
-  // The lock first, then what an earlier run left: its journal, and a news
-  // file an erase had set aside.
-  TextFile archive;
-  JournalName journal = LocateJournal(names.journal, names.archive);
+// The copy goes over the file a write to the news file reaches: a trusted
+// link stays a link, and its target is replaced in its own directory; a link
+// of another user's stops the run before an archive is made for it.
+ReplacementPlan PlanCopyPlace(const BoundedText& newsPath, const MaintenanceNames& names) {
+  ReplacementPlan plan;
+  if (Failure error = PlanReplacementVia(newsPath, names.copy, plan))
+    FailIo(error, io_site::kNewsReplacePlan, newsPath);
+  return plan;
+}
+
+// Takes the archive's lock and finishes what an earlier run left: its
+// journal, and a news file an erase had set aside. A news file with no news
+// ends the run through the empty-news clean-up. Returns where the copy goes.
+ReplacementPlan LockAndFinishEarlierRun(Console& console, const RunSettings& settings, const MaintenanceNames& names,
+                                        const JournalName& journal, TextFile& archive) {
+  const BoundedText& newsPath = settings.NEWSPATH;
+  // The lock first when an earlier run left a journal, so that it is
+  // finished before the news file is looked at.
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(console, journal, archive);
   RestoreFileSetAside(newsPath);
@@ -234,19 +262,11 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
                         "each name; make the other names symbolic links"),
            io_site::kNewsLinks, newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
-  // The copy goes over the file a write to the news file reaches: a trusted
-  // link stays a link, and its target is replaced in its own directory; a
-  // link of another user's stops the run before an archive is made for it.
-  ReplacementPlan plan;
-  auto planReplacement = [&] {
-    if (Failure error = PlanReplacementVia(newsPath, names.copy, plan))
-      FailIo(error, io_site::kNewsReplacePlan, newsPath);
-  };
-  planReplacement();
+  ReplacementPlan plan = PlanCopyPlace(newsPath, names);
   if (!locked) {
     OpenLockedArchive(archive, names.archive, true);
     RecoverEarlierRun(console, journal, archive);
-    planReplacement();  // another run may have replaced the news file while this one waited
+    plan = PlanCopyPlace(newsPath, names);  // another run may have replaced the news file while this one waited
   }
   // With the lock taken no other run is putting its copy in place (which
   // for a moment leaves the old news file under the copy's name), so two
@@ -256,7 +276,16 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
     FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kCopyCreate, names.copy);
   if (AreSameFile(names.journal, newsPath))
     FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kJournalWrite, names.journal);
+  return plan;
+}
 
+// Splits the news file's items between the locked archive and the copy,
+// which is made where `plan` puts it and left open and complete; returns the
+// number of items archived.
+std::uint16_t SplitIntoArchiveAndCopy(const RunSettings& settings, DateKey today, const MaintenanceNames& names,
+                                      const JournalName& journal, const ReplacementPlan& plan, TextFile& archive,
+                                      TextFile& maintainedCopy) {
+  const BoundedText& newsPath = settings.NEWSPATH;
   NewsReader news(settings.SEPARATOR);
   news.openPass(newsPath, kMaintenanceSites);
   if (Failure error = TryCutAtFinalCtrlZ(archive)) FailIo(error, io_site::kArchiveOpen, names.archive);
@@ -281,6 +310,17 @@ std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, 
   CloseFile(archive, io_site::kArchiveClose);
   news.close(io_site::kMaintenanceClose);
   return deleted;
+}
+
+}  // namespace
+
+std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy) {
+  DateKey today = TodayOrEndRun(console, settings);
+  MaintenanceNames names = MaintainableNames(settings.NEWSPATH);
+  TextFile archive;
+  JournalName journal = LocateJournal(names.journal, names.archive);
+  ReplacementPlan plan = LockAndFinishEarlierRun(console, settings, names, journal, archive);
+  return SplitIntoArchiveAndCopy(settings, today, names, journal, plan, archive, maintainedCopy);
 }
 
 }  // namespace bulletix

@@ -32,11 +32,6 @@ inline constexpr int kMaintenanceLockWaitMilliseconds = 60 * 1000;
 // ".JNL".
 MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
 
-// The news file's length in bytes; -1 when there is no such file (a link
-// that leads nowhere included). A news file that is no regular file (a
-// directory) ends the run with access denied.
-std::int32_t NewsFileLength(std::string_view newsPath);
-
 // Today's date as maintenance compares it: kNoDateKey when the clock is
 // outside the years 1980 to 2107 that the news file's dates can express.
 DateKey TodayKey(bool usDate);
@@ -60,12 +55,6 @@ std::string ClockOutOfRangeText(bool usDate);
 // and the lock is kept to the end of the run. With the lock taken, what an
 // earlier run left behind is finished first (maintenance_journal.h).
 std::uint16_t RunNewsMaintenance(Console& console, const RunSettings& settings, TextFile& maintainedCopy);
-
-// When maintenance finds the news file empty or missing there is no news to
-// show: the clean-up says so, erases the enabled formats' old bulletins and
-// the empty news file, and ends the run. For a missing news file one more
-// line names the file it did not find, where, and what it erased.
-[[noreturn]] void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFileMissing);
 
 // The enabled formats whose old bulletin exists now (an empty path setting
 // names none): the bulletins the clean-up erases. bulletix-lint asks it too.

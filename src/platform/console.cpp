@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/console_for_tests.h"
+
 #if !defined(_WIN32)
 #include <langinfo.h>
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/bounded_text.h"
+#include "platform/directory_search_for_tests.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_path.h"

@@ -43,6 +43,9 @@ bool NormaliseDosPath(std::string_view text, const DriveTable& drives, DosPath& 
   return true;
 }
 
+namespace {
+
+// The full DOS text of a path in upper case: "C:\", "C:\BBS", "C:\BBS\".
 std::string FormatDosPath(const DosPath& path) {
   std::string text;
   text.push_back(static_cast<char>('A' + path.drive));
@@ -54,6 +57,8 @@ std::string FormatDosPath(const DosPath& path) {
   if (path.endsWithSeparator && !path.steps.empty()) text.push_back('\\');
   return text;
 }
+
+}  // namespace
 
 std::string ExpandDosPath(std::string_view text, const DriveTable& drives) {
   DosPath path;

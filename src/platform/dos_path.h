@@ -23,11 +23,9 @@ struct DosPath {
 // current drive.
 bool NormaliseDosPath(std::string_view text, const DriveTable& drives, DosPath& path);
 
-// The full DOS text of a path in upper case: "C:\", "C:\BBS", "C:\BBS\".
-std::string FormatDosPath(const DosPath& path);
-
-// NormaliseDosPath and FormatDosPath together, as DOS's own path expansion
-// gives it; a text that cannot be expanded comes back upper-cased as it is.
+// The path NormaliseDosPath makes of `text` as its full DOS text in upper
+// case ("C:\", "C:\BBS", "C:\BBS\"), as DOS's own path expansion gives it; a
+// text that cannot be expanded comes back upper-cased as it is.
 std::string ExpandDosPath(std::string_view text, const DriveTable& drives);
 
 bool IsDosSeparator(char c);

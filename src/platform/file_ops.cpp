@@ -120,6 +120,18 @@ FileIdentity IdentityOfHostPath(const std::string& hostPath) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+bool IsDirectory(const std::string& hostPath) {
+  os::FileStatus info{};
+  return os::Stat(hostPath, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MayWriteIn(const std::string& directory, Failure& refusal) {
+  int cause = os::AccessError(directory, W_OK);
+  if (cause == 0) return true;
+  refusal = SystemFailure(cause, HostCallKind::kOpen);
+  return false;
+}
+
 FileIdentity IdentityOfName(std::string_view name) {
   os::FileStatus info{};
   if (!StatExisting(name, info)) return {};
@@ -137,6 +149,8 @@ bool AreSameFile(std::string_view nameA, std::string_view nameB) {
   return a.exists && a == IdentityOfName(nameB);
 }
 
+namespace {
+
 Failure TryErase(std::string_view name) {
   std::string target;
   Failure error = FileToErase(name, false, target);
@@ -144,6 +158,8 @@ Failure TryErase(std::string_view name) {
   if (os::Unlink(target) != 0) return LastSystemFailure(HostCallKind::kOther);
   return kDosOk;
 }
+
+}  // namespace
 
 void EraseFile(std::string_view name, IoSite site) {
   if (Failure error = TryErase(name)) FailIo(error, site, name);

@@ -45,6 +45,12 @@ inline FileIdentity IdentityOfTarget(const ReplacementPlan& plan) {
 // The file a host path leads to (links followed); exists is false when none.
 FileIdentity IdentityOfHostPath(const std::string& hostPath);
 
+// True when a host path leads to a directory (links followed).
+bool IsDirectory(const std::string& hostPath);
+// True when this process may write in the host directory `directory`; when
+// not, false with the refusal in `refusal`.
+bool MayWriteIn(const std::string& directory, Failure& refusal);
+
 // How many names (hard links) the file a DOS name leads to has, links
 // followed; 0 when it leads to no regular file.
 unsigned LinkCountOfName(std::string_view name);
@@ -54,14 +60,14 @@ unsigned LinkCountOfName(std::string_view name);
 // file, so the answer is then false; opening it reports why.
 bool AreSameFile(std::string_view nameA, std::string_view nameB);
 
-// Erases the file a name leads to. A trusted link is followed and stays; an
-// untrusted one is access denied (5); a name that leads nowhere is done.
-Failure TryErase(std::string_view name);
+// Erases the file a name leads to, or ends the run with the failure at
+// `site`. A trusted link is followed and stays; an untrusted one is access
+// denied (5); a name that leads nowhere is done.
 void EraseFile(std::string_view name, IoSite site);
 // Erases the file a name leads to only if it is empty at the moment of the
 // erase: it is renamed aside, looked at and removed, or put back when it
 // holds something (an editor saved it meanwhile) or cannot be removed (a
-// read-only file on Windows: 5). Links as for TryErase.
+// read-only file on Windows: 5). Links as for EraseFile.
 Failure TryEraseIfEmpty(std::string_view name);
 // Puts back a file that an erase left aside when the run was killed: an
 // empty one goes (or, when it cannot, goes back), another one goes back where

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/fault_injector.h"
+#include "platform/machine_for_tests.h"
 #include "platform/os_calls.h"
 
 namespace bulletix {
@@ -60,6 +61,15 @@ std::int32_t FreeSpaceOfCurrentDrive() {
 }
 
 std::string ProgramPath() { return os::ExecutablePath(); }
+
+const char* EnvironmentValue(const char* name) { return os::EnvironmentValue(name); }
+
+bool EnvironmentHolds(const char* name) {
+  const char* value = os::EnvironmentValue(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+std::string CurrentDirectory() { return os::CurrentDirectory(); }
 
 #ifdef BULLETIX_TESTING
 namespace {

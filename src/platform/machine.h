@@ -1,9 +1,9 @@
 // The rest of the machine: today's date, the free space of the current drive,
-// the program's own path, and waiting.
+// the program's own path, the environment, the current directory, and
+// waiting.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace bulletix {
@@ -17,12 +17,6 @@ struct CalendarDate {
 
 CalendarDate LocalToday();
 
-#ifdef BULLETIX_TESTING
-// Makes LocalToday give `date` until ClearTodayForTesting.
-void SetTodayForTesting(CalendarDate date);
-void ClearTodayForTesting();
-#endif
-
 // Free space of the current drive, as DOS reports it: bytes in a signed 32-bit
 // number, -1 when the drive cannot be asked.
 //
@@ -31,23 +25,22 @@ void ClearTodayForTesting();
 // a small or negative number; -1 when statvfs fails.
 std::int32_t FreeSpaceOfCurrentDrive();
 
-// `blocks` times `blockSize`, saturated at 2,147,483,647.
-std::int32_t SaturatedFreeBytes(std::uint64_t blocks, std::uint64_t blockSize);
-
 // The running program's own full path, as the system reports it.
 //
 // /proc/self/exe; empty when the system does not tell.
 std::string ProgramPath();
 
+// The value of the environment variable `name`; null when it is not set.
+const char* EnvironmentValue(const char* name);
+// True when `name` is set to something other than an empty text (NO_COLOR).
+bool EnvironmentHolds(const char* name);
+
+// The host path of the process's current directory; empty when the system
+// cannot tell it (it was removed).
+std::string CurrentDirectory();
+
 // A wait of a given number of milliseconds (the host start-up waits between
 // its attempts to open a record another program holds).
 void WaitMilliseconds(int milliseconds);
-
-#ifdef BULLETIX_TESTING
-// Test builds only: every wait calls `replacement` instead of sleeping, so a
-// test can see the waits without spending the time. An empty function brings
-// the real wait back.
-void ReplaceWaitsForTesting(std::function<void(int)> replacement);
-#endif
 
 }  // namespace bulletix

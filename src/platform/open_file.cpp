@@ -233,6 +233,9 @@ std::string LastStep(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+namespace {
+
+// Opens `hostPath` as OpenHostFileForReading does the file its links lead to.
 Failure OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   int opened = os::Open(hostPath, flags | O_NONBLOCK | O_NOCTTY);
   if (opened < 0) return LastSystemFailure(HostCallKind::kOpen);
@@ -249,6 +252,8 @@ Failure OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   fd = opened;
   return kDosOk;
 }
+
+}  // namespace
 
 #if defined(_WIN32)
 

@@ -11,12 +11,6 @@
 
 namespace bulletix {
 
-// Opens `hostPath` with the open(2) `flags` (O_NONBLOCK and O_NOCTTY are
-// added); on success stores the descriptor in `fd` and returns 0, otherwise
-// returns the DOS error code (5 for anything but a regular file) and leaves no
-// descriptor open.
-Failure OpenHostFile(const std::string& hostPath, int flags, int& fd);
-
 // Whether the last step of a path is followed when it is a link.
 enum class LastStepLink {
   kFollowed,
@@ -39,11 +33,14 @@ Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::s
 // `hostPath` reaches.
 Failure FollowTrustedLinks(const std::string& hostPath, std::string& target);
 
-// OpenHostFile for reading by the same rule: a file reached through a link
-// that is not trusted is not read (5).
+// Opens `hostPath` with the open(2) `flags` (O_NONBLOCK and O_NOCTTY are
+// added) for reading: a file reached through a link that is not trusted is
+// not read (5). On success stores the descriptor in `fd` and returns 0,
+// otherwise returns the DOS error code (5 for anything but a regular file)
+// and leaves no descriptor open.
 Failure OpenHostFileForReading(const std::string& hostPath, int flags, int& fd);
 
-// OpenHostFile for writing: trusted links are followed, and the file they lead
+// The same for writing: trusted links are followed, and the file they lead
 // to is opened without following any further link. `target`, when given, gets
 // the host path of the file opened.
 Failure OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/os_calls.h"
 #include "platform/os_types.h"
 #include "platform/rollback.h"
+#include "platform/run_end_for_tests.h"
 #include "platform/run_state.h"
 #include "platform/text_file.h"
 

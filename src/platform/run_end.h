@@ -4,7 +4,6 @@
 // ending then hands control back to it instead of ending the process.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,13 +33,5 @@ inline constexpr int kJournalLeftStatus = 8;
 std::string ProgramMessage(std::string_view text);
 // The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
 std::string FailureDescription(const Failure& failure, std::string_view what, std::string_view fileName);
-// The report line for an error code and a site, with its CR LF.
-std::string IoFailureReport(int errorCode, IoSite site);
-
-#ifdef BULLETIX_TESTING
-// Runs `run` until it ends the run and returns the status it ended with.
-// Standard output (the failure report) is collected into `reportOutput`.
-int RunInHarness(const std::function<void()>& run, std::string* reportOutput);
-#endif
 
 }  // namespace bulletix

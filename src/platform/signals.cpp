@@ -89,7 +89,6 @@ HeldStopSignals HoldStopSignals() {
 void ReleaseStopSignals(const HeldStopSignals& held) { ::sigprocmask(SIG_SETMASK, &held.previous, nullptr); }
 
 #ifdef BULLETIX_TESTING
-void StopAsCtrlCDoes() { ::raise(SIGINT); }
 void StopWithSignal(int signal) { ::raise(signal != 0 ? signal : SIGINT); }
 #endif
 

@@ -37,11 +37,9 @@ HeldStopSignals HoldStopSignals();
 void ReleaseStopSignals(const HeldStopSignals& held);
 
 #ifdef BULLETIX_TESTING
-// Test builds: a Ctrl-C as the system delivers it, to the process itself (a
-// SIGINT; on Windows the stop handler called on a thread of its own).
-void StopAsCtrlCDoes();
-// The stop signal `signal` (0: SIGINT) so delivered; on Windows, which has
-// no signals, a Ctrl-C whatever the number.
+// Test builds: the stop signal `signal` (0: SIGINT) as the system delivers
+// it, to the process itself; on Windows, which has no signals, a Ctrl-C
+// whatever the number, the stop handler called on a thread of its own.
 void StopWithSignal(int signal);
 #endif
 

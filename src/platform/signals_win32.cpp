@@ -112,7 +112,6 @@ void ReleaseStopSignals(const HeldStopSignals& held) {
 #ifdef BULLETIX_TESTING
 namespace {
 DWORD WINAPI DeliverCtrlC(LPVOID /*unused*/) { return EndOnStopEvent(CTRL_C_EVENT) ? 0 : 1; }
-}  // namespace
 
 void StopAsCtrlCDoes() {
   // Windows calls the handler on a thread of its own while the run goes on;
@@ -122,6 +121,7 @@ void StopAsCtrlCDoes() {
   ::WaitForSingleObject(thread, INFINITE);
   ::CloseHandle(thread);
 }
+}  // namespace
 
 void StopWithSignal(int /*signal*/) { StopAsCtrlCDoes(); }
 #endif

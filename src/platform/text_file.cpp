@@ -18,6 +18,7 @@
 #include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
+#include "platform/text_file_for_tests.h"
 
 namespace bulletix {
 

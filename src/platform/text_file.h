@@ -120,8 +120,6 @@ Failure TryOpenForReading(TextFile& file, std::string_view name);
 // Opens the file at a host path for reading, as TryOpenForReading does one at
 // a name: the journal's recovery reads the news file its run read.
 Failure TryOpenHostFileForReading(TextFile& file, const std::string& hostPath);
-// Creates the file, emptying an existing one.
-Failure TryCreate(TextFile& file, std::string_view name);
 // Opens the file for writing at its end (every write goes to the end, as with
 // O_APPEND); a missing file is error 2, or is created when `createMissing`
 // (never emptied).
@@ -129,8 +127,6 @@ Failure TryOpenForAppending(TextFile& file, std::string_view name, bool createMi
 // Cuts a file open for appending at the first Ctrl-Z among its last 128
 // bytes; its lengthAtOpen is then the length it has.
 Failure TryCutAtFinalCtrlZ(TextFile& file);
-// TryOpenForAppending of an existing file, then the Ctrl-Z cut.
-Failure TryAppend(TextFile& file, std::string_view name);
 Failure TryClose(TextFile& file);
 
 // A file written under a temporary name beside it and renamed into its place
@@ -186,7 +182,6 @@ enum class Placed {
 Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
-void CreateFile(TextFile& file, std::string_view name, IoSite site);
 void CloseFile(TextFile& file, IoSite site);
 
 // Reads the next line into `line`, cut at `bound`, and returns the whole

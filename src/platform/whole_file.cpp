@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/file_ops.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
@@ -67,10 +68,11 @@ Failure ReadRegularFile(const std::string& path, int flags, std::string& bytes, 
 
 }  // namespace
 
-Failure ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info, std::size_t limit) {
+Failure ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity, std::size_t limit) {
   os::FileStatus status{};
   Failure error = ReadRegularFile(path, 0, bytes, limit, status);
-  if (!error && info != nullptr) *info = status;
+  if (!error && identity != nullptr)
+    *identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
   return error;
 }
 

@@ -12,6 +12,8 @@
 
 namespace bulletix {
 
+struct FileIdentity;
+
 // The most that the companions read of a file whole (a bulletin, a font, a
 // board's control or news file): far beyond any of them, and a bound on the
 // memory a wrong file can take.
@@ -21,8 +23,8 @@ inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 // `bytes`. Returns nothing, or the failure (a read's, for its DOS code): a
 // directory, no regular file (a FIFO or a device), or too large
 // (Cause::kFileTooLarge) when the file holds more than `limit` bytes. When
-// `info` is given it gets the file's status.
-Failure ReadHostFile(const std::string& path, std::string& bytes, os::FileStatus* info = nullptr,
+// `identity` is given it gets which file was read.
+Failure ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity = nullptr,
                      std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without

@@ -4,6 +4,7 @@
 
 #include "view/ansi_decoder.h"
 #include "view/avatar_decoder.h"
+#include "view/bulletin_decoder_for_tests.h"
 #include "view/terminal_bytes.h"
 
 namespace bulletix::view {

@@ -26,7 +26,5 @@ struct DecodedBulletin {
 
 // `sauce` is the file's SAUCE record as ReadSauce gave it.
 DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file, SauceRecord sauce);
-// Reads the SAUCE record too.
-DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file);
 
 }  // namespace bulletix::view

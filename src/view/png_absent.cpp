@@ -15,11 +15,6 @@ bool WritePng(const std::string&, const IndexedImage&, std::string* error) {
   return false;
 }
 
-bool LoadPsfFont(const std::string&, PsfFont*, std::string* error) {
-  *error = kNoPngText;
-  return false;
-}
-
 bool LoadPsfFontChain(const std::vector<std::string>&, PsfFont*, std::string* error) {
   *error = kNoPngText;
   return false;

@@ -38,9 +38,6 @@ struct PsfFont {
 // they are not a PSF font this viewer can draw with.
 bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error);
 
-// Reads a font file, gzip'd (.psf.gz) or not.
-bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error);
-
 // A font of the 256 code page 437 glyphs, each taken from the first font of
 // the chain that names the character; for one no font names, the first that
 // names one of its look-alikes (▶ for ►, β for ß); else the first font's "?".

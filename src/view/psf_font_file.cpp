@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/whole_file.h"
 #include "view/psf_font.h"
+#include "view/psf_font_for_tests.h"
 
 namespace bulletix::view {
 

@@ -9,6 +9,9 @@ namespace {
 
 Screen& CurrentScreen(Canvas& canvas) { return canvas.picture.screens.back(); }
 
+// The largest row index the current screen may use.
+int LastUsableRow(const Canvas& canvas) { return kMaxRows - 1 - canvas.rowsBefore; }
+
 // The row to draw into, made when it is not there yet; nullptr once the
 // picture is full.
 Row* RowToDraw(Canvas& canvas, int row) {
@@ -47,8 +50,6 @@ int Picture::rowCount() const {
   for (const Screen& screen : screens) count += static_cast<int>(screen.rows.size());
   return count;
 }
-
-int LastUsableRow(const Canvas& canvas) { return kMaxRows - 1 - canvas.rowsBefore; }
 
 void DrawCharacter(Canvas& canvas, std::uint8_t character) {
   if (Row* cells = RowToDraw(canvas, canvas.row)) {

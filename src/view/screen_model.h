@@ -77,9 +77,6 @@ struct Canvas {
   Canvas() { picture.screens.emplace_back(); }
 };
 
-// The largest row index the current screen may use.
-int LastUsableRow(const Canvas& canvas);
-
 // Draws the character at the cursor in the pen and moves on; after the 80th
 // column the cursor goes to the start of the next row at once, as on a PC.
 void DrawCharacter(Canvas& canvas, std::uint8_t character);

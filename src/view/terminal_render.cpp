@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "view/pc_palette.h"
+#include "view/terminal_render_for_tests.h"
 
 namespace bulletix::view {
 

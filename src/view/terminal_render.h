@@ -7,9 +7,6 @@
 
 namespace bulletix::view {
 
-// The row's 80 characters as UTF-8 glyphs, trailing blanks included.
-std::string RowText(const Row& row);
-
 // The row as a terminal line (without its line end): blanks that show nothing
 // are left off at the end; with colour, each change of attribute is one SGR
 // sequence (bright foregrounds as 90-97, blink as 5) and the line ends with

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
-#include "platform/os_calls.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/whole_file.h"
@@ -85,11 +86,6 @@ void ShowInfo(const std::string& path, ViewFormat format, std::size_t fileBytes,
   WriteStandardOutput(text);
 }
 
-bool EnvironmentSet(const char* name) {
-  const char* value = os::EnvironmentValue(name);
-  return value != nullptr && value[0] != '\0';
-}
-
 // Where the default fonts come from, for a sysop who lacks them.
 std::string DefaultFontsHint() {
   std::string names;
@@ -100,43 +96,48 @@ std::string DefaultFontsHint() {
   return " (Debian's console-setup-linux package installs the default fonts, " + names + "; --font chooses others)";
 }
 
-int ViewMain(const std::vector<std::string>& args) {
-  ViewOptions options;
+// Reads the command line into options; the status to end with when it is
+// wrong or asks only for the help or the version.
+std::optional<int> ReadOptions(const std::vector<std::string>& args, ViewOptions* options) {
   std::string error;
-  if (!ParseViewOptions(args, &options, &error)) {
+  if (!ParseViewOptions(args, options, &error)) {
     WriteStandardError(UsageErrorLines("bulletix-view", error));
     return kFailed;
   }
-  if (options.help) {
+  if (options->help) {
     WriteStandardOutput(kPngInBuild ? std::string(kViewUsage) : std::string(kViewUsage) + kNoPngLine);
     return kClean;
   }
-  if (options.version) {
+  if (options->version) {
     WriteStandardOutput(VersionLine("bulletix-view"));
     return kClean;
   }
-
-  if (!options.pngPath.empty() && !kPngInBuild) {
+  if (!options->pngPath.empty() && !kPngInBuild) {
     Complain("--png: " + std::string(kNoPngText));
     return kFailed;
   }
+  return std::nullopt;
+}
 
-  PsfFont font;
-  if (!options.pngPath.empty()) {
-    bool defaults = options.fontPaths.empty();
-    std::vector<std::string> fontPaths = options.fontPaths;
-    if (defaults) fontPaths.assign(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
-    if (!LoadPsfFontChain(fontPaths, &font, &error)) {
-      Complain(error + (defaults ? DefaultFontsHint() : ""));
-      return kFailed;
-    }
-  }
+// The font a picture is drawn in: the ones --font names, or the defaults.
+// Without a picture to draw, no font is read.
+bool LoadFont(const ViewOptions& options, PsfFont* font) {
+  if (options.pngPath.empty()) return true;
+  bool defaults = options.fontPaths.empty();
+  std::vector<std::string> fontPaths = options.fontPaths;
+  if (defaults) fontPaths.assign(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
+  std::string error;
+  if (LoadPsfFontChain(fontPaths, font, &error)) return true;
+  Complain(error + (defaults ? DefaultFontsHint() : ""));
+  return false;
+}
 
-  bool drawOnTerminal = options.pngPath.empty() && options.htmlPath.empty() && !options.info;
+// The pager for the terminal, readied to draw when drawOnTerminal.
+Pager StartPager(const ViewOptions& options, bool drawOnTerminal) {
   // A Windows console is readied for the control sequences (main gives it
   // its mode back); one that refuses them is shown plain text.
   TerminalOutput output = drawOnTerminal ? StartTerminalOutput() : TerminalOutput::kNone;
-  Pager pager = PagerFor(options, output, EnvironmentSet("NO_COLOR"));
+  Pager pager = PagerFor(options, output, EnvironmentHolds("NO_COLOR"));
   pager.inputEchoes = IsTerminal(StandardStream::kInput);
   if (drawOnTerminal && pager.colour) SetStopFarewell("\x1b[0m\n");  // a stop gives the terminal its colours back
   // While standard input holds a bulletin, the answers to the pauses come
@@ -147,50 +148,93 @@ int ViewMain(const std::vector<std::string>& args) {
     pager.inputEchoes = true;
     pager.pause = OpenTerminalForAnswers(pager.answers);
   }
+  return pager;
+}
 
+// One input read and decoded, its warnings reported; nothing when it cannot
+// be read or its format is unknown (said on standard error).
+struct LoadedBulletin {
+  std::string path;  // the name every message and the page title give the file
+  std::size_t fileBytes = 0;
+  ViewFormat format{};
+  DecodedBulletin decoded;
+};
+
+std::optional<LoadedBulletin> LoadBulletin(const std::string& file, const ViewOptions& options) {
+  bool standardInput = file == kStandardInputFile;
+  LoadedBulletin loaded;
+  loaded.path = standardInput ? "standard input" : file;
+  std::string bytes;
+  std::string error;
+  if (!ReadWholeFile(loaded.path, standardInput, &bytes, &error)) {
+    Complain(loaded.path + ": " + error);
+    return std::nullopt;
+  }
+  SauceRecord sauce = ReadSauce(bytes);
+  std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(file, sauce);
+  if (!format) {
+    Complain(loaded.path +
+             (standardInput ? ": no SAUCE record tells the format" : ": cannot tell the format from the name") +
+             "; give --format ans, avt, asc or asl");
+    return std::nullopt;
+  }
+  loaded.fileBytes = bytes.size();
+  loaded.format = *format;
+  loaded.decoded = DecodeBulletin(*format, bytes, std::move(sauce));
+  ReportWarnings(loaded.path, loaded.decoded.picture);
+  return loaded;
+}
+
+// Writes the picture and the page the options ask for; false when one of
+// them could not be written (said on standard error).
+bool WriteOutputs(const ViewOptions& options, const PsfFont& font, const LoadedBulletin& loaded) {
+  bool written = true;
+  std::string error;
+  const Picture& picture = loaded.decoded.picture;
+  if (!options.pngPath.empty() && !WritePng(options.pngPath, DrawPicture(picture, font), &error)) {
+    Complain(options.pngPath + ": " + error);
+    written = false;
+  }
+  if (!options.htmlPath.empty() && !WriteWholeFile(options.htmlPath, RenderHtmlPage(picture, loaded.path), &error)) {
+    Complain(options.htmlPath + ": " + error);
+    written = false;
+  }
+  return written;
+}
+
+// Shows the screens on the terminal, headed by the file's name when there
+// are several files; stops where the caller quits.
+void ShowOnTerminal(Pager& pager, const LoadedBulletin& loaded, bool severalFiles) {
+  const Picture& picture = loaded.decoded.picture;
+  StartScreen(pager);
+  if (severalFiles) ShowLine(pager, "==> " + loaded.path + " <==");
+  for (std::size_t s = 0; s < picture.screens.size() && !pager.quit; ++s) {
+    if (s > 0) StartScreen(pager);
+    ShowScreen(pager, picture.screens[s]);
+  }
+  FlushPager(pager);
+}
+
+int ViewMain(const std::vector<std::string>& args) {
+  ViewOptions options;
+  if (std::optional<int> answered = ReadOptions(args, &options)) return *answered;
+  PsfFont font;
+  if (!LoadFont(options, &font)) return kFailed;
+
+  bool drawOnTerminal = options.pngPath.empty() && options.htmlPath.empty() && !options.info;
+  Pager pager = StartPager(options, drawOnTerminal);
   int status = kClean;
   for (const std::string& file : options.files) {
     if (pager.quit) break;
-    bool standardInput = file == kStandardInputFile;
-    // The name every message and the page title give the file.
-    std::string path = standardInput ? "standard input" : file;
-    std::string bytes;
-    if (!ReadWholeFile(path, standardInput, &bytes, &error)) {
-      Complain(path + ": " + error);
+    std::optional<LoadedBulletin> loaded = LoadBulletin(file, options);
+    if (!loaded) {
       status = kFailed;
       continue;
     }
-    SauceRecord sauce = ReadSauce(bytes);
-    std::optional<ViewFormat> format = options.format ? options.format : FormatOfFile(file, sauce);
-    if (!format) {
-      Complain(path +
-               (standardInput ? ": no SAUCE record tells the format" : ": cannot tell the format from the name") +
-               "; give --format ans, avt, asc or asl");
-      status = kFailed;
-      continue;
-    }
-    DecodedBulletin decoded = DecodeBulletin(*format, bytes, std::move(sauce));
-    ReportWarnings(path, decoded.picture);
-    if (!decoded.picture.clean()) status = std::max(status, kWarnings);
-
-    if (options.info) ShowInfo(path, *format, bytes.size(), decoded);
-    if (!options.pngPath.empty() && !WritePng(options.pngPath, DrawPicture(decoded.picture, font), &error)) {
-      Complain(options.pngPath + ": " + error);
-      status = kFailed;
-    }
-    if (!options.htmlPath.empty() && !WriteWholeFile(options.htmlPath, RenderHtmlPage(decoded.picture, path), &error)) {
-      Complain(options.htmlPath + ": " + error);
-      status = kFailed;
-    }
-    if (drawOnTerminal) {
-      StartScreen(pager);
-      if (options.files.size() > 1) ShowLine(pager, "==> " + path + " <==");
-      for (std::size_t s = 0; s < decoded.picture.screens.size() && !pager.quit; ++s) {
-        if (s > 0) StartScreen(pager);
-        ShowScreen(pager, decoded.picture.screens[s]);
-      }
-      FlushPager(pager);
-    }
+    if (!loaded->decoded.picture.clean()) status = std::max(status, kWarnings);
+    if (options.info) ShowInfo(loaded->path, loaded->format, loaded->fileBytes, loaded->decoded);
+    if (!WriteOutputs(options, font, *loaded)) status = kFailed;
+    if (drawOnTerminal) ShowOnTerminal(pager, *loaded, options.files.size() > 1);
   }
   CloseAnswerSource(pager.answers);
   return status;

@@ -24,8 +24,9 @@
 #include "host/host_settings.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
+#include "platform/file_ops.h"
 #include "platform/host_path.h"
-#include "platform/os_calls.h"
+#include "platform/machine.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "platform/whole_file.h"
@@ -139,25 +140,21 @@ int ParseArguments(int argc, char** argv, Arguments& arguments) {
   return kStatusDone;
 }
 
-bool IsDirectory(const std::string& path) {
-  bulletix::os::FileStatus info{};
-  return bulletix::os::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The host directory to write into, or an empty text after saying why not.
 std::string TargetDirectory(const Arguments& arguments) {
   if (arguments.directoryGiven) {
-    if (IsDirectory(arguments.directory)) return arguments.directory;
+    if (bulletix::IsDirectory(arguments.directory)) return arguments.directory;
     Complain(arguments.directory + " is not a directory");
     return {};
   }
-  const char* xeb = bulletix::os::EnvironmentValue("XEB");
+  const char* xeb = bulletix::EnvironmentValue("XEB");
   if (xeb == nullptr || *xeb == '\0') return ".";
   // The system directory exactly as bulletix finds it: upper case, trailing
   // blanks removed, expanded on the current drive, matched ignoring case.
   bulletix::BoundedText systemPath = bulletix::SystemPathFrom(xeb, bulletix::ReadDriveTable());
   std::string hostPath;
-  if (!bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) && IsDirectory(hostPath))
+  if (!bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) &&
+      bulletix::IsDirectory(hostPath))
     return hostPath;
   Complain("the system directory " + systemPath.str() + " that XEB names does not exist");
   return {};

@@ -13,6 +13,7 @@
 
 #include "platform/fault_injector.h"
 #include "platform/machine.h"
+#include "platform/machine_for_tests.h"
 
 namespace {
 struct ArmFromEnvironment {

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/console_for_tests.h"
 #include "platform/run_end.h"
+#include "platform/run_end_for_tests.h"
 #include "run/run_sequence.h"
 #include "support/scratch_dir.h"
 
