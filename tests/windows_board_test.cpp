@@ -101,7 +101,7 @@ TEST(WindowsBoard, TheMaintenanceLockRefusesASecondRun) {
     testing::ScopedCurrentDirectory inBoard(board.path());
     ASSERT_EQ(TryOpenForAppending(archive, "NEWS.OLD", false).code, kDosOk);
   }
-  ASSERT_EQ(LockForMaintenance(archive, 0), kDosOk);
+  ASSERT_EQ(LockForMaintenance(archive, 0).code, kDosOk);
   long waited = 0;
   ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
   testing::InProcessResult refused = testing::RunBulletixInProcess(board.path());

@@ -1,7 +1,6 @@
 #include "news/maintenance_journal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 
 #include "news/maintenance_journal_for_tests.h"

@@ -15,7 +15,6 @@
 //   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
