@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/bounded_text.h"
@@ -44,7 +43,9 @@ Failure ResolveSearchDirectory(std::string_view directoryText, std::string& host
 Failure SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
   os::DirectoryStream dir = os::OpenDirectory(hostDirectory);
   if (dir.dir == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? FailWith(kPathNotFound) : LastSystemFailure(HostCallKind::kOpen);
+    return LastSystemCause() == Cause::kNoSuchFile || LastSystemCause() == Cause::kNoSuchDirectory
+               ? FailWith(kPathNotFound)
+               : LastSystemFailure(HostCallKind::kOpen);
   bool found = false;
   while (const char* name = os::ReadDirectory(dir)) {
     std::string_view entry(name);
@@ -54,9 +55,10 @@ Failure SearchWildcard(const std::string& hostDirectory, std::string_view patter
       break;
     }
   }
-  int readError = found ? 0 : errno;  // a search cut short by a failed read found nothing
+  // A search cut short by a failed read found nothing.
+  Failure readError = found ? Failure() : LastSystemFailure(HostCallKind::kRead);
   os::CloseDirectory(dir);
-  if (readError != 0) return SystemFailure(readError, HostCallKind::kRead);
+  if (readError) return readError;
   return found ? kDosOk : kNoMoreFiles;
 }
 

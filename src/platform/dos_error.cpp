@@ -9,6 +9,8 @@ namespace {
 const char* CauseWords(Cause cause) {
   switch (cause) {
     case Cause::kNone:
+    case Cause::kUnsupported:
+    case Cause::kNoLocks:
     case Cause::kOtherSystemError:
     case Cause::kOwnWords:
       return nullptr;
@@ -111,7 +113,7 @@ Failure FailInWords(std::string words) { return FailWith(kDosOk, Cause::kOwnWord
 std::string CauseText(const Failure& failure) {
   if (!failure.words.empty()) return failure.words;
   if (const char* words = CauseWords(failure.cause)) return words;
-  return failure.cause == Cause::kOtherSystemError ? SystemErrorText(failure.systemError) : "error";
+  return failure.systemError != 0 ? SystemErrorText(failure.systemError) : "error";
 }
 
 std::string FailureWords(const Failure& failure) {

@@ -46,6 +46,8 @@ enum class Cause : std::uint8_t {
   kQuotaExceeded,
   kFileTooLarge,  // past the system's size limit, or past the limit of a whole-file read
   kInputOutput,
+  kUnsupported,       // the file system cannot do it (no sync of a directory, no swap of names)
+  kNoLocks,           // the file system keeps no locks
   kOtherSystemError,  // one the program has no name for: the system's own text says it
   // The program's own causes.
   kNotRegularFile,    // a FIFO, a device or a directory where a file was wanted
@@ -90,8 +92,14 @@ Failure FailInWords(std::string words);
 Failure SystemFailure(int err, HostCallKind kind);
 std::string SystemErrorText(int err);
 // The failure of the host call that has just failed (its number as the
-// system left it).
+// system left it), and its cause alone.
 Failure LastSystemFailure(HostCallKind kind);
+Cause LastSystemCause();
+// Forgets the number the system left, for a call that may fail without one.
+void ForgetSystemError();
+// The failure of a write that failed: what the system said, or an I/O error
+// where it left no number.
+Failure LastWriteFailure();
 
 // The words of a failure's cause ("no space left on the disk"); for a
 // failure with no cause, "error".

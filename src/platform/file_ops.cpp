@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -47,7 +46,7 @@ Failure FileToErase(std::string_view name, bool onlyRegular, std::string& target
   os::FileStatus info{};
   if (os::Lstat(target, &info) != 0) {
     target.clear();
-    return errno == ENOENT ? Failure() : LastSystemFailure(HostCallKind::kOther);
+    return LastSystemCause() == Cause::kNoSuchFile ? Failure() : LastSystemFailure(HostCallKind::kOther);
   }
   if (S_ISDIR(info.st_mode)) return FailWith(kAccessDenied, Cause::kIsDirectory);
   if (onlyRegular && !S_ISREG(info.st_mode)) return FailWith(kAccessDenied, Cause::kNotRegularFile);
@@ -168,22 +167,21 @@ void EraseFile(std::string_view name, IoSite site) {
 namespace {
 
 // What the clean-up does with the news file it has set aside and opened
-// (`fd`, or -1 with the open's errno in `openErrno`): removes it when it is
+// (`fd`, or -1 with the open's failure in `openFailure`): removes it when it is
 // empty and no other program has it open, and otherwise puts it back.
-Failure EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, int fd, int openErrno) {
+Failure EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, int fd, const Failure& openFailure) {
   if (fd < 0) {
     // Another run's start-up found it aside in that moment and did what this
     // run does with it: removed it empty, or put it back.
-    if (openErrno == ENOENT) return kDosOk;
-    Failure error = SystemFailure(openErrno, HostCallKind::kOpen);
+    if (openFailure.cause == Cause::kNoSuchFile) return kDosOk;
     os::RenameNoReplace(aside, target);
-    return error;
+    return openFailure;
   }
   // A write lease is given only while no other program has the file open:
   // one that has (an editor about to write into it) gets it back as it is.
   // Where leases cannot be had (another user's file), the look alone decides.
   bool alone = os::TakeWriteLease(fd) == 0;
-  bool inUse = !alone && (errno == EAGAIN || errno == EBUSY);
+  bool inUse = !alone && (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kBusy);
   Failure error;
   if (!inUse && SizeOf(fd) == 0) {
     if (os::Unlink(aside) != 0) {
@@ -197,7 +195,7 @@ Failure EraseSetAsideIfEmpty(const std::string& target, const std::string& aside
     if (!error && SizeOf(fd) > 0) SaveContent(fd, target);
     if (alone) os::ReleaseLease(fd);
   } else if (os::RenameNoReplace(aside, target) != 0) {
-    if (errno != EEXIST) {
+    if (LastSystemCause() != Cause::kExists) {
       error = LastSystemFailure(HostCallKind::kOther);
     } else if (SizeOf(fd) == 0) {
       // The name is taken by a newer save, so the empty file aside is no
@@ -224,17 +222,17 @@ Failure TryEraseIfEmpty(std::string_view name) {
   if (!NameSetAside(aside, target)) return FailWith(kPathNotFound, Cause::kNameTooLong);
   HeldStopSignals held = HoldStopSignals();
   bool setAside = os::Rename(target, aside) == 0;
-  int renameErrno = errno;
+  Failure renameFailure = setAside ? Failure() : LastSystemFailure(HostCallKind::kOther);
   if (setAside) MarkSetAside();
   ReleaseStopSignals(held);
   if (!setAside) {
     ForgetSetAside();
-    return renameErrno == ENOENT ? Failure() : SystemFailure(renameErrno, HostCallKind::kOther);
+    return renameFailure.cause == Cause::kNoSuchFile ? Failure() : renameFailure;
   }
   int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  int openErrno = errno;
+  Failure openFailure = fd < 0 ? LastSystemFailure(HostCallKind::kOpen) : Failure();
   held = HoldStopSignals();
-  error = EraseSetAsideIfEmpty(target, aside, fd, openErrno);
+  error = EraseSetAsideIfEmpty(target, aside, fd, openFailure);
   ForgetSetAside();
   ReleaseStopSignals(held);
   if (fd >= 0) os::Discard(fd);
@@ -250,7 +248,7 @@ bool RestoreFileSetAside(std::string_view name) {
   std::int64_t size = SizeOf(fd);
   os::Discard(fd);
   // An empty one goes; one that cannot (read-only, on Windows) goes back.
-  if (size == 0 && (os::Unlink(aside) == 0 || errno == ENOENT)) return true;
+  if (size == 0 && (os::Unlink(aside) == 0 || LastSystemCause() == Cause::kNoSuchFile)) return true;
   return os::RenameNoReplace(aside, target) == 0;
 }
 
@@ -267,7 +265,7 @@ Failure PlanReplacement(std::string_view name, ReplacementPlan& plan) {
     plan.mode = info.st_mode;
     plan.owner = info.st_uid;
     plan.group = info.st_gid;
-  } else if (errno != ENOENT) {
+  } else if (LastSystemCause() != Cause::kNoSuchFile) {
     return LastSystemFailure(HostCallKind::kOpen);
   }
   plan.temporary = TemporaryBeside(plan.target);
@@ -338,8 +336,8 @@ Failure OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive,
       fd = -1;
       return FailWith(kAccessDenied, Cause::kNotRegularFile);
     }
-    if (errno == ELOOP) return FailWith(kAccessDenied, Cause::kNotRegularFile);
-    if (errno != ENOENT) return LastSystemFailure(HostCallKind::kOpen);
+    if (LastSystemCause() == Cause::kTooManyLinks) return FailWith(kAccessDenied, Cause::kNotRegularFile);
+    if (LastSystemCause() != Cause::kNoSuchFile) return LastSystemFailure(HostCallKind::kOpen);
 
     os::FileStatus archiveInfo{};
     if (os::Fstat(archive.fd, &archiveInfo) != 0) return LastSystemFailure(HostCallKind::kOpen);
@@ -360,7 +358,7 @@ Failure OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive,
     // kept for the ending to remove.
     HeldStopSignals held = HoldStopSignals();
     bool placed = os::RenameNoReplace(temporary, lockPath) == 0;
-    int err = errno;
+    Failure error = placed ? Failure() : LastSystemFailure(HostCallKind::kOther);
     if (placed) {
       ForgetTemporary(slot);
       KeepMaintenanceLock(made, lockPath);
@@ -368,9 +366,9 @@ Failure OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive,
     ReleaseStopSignals(held);
     if (placed) return kDosOk;
     os::Close(made);
-    if (err != EEXIST) return SystemFailure(err, HostCallKind::kOther);  // the ending removes the temporary
+    if (error.cause != Cause::kExists) return error;  // the ending removes the temporary
     // Another run made it meanwhile: this one's goes, and that one is locked.
-    if (os::Unlink(temporary) == 0 || errno == ENOENT) ForgetTemporary(slot);
+    if (os::Unlink(temporary) == 0 || LastSystemCause() == Cause::kNoSuchFile) ForgetTemporary(slot);
   }
 }
 #endif
@@ -383,8 +381,9 @@ Failure LockForMaintenance(TextFile& archive, int waitMilliseconds) {
   // reads and writes never touch (os_calls_win32.cpp).
   for (int waited = 0;; waited += kLockPollMilliseconds) {
     if (os::TryLockOpenFile(archive.fd) == 0) return kDosOk;
-    if (errno == ENOLCK) return kDosOk;  // a file system without locks: nothing to wait for
-    if (errno != EAGAIN && errno != EACCES) return LastSystemFailure(HostCallKind::kOther);
+    if (LastSystemCause() == Cause::kNoLocks) return kDosOk;  // a file system without locks: nothing to wait for
+    if (LastSystemCause() != Cause::kLocked && LastSystemCause() != Cause::kPermissionDenied)
+      return LastSystemFailure(HostCallKind::kOther);
     if (waited >= waitMilliseconds) return LockTakenTooLong(archive.fd);
     WaitMilliseconds(kLockPollMilliseconds);
   }
@@ -397,16 +396,17 @@ Failure LockForMaintenance(TextFile& archive, int waitMilliseconds) {
   LetGoOfMaintenanceLock();
   for (int waited = 0;;) {
     int fd = -1;
-    if (Failure error = OpenOrMakeLockFile(lockPath, archive, fd); error) return error;
+    if (Failure error = OpenOrMakeLockFile(lockPath, archive, fd)) return error;
     if (fd < 0) return kDosOk;  // made, locked and kept
     // The holder removes the file before it lets go: the lock counts only
     // while the name still leads to the file locked. Taken, it is kept for
     // the ending in the same step.
     HeldStopSignals held = HoldStopSignals();
-    bool locked = os::TryLockOpenFile(fd) == 0 || errno == ENOLCK;  // a file system without locks: no wait
-    int err = errno;
+    // A file system without locks: no wait.
+    bool locked = os::TryLockOpenFile(fd) == 0 || LastSystemCause() == Cause::kNoLocks;
+    Failure error = locked ? Failure() : LastSystemFailure(HostCallKind::kOther);
     int named = locked ? NamesOpenFile(lockPath, fd) : 0;
-    if (named < 0) err = errno;
+    if (named < 0) error = LastSystemFailure(HostCallKind::kOther);
     if (named == 1) KeepMaintenanceLock(fd, lockPath);
     ReleaseStopSignals(held);
     if (named == 1) return kDosOk;
@@ -414,14 +414,14 @@ Failure LockForMaintenance(TextFile& archive, int waitMilliseconds) {
       os::Close(fd);
       continue;
     }
-    if (locked || (err != EAGAIN && err != EACCES)) {
-      os::Close(fd);
-      return SystemFailure(err, HostCallKind::kOther);
-    }
-    if (waited >= waitMilliseconds) {
-      Failure error = LockTakenTooLong(fd);
+    if (locked || (error.cause != Cause::kLocked && error.cause != Cause::kPermissionDenied)) {
       os::Close(fd);
       return error;
+    }
+    if (waited >= waitMilliseconds) {
+      Failure tooLong = LockTakenTooLong(fd);
+      os::Close(fd);
+      return tooLong;
     }
     os::Close(fd);
     WaitMilliseconds(kLockPollMilliseconds);

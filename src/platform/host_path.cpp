@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,11 +28,13 @@ enum class Lookup { kFound, kMissing, kFailed };
 Failure ReadListing(const std::string& directory, std::vector<std::string>& names) {
   os::DirectoryStream dir = os::OpenDirectory(directory);
   if (dir.dir == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? FailWith(kPathNotFound) : LastSystemFailure(HostCallKind::kOpen);
+    return LastSystemCause() == Cause::kNoSuchFile || LastSystemCause() == Cause::kNoSuchDirectory
+               ? FailWith(kPathNotFound)
+               : LastSystemFailure(HostCallKind::kOpen);
   while (const char* name = os::ReadDirectory(dir)) names.emplace_back(name);
-  int readError = errno;
+  Failure readError = LastSystemFailure(HostCallKind::kRead);
   os::CloseDirectory(dir);
-  return SystemFailure(readError, HostCallKind::kRead);
+  return readError;
 }
 
 // The names in a host directory: a run's listing of it (read now if it has
@@ -95,9 +96,9 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
   }
 #if defined(_WIN32)
   // Windows matches the name without regard to case itself.
-  if (errno == ENOENT) return Lookup::kMissing;
+  if (LastSystemCause() == Cause::kNoSuchFile) return Lookup::kMissing;
 #endif
-  if (errno != ENOENT) {
+  if (LastSystemCause() != Cause::kNoSuchFile) {
     error = LastSystemFailure(HostCallKind::kOpen);
     return Lookup::kFailed;
   }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +32,9 @@ Leftover ClearLeftover(const std::string& hostPath, Failure& error) {
   int fd = os::Open(hostPath, O_RDWR | kLookOnly);
   const bool writable = fd >= 0;
   // What cannot be opened for writing (another user's file, say) is only looked at.
-  if (fd < 0 && errno != ENOENT) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
+  if (fd < 0 && LastSystemCause() != Cause::kNoSuchFile) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
   if (fd < 0) {
-    if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
+    if (LastSystemCause() == Cause::kNoSuchFile) return Leftover::kRemoved;  // gone meanwhile
     // A link (never followed), or a file this user may not even read: not a
     // temporary of this program's runs.
     error = TryRemoveHostFile(hostPath);
@@ -53,7 +52,7 @@ Leftover ClearLeftover(const std::string& hostPath, Failure& error) {
   // removal: were two to clear one leftover at once, the later one's removal
   // would take the name from the temporary a third run has made meanwhile.
   if (S_ISREG(info.st_mode) && (writable ? os::TryLockOpenFile(fd) : os::TryShareLockOpenFile(fd)) != 0 &&
-      (errno == EAGAIN || errno == EACCES)) {
+      (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
     os::Discard(fd);
     return Leftover::kInUse;
   }
@@ -67,7 +66,7 @@ Leftover ClearLeftover(const std::string& hostPath, Failure& error) {
 int NamesOpenFile(const std::string& hostPath, int fd) {
   os::FileStatus named{};
   os::FileStatus open{};
-  if (os::Lstat(hostPath, &named) != 0) return errno == ENOENT ? 0 : -1;
+  if (os::Lstat(hostPath, &named) != 0) return LastSystemCause() == Cause::kNoSuchFile ? 0 : -1;
   if (os::Fstat(fd, &open) != 0) return -1;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? 1 : 0;
 }
@@ -75,7 +74,7 @@ int NamesOpenFile(const std::string& hostPath, int fd) {
 Failure TryRemoveHostFile(const std::string& hostPath) {
   std::string entry;
   if (Failure error = FollowTrustedPath(hostPath, LastStepLink::kKept, entry)) return error;
-  if (os::Unlink(entry) == 0 || errno == ENOENT) return kDosOk;
+  if (os::Unlink(entry) == 0 || LastSystemCause() == Cause::kNoSuchFile) return kDosOk;
   return LastSystemFailure(HostCallKind::kOther);
 }
 
@@ -86,7 +85,7 @@ Failure SetAsideHostFile(const std::string& hostPath, std::string& aside) {
     if (os::RenameNoReplace(hostPath, aside) == 0) {
       return SyncDirectoryOf(hostPath);
     }
-    if (errno != EEXIST) return LastSystemFailure(HostCallKind::kOther);
+    if (LastSystemCause() != Cause::kExists) return LastSystemFailure(HostCallKind::kOther);
   }
   return kAccessDenied;
 }
@@ -109,7 +108,9 @@ Failure SyncDirectoryOf(const std::string& hostPath) {
   int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
   if (directory < 0) return LastSystemFailure(HostCallKind::kWrite);
   // Some file systems cannot.
-  Failure error = os::Fsync(directory) != 0 && errno != EINVAL ? LastSystemFailure(HostCallKind::kWrite) : Failure();
+  Failure error = os::Fsync(directory) != 0 && LastSystemCause() != Cause::kUnsupported
+                      ? LastSystemFailure(HostCallKind::kWrite)
+                      : Failure();
   os::Discard(directory);
   return error;
 }
@@ -124,26 +125,24 @@ enum class Making { kMade, kNameTaken, kLost, kFailed };
 Making MakeAndLock(const std::string& hostPath, int& fd, Failure& error) {
   int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   if (created < 0) {
-    if (errno == EEXIST) return Making::kNameTaken;
+    if (LastSystemCause() == Cause::kExists) return Making::kNameTaken;
     error = LastSystemFailure(HostCallKind::kOpen);
     return Making::kFailed;
   }
-  if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
-    int err = errno;
-    if (err != EAGAIN && err != EACCES) {
+  if (os::TryLockOpenFile(created) != 0 && LastSystemCause() != Cause::kNoLocks) {
+    if (!(LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
+      error = LastSystemFailure(HostCallKind::kOpen);
       RemoveJustMade(hostPath);
       os::Discard(created);
-      error = SystemFailure(err, HostCallKind::kOpen);
       return Making::kFailed;
     }
   } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
     fd = created;
     return Making::kMade;
   } else if (named < 0) {
-    int err = errno;
+    error = LastSystemFailure(HostCallKind::kOpen);
     RemoveJustMade(hostPath);
     os::Discard(created);
-    error = SystemFailure(err, HostCallKind::kOpen);
     return Making::kFailed;
   }
   os::Discard(created);
@@ -241,9 +240,9 @@ Failure OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   if (opened < 0) return LastSystemFailure(HostCallKind::kOpen);
   os::FileStatus info{};
   if (os::Fstat(opened, &info) != 0) {
-    int err = errno;
+    Failure error = LastSystemFailure(HostCallKind::kOpen);
     os::Discard(opened);
-    return SystemFailure(err, HostCallKind::kOpen);
+    return error;
   }
   if (!S_ISREG(info.st_mode)) {
     os::Discard(opened);
@@ -260,7 +259,7 @@ Failure OpenHostFile(const std::string& hostPath, int flags, int& fd) {
 // Windows follows its own links: every name is the file itself.
 Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
   os::FileStatus info{};
-  if (last == LastStepLink::kFollowed && os::Lstat(hostPath, &info) != 0 && errno != ENOENT)
+  if (last == LastStepLink::kFollowed && os::Lstat(hostPath, &info) != 0 && LastSystemCause() != Cause::kNoSuchFile)
     return LastSystemFailure(HostCallKind::kOpen);
   target = hostPath;
   return kDosOk;
@@ -403,7 +402,7 @@ Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::s
     }
     os::FileStatus info{};
     if (os::Lstat(here, &info) != 0) {
-      if (errno != ENOENT) return LastSystemFailure(HostCallKind::kOpen);
+      if (LastSystemCause() != Cause::kNoSuchFile) return LastSystemFailure(HostCallKind::kOpen);
       // Nothing there: a new file gets this name (in the directory reached),
       // or the path leads nowhere and opening it says so.
       if (Failure error = CheckLinksEndingHere(steps, place)) return error;

@@ -51,6 +51,10 @@ Cause CauseOfErrno(int err) {
       return Cause::kFileTooLarge;
     case EIO:
       return Cause::kInputOutput;
+    case EINVAL:
+      return Cause::kUnsupported;
+    case ENOLCK:
+      return Cause::kNoLocks;
     default:
       return Cause::kOtherSystemError;
   }
@@ -105,6 +109,14 @@ Failure SystemFailure(int err, HostCallKind kind) {
 }
 
 Failure LastSystemFailure(HostCallKind kind) { return SystemFailure(errno, kind); }
+
+Cause LastSystemCause() { return CauseOfErrno(errno); }
+
+void ForgetSystemError() { errno = 0; }
+
+Failure LastWriteFailure() {
+  return errno != 0 ? LastSystemFailure(HostCallKind::kWrite) : FailWith(kDiskWriteError, Cause::kInputOutput);
+}
 
 std::string SystemErrorText(int err) { return std::strerror(err); }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/bounded_text.h"
@@ -22,7 +21,7 @@ namespace {
 // close. A file system without lock support counts as unlocked.
 bool WriteLockedElsewhere(int fd) {
   if (os::TryReadLockWholeFile(fd) == 0) return false;
-  return errno == EACCES || errno == EAGAIN;
+  return LastSystemCause() == Cause::kPermissionDenied || LastSystemCause() == Cause::kLocked;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/rollback.h"
 
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -143,8 +142,7 @@ GrowthEnd EndGrowth() {
   // Only a growth that may have happened is cut back: a maintenance that
   // archived nothing has nothing to undo.
   bool cut = fd >= 0 && armed != 0 && mayHaveGrown != 0;
-  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0))
-    end.failure = errno != 0 ? LastSystemFailure(HostCallKind::kWrite) : FailWith(kDiskWriteError, Cause::kInputOutput);
+  if (cut && (os::Truncate(fd, armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = LastWriteFailure();
   end.undoneUnsaid = cut && !end.failure && !undoSaidByTheRun;
   // After a failed cut the journal stays on the disk, for the next run to
   // finish the roll-back: let go of it before a stop signal could take the
@@ -156,7 +154,7 @@ GrowthEnd EndGrowth() {
   if (journal.used != 0) {
     // Gone for good before the lock goes: a power cut after the run's end
     // does not bring it back.
-    if (os::Unlink(journal.path) != 0 && errno != ENOENT) {
+    if (os::Unlink(journal.path) != 0 && LastSystemCause() != Cause::kNoSuchFile) {
       end.journalFailure = LastSystemFailure(HostCallKind::kOther);
     } else {
       end.journalRemoved = true;

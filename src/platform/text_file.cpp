@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -111,8 +110,8 @@ void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
   FailIo(wanted == FileMode::kInput ? kFileNotOpenForInput : kFileNotOpenForOutput, site, file.name);
 }
 
-// Refills the read buffer: 1, 0 at the end of the file, -1 with errno set
-// when the read fails. A Ctrl-Z in what was read is found by the reading
+// Refills the read buffer: 1, 0 at the end of the file, -1 when the read
+// fails (LastSystemFailure says why). A Ctrl-Z in what was read is found by the reading
 // itself, in the same pass that finds the line ends (EndAtCtrlZ).
 int TryFill(TextFile& file) {
   if (file.noMoreData) return 0;
@@ -194,17 +193,14 @@ Failure MakePendingTemporary(TextFile& file) {
   return kDosOk;
 }
 
-// Writes out the buffer; returns false with errno set when that fails. A
-// replacement whose temporary is not made yet cannot be drained here
-// (DrainOrFail and TryPutInPlace make it first).
-bool Drain(TextFile& file) {
-  if (file.end == 0) return true;
-  if (file.fd < 0) {
-    errno = EBADF;
-    return false;
-  }
+// Writes out the buffer: nothing, or the failure of the write. A replacement
+// whose temporary is not made yet cannot be drained here (DrainOrFail and
+// TryPutInPlace make it first).
+Failure Drain(TextFile& file) {
+  if (file.end == 0) return kDosOk;
+  if (file.fd < 0) return kDiskWriteError;
   file.drained = true;
-  if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return false;
+  if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return LastSystemFailure(HostCallKind::kWrite);
   if (!file.replaces.empty()) {
     // A new file's bytes go to the disk while the rest is made, not all at
     // once when it is renamed into place (where a file system such as ext4
@@ -216,7 +212,7 @@ bool Drain(TextFile& file) {
     }
   }
   file.end = 0;
-  return true;
+  return kDosOk;
 }
 
 // Makes the pending temporaries ordered before the file's, the first first.
@@ -230,7 +226,7 @@ void MakeEarlierTemporaries(const TextFile& file) {
 void DrainOrFail(TextFile& file, IoSite site) {
   if (file.temporaryPending) MakeEarlierTemporaries(file);
   if (Failure error = MakePendingTemporary(file)) FailIo(error, site, file.name);
-  if (!Drain(file)) FailIo(LastSystemFailure(HostCallKind::kWrite), site, file.name);
+  if (Failure error = Drain(file)) FailIo(error, site, file.name);
 }
 
 }  // namespace
@@ -348,7 +344,8 @@ Failure TryStartReplacement(TextFile& file, std::string_view name, const Replace
   // is cleared or waited for only when the temporary is made, not while
   // the run holds the temporaries it made for the bulletins before it (two
   // runs at once would wait on each other).
-  if (os::FileStatus info{}; os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
+  if (os::FileStatus info{};
+      os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : LastSystemCause() != Cause::kNoSuchFile)
     return TryCreateReplacement(file, name, plan);
   return StartPendingReplacement(file, name, plan);
 }
@@ -414,7 +411,7 @@ Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
     return kDosOk;
   }
   if (Failure error = MakePendingTemporary(file)) return error;
-  if (!Drain(file)) return LastSystemFailure(HostCallKind::kWrite);
+  if (Failure error = Drain(file)) return error;
   if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
@@ -432,7 +429,7 @@ Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
       inPlace = VersionAt(file.hostPath) == file.replacedVersion;
       if (!inPlace && os::ExchangeNames(file.hostPath, file.replaces) != 0)
         error = LastSystemFailure(HostCallKind::kOther);
-    } else if (errno != EINVAL) {
+    } else if (LastSystemCause() != Cause::kUnsupported) {
       error = LastSystemFailure(HostCallKind::kOther);
     } else if (VersionAt(file.replaces) == file.replacedVersion) {
       // No swap on this file system: looked at, then renamed over.
@@ -451,7 +448,7 @@ Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   // What the news file was, if it was swapped out, goes now, or with the run.
   if (how == Placing::kCommits) {
     HeldStopSignals held = HoldStopSignals();
-    if (os::Unlink(file.hostPath) == 0 || errno == ENOENT) ForgetTemporary(file.temporarySlot);
+    if (os::Unlink(file.hostPath) == 0 || LastSystemCause() == Cause::kNoSuchFile) ForgetTemporary(file.temporarySlot);
     ReleaseStopSignals(held);
   }
   file.hostPath = file.replaces;
@@ -470,7 +467,7 @@ Failure TryClose(TextFile& file) {
     ForgetTemporary(file.temporarySlot);
     file.end = 0;
   }
-  if (file.mode == FileMode::kOutput && !Drain(file)) error = LastSystemFailure(HostCallKind::kWrite);
+  if (file.mode == FileMode::kOutput) error = Drain(file);
   int fd = file.fd;
   file.fd = -1;
   Release(file);

@@ -3,8 +3,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/open_file.h"
@@ -17,12 +15,6 @@ namespace bulletix {
 namespace {
 
 enum class ReadFrom { kPosition, kStart };
-
-// The failure of a write that failed, or of one that the system left no
-// number for (an I/O error).
-Failure WriteFailure() {
-  return errno != 0 ? LastSystemFailure(HostCallKind::kWrite) : FailWith(kDiskWriteError, Cause::kInputOutput);
-}
 
 // Reads to the end of the file, in chunks: nothing, or the failure (too large
 // past `limit`).
@@ -88,7 +80,7 @@ Failure ReadOwnFile(const std::string& path, std::string& bytes, std::size_t lim
 namespace {
 
 Failure WriteAndSync(int fd, std::string_view bytes) {
-  if (!os::WriteAll(fd, bytes.data(), bytes.size()) || os::Fsync(fd) != 0) return WriteFailure();
+  if (!os::WriteAll(fd, bytes.data(), bytes.size()) || os::Fsync(fd) != 0) return LastWriteFailure();
   return kDosOk;
 }
 
@@ -99,7 +91,7 @@ Failure ReplaceHostFile(const std::string& path, std::string_view bytes) {
   if (Failure error = FollowTrustedLinks(path, target)) return error;
   os::FileStatus old{};
   bool exists = os::Lstat(target, &old) == 0;
-  if (!exists && errno != ENOENT) return LastSystemFailure(HostCallKind::kOpen);
+  if (!exists && LastSystemCause() != Cause::kNoSuchFile) return LastSystemFailure(HostCallKind::kOpen);
   if (exists && !S_ISREG(old.st_mode))
     return FailWith(kAccessDenied, S_ISDIR(old.st_mode) ? Cause::kIsDirectory : Cause::kNotRegularFile);
   // The temporary is registered before it is made, so that a stop signal
@@ -176,9 +168,9 @@ Failure ReadStandardInput(std::string& bytes, std::size_t limit) {
 }
 
 Failure WriteWholeToStandardOutput(std::string_view bytes) {
-  errno = 0;
+  ForgetSystemError();
   if (os::RawWriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) return kDosOk;
-  return WriteFailure();
+  return LastWriteFailure();
 }
 
 }  // namespace bulletix
