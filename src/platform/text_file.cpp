@@ -104,10 +104,19 @@ Failure OpenResolved(TextFile& file, std::string_view name, PathIntent intent, i
   return kDosOk;
 }
 
-void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
-  if (file.mode == wanted) return;
+// The failures of the reading and the writing stand out of their way: the
+// failure value they make is no part of the line loop.
+[[noreturn, gnu::cold, gnu::noinline]] void FailInMode(const TextFile& file, FileMode wanted, IoSite site) {
   if (file.mode == FileMode::kClosed) FailIo(kFileNotOpen, site, file.name);
   FailIo(wanted == FileMode::kInput ? kFileNotOpenForInput : kFileNotOpenForOutput, site, file.name);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void FailHostCall(const TextFile& file, HostCallKind kind, IoSite site) {
+  FailIo(LastSystemFailure(kind), site, file.name);
+}
+
+void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
+  if (file.mode != wanted) FailInMode(file, wanted, site);
 }
 
 // Refills the read buffer: 1, 0 at the end of the file, -1 when the read
@@ -136,7 +145,7 @@ void EndAtCtrlZ(TextFile& file, std::size_t at) {
 
 bool Fill(TextFile& file, IoSite site) {
   int filled = TryFill(file);
-  if (filled < 0) FailIo(LastSystemFailure(HostCallKind::kRead), site, file.name);
+  if (filled < 0) FailHostCall(file, HostCallKind::kRead, site);
   return filled > 0;
 }
 
@@ -629,7 +638,7 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   char chunk[kReadAheadChunk];
   for (;;) {
     ssize_t n = os::ReadAt(file.fd, chunk, sizeof chunk, offset);
-    if (n < 0) FailIo(LastSystemFailure(HostCallKind::kRead), site, file.name);
+    if (n < 0) FailHostCall(file, HostCallKind::kRead, site);
     if (n == 0) return true;
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
@@ -649,7 +658,7 @@ void CopyFileBytes(TextFile& source, off_t offset, off_t length, TextFile& desti
   while (length > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(sizeof chunk)));
     ssize_t n = os::ReadAt(source.fd, chunk, want, offset);
-    if (n < 0) FailIo(LastSystemFailure(HostCallKind::kRead), readSite, source.name);
+    if (n < 0) FailHostCall(source, HostCallKind::kRead, readSite);
     if (n == 0) return;
     WriteText(destination, std::string_view(chunk, static_cast<std::size_t>(n)), writeSite);
     offset += n;
@@ -690,7 +699,7 @@ void WriteLineEnd(TextFile& file, IoSite site) { WriteText(file, "\r\n", site); 
 void SyncToDisk(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   DrainOrFail(file, site);
-  if (os::Fsync(file.fd) != 0) FailIo(LastSystemFailure(HostCallKind::kWrite), site, file.name);
+  if (os::Fsync(file.fd) != 0) FailHostCall(file, HostCallKind::kWrite, site);
 }
 
 void CloseAllOpenFiles(RunState& run) {
