@@ -71,7 +71,8 @@ enum class Cause : std::uint8_t {
 struct Failure {
   Failure() = default;
   // A failure the code says all of (kFileNotOpen), or none (kDosOk).
-  Failure(DosError failed) : code(failed) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor): a code is returned as its failure everywhere.
+  Failure(DosError failed) : code(failed) {}
 
   DosError code = kDosOk;
   Cause cause = Cause::kNone;
