@@ -111,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string existing;
-  int existingError = ResolveHostPath(text, PathIntent::kExisting, existing);
+  int existingError = ResolveHostPath(text, PathIntent::kExisting, existing).code;
   std::string created;
-  int createError = ResolveHostPath(text, PathIntent::kCreate, created);
+  int createError = ResolveHostPath(text, PathIntent::kCreate, created).code;
   bool onTree = existingError == kDosOk || createError == kDosOk ? path.drive == 3 || path.drive == 4 : false;
   if (existingError == kDosOk) CheckStepsOf(existing, path, drives);
   if (createError == kDosOk) CheckStepsOf(created, path, drives);
@@ -134,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // exactly when it resolves.
   if (text.size() <= kMaxFileNameLength && text.find_first_of("*?") == std::string_view::npos && !text.empty() &&
       !IsDosSeparator(text.back()) && text.back() != ':') {
-    int searchError = 0;
-    bool found = FileExists(text, &searchError);
+    bool found = FileExists(text);
     if (found != (existingError == kDosOk)) fuzz::Violation("FileExists and the resolution disagree", text);
   }
   return 0;

@@ -13,9 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bulletix::view;
   PsfFont font;
-  std::string error;
-  if (!ParsePsfFont(bulletix::fuzz::AsText(data, size), &font, &error)) {
-    if (error.empty()) bulletix::fuzz::Violation("a font refused without a reason");
+  if (bulletix::Failure failure = ParsePsfFont(bulletix::fuzz::AsText(data, size), &font)) {
+    if (failure.words.empty()) bulletix::fuzz::Violation("a font refused without a reason");
     return 0;
   }
   int ink = 0;

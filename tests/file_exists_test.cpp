@@ -49,9 +49,9 @@ TEST(FileExists, SearchesLikeADirectorySearch) {
       {"", false, 2},
   };
   for (const SearchCase& c : cases) {
-    int error = -1;
+    Failure error = kFileNotOpen;
     EXPECT_EQ(FileExists(c.name, &error), c.found) << c.name;
-    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(error.code, c.error) << c.name;
   }
 }
 

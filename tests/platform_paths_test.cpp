@@ -266,7 +266,7 @@ TEST_F(MappedBoard, ResolvesEveryStepIgnoringCaseAndPrefersTheExactName) {
   };
   for (const Case& c : cases) {
     std::string host;
-    EXPECT_EQ(ResolveHostPath(c.text, c.intent, host), c.error) << c.text;
+    EXPECT_EQ(ResolveHostPath(c.text, c.intent, host).code, c.error) << c.text;
     if (c.error == kDosOk) {
       EXPECT_TRUE(SameHostPath(host, dir.file(c.found))) << c.text;
     }
@@ -277,8 +277,8 @@ TEST_F(MappedBoard, MappedDriveWhoseDirectoryIsGoneHoldsNoFile) {
   env.drive('D', dir.file("gone"));
   ScopedCurrentDirectory inBbs(dir.file("c/BBS"));
   std::string host;
-  EXPECT_EQ(ResolveHostPath("D:\\NEWS.TXT", PathIntent::kExisting, host), kPathNotFound);
-  EXPECT_EQ(ResolveHostPath("D:\\NEWS.ANS", PathIntent::kCreate, host), kPathNotFound);
+  EXPECT_EQ(ResolveHostPath("D:\\NEWS.TXT", PathIntent::kExisting, host).code, kPathNotFound);
+  EXPECT_EQ(ResolveHostPath("D:\\NEWS.ANS", PathIntent::kCreate, host).code, kPathNotFound);
 }
 
 #if !defined(_WIN32)  // two directories whose names differ only in case
@@ -293,7 +293,7 @@ TEST_F(MappedBoard, RelativeNamesStayInTheCurrentDirectoryWhateverItsCase) {
   EXPECT_EQ(ReadDriveTable().currentDirectory, "WORK");
   for (const char* text : {"news.txt", "C:news.txt", "C:\\WORK\\NEWS.TXT", "..\\work\\news.txt"}) {
     std::string host;
-    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
+    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host).code, kDosOk) << text;
     EXPECT_EQ(host, dir.file("c/Work/news.txt")) << text;
   }
 }
@@ -310,7 +310,7 @@ TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
     for (PathIntent intent : {PathIntent::kExisting, PathIntent::kCreate}) {
       std::string host;
       ArmFaultInjector(failAt, EIO, false);
-      int error = ResolveHostPath("news.old", intent, host);
+      int error = ResolveHostPath("news.old", intent, host).code;
       completed = CountedFileOperations() < failAt;
       DisarmFaultInjector();
       if (error == kDosOk) {
@@ -325,7 +325,7 @@ TEST_F(MappedBoard, DirectoryThatCannotBeReadIsAFailureNotAMissingName) {
   completed = false;
   for (long failAt = 1; !completed; ++failAt) {
     ArmFaultInjector(failAt, EIO, false);
-    int error = SearchDirectory("news.*");
+    int error = SearchDirectory("news.*").code;
     completed = CountedFileOperations() < failAt;
     DisarmFaultInjector();
     EXPECT_NE(error, kNoMoreFiles) << "operation " << failAt;
@@ -366,7 +366,7 @@ TEST(DirectoryListings, StayRightAfterTheRunsOwnChanges) {
   ScopedCurrentDirectory inside(dir.path());
   auto found = [](std::string_view name) {
     std::string host;
-    int error = ResolveHostPath(name, PathIntent::kExisting, host);
+    int error = ResolveHostPath(name, PathIntent::kExisting, host).code;
     return error == kDosOk ? LastStep(host) : "error " + std::to_string(error);
   };
   RunState run;
@@ -382,11 +382,11 @@ TEST(DirectoryListings, StayRightAfterTheRunsOwnChanges) {
 
         EXPECT_EQ(found("NEWS.ASC"), "error 2");
         ReplacementPlan plan;
-        ASSERT_EQ(PlanReplacement("NEWS.ASC", plan), kDosOk);
-        ASSERT_EQ(TryStartReplacement(file, "NEWS.ASC", plan), kDosOk);
+        ASSERT_EQ(PlanReplacement("NEWS.ASC", plan).code, kDosOk);
+        ASSERT_EQ(TryStartReplacement(file, "NEWS.ASC", plan).code, kDosOk);
         WriteText(file, "new", kSite);
         Placed placed = Placed::kChanged;
-        ASSERT_EQ(TryPutInPlace(file, Placing::kPlain, placed), kDosOk);
+        ASSERT_EQ(TryPutInPlace(file, Placing::kPlain, placed).code, kDosOk);
         EXPECT_EQ(found("NEWS.ASC"), "news.asc");  // renamed into place
         EXPECT_EQ(found(".NEWS.ASC.TMP"), "error 2");
 
@@ -424,7 +424,7 @@ TEST(DosPaths, WithoutVariablesHostPathsWorkAsTheyStand) {
 #endif
   for (const std::string& text : texts) {
     std::string host;
-    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host), kDosOk) << text;
+    EXPECT_EQ(ResolveHostPath(text, PathIntent::kExisting, host).code, kDosOk) << text;
     EXPECT_TRUE(SameHostPath(host, dir.file("srv/bbs/news.txt"))) << text;
   }
 }
@@ -469,9 +469,9 @@ TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
     }
     ScopedCurrentDirectory inside(dir.path());
     TextFile file;
-    ASSERT_EQ(TryCreate(file, c.created), kDosOk) << c.created;
+    ASSERT_EQ(TryCreate(file, c.created).code, kDosOk) << c.created;
     WriteText(file, "today", IoSite{});
-    ASSERT_EQ(TryClose(file), kDosOk);
+    ASSERT_EQ(TryClose(file).code, kDosOk);
     EXPECT_EQ(EntriesOf(dir.path()), c.after) << c.created;
     EXPECT_EQ(dir.read(file.hostPath.substr(dir.path().size() + 1)), "today") << c.created;
   }
@@ -482,9 +482,9 @@ TEST(NewFileNames, NewFilesAreLowerCaseAndExistingOnesKeepTheirName) {
   ScopedCurrentDirectory inside(dir.path());
   for (const char* text : {"first", "second"}) {
     TextFile file;
-    ASSERT_EQ(TryCreate(file, "C:\\" + DosStepsOf(dir.path()) + "\\NEWS.ASC"), kDosOk);
+    ASSERT_EQ(TryCreate(file, "C:\\" + DosStepsOf(dir.path()) + "\\NEWS.ASC").code, kDosOk);
     WriteText(file, text, IoSite{});
-    ASSERT_EQ(TryClose(file), kDosOk);
+    ASSERT_EQ(TryClose(file).code, kDosOk);
   }
 #if defined(_WIN32)
   EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"NEWS.ASC"});

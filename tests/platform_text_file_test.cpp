@@ -87,7 +87,7 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
       {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},       {EBUSY, 5}, {ETXTBSY, 5}, {EWOULDBLOCK, 5},
   };
   dir.write("news.txt", "news\r\n");
-  using Open = int (*)(TextFile&, std::string_view);
+  using Open = Failure (*)(TextFile&, std::string_view);
   struct Opening {
     Open open;
     PathIntent intent;
@@ -98,14 +98,14 @@ TEST_F(TextFiles, FailingOpensGiveTheirDosCodes) {
     for (const auto& [open, intent] : opens) {
       TextFile file;
       FailFirstCallAfterLookup("news.txt", intent, c.err);
-      EXPECT_EQ(open(file, "news.txt"), c.code) << std::strerror(c.err);
+      EXPECT_EQ(open(file, "news.txt").code, c.code) << std::strerror(c.err);
       EXPECT_EQ(file.mode, FileMode::kClosed);
     }
   }
   // A failing lookup of a step gives the code as well.
   ArmFaultInjector(1, EACCES, false);
   TextFile file;
-  EXPECT_EQ(TryOpenForReading(file, "news.txt"), kAccessDenied);
+  EXPECT_EQ(TryOpenForReading(file, "news.txt").code, kAccessDenied);
   EXPECT_EQ(dir.read("news.txt"), "news\r\n");
 }
 
@@ -171,7 +171,7 @@ TEST_F(TextFiles, FailingReadsAndWritesEndTheRunWithTheirCodes) {
 TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
   dir.makeDirectory("bbs");
   dir.write("news.txt", "news");
-  using Open = int (*)(TextFile&, std::string_view);
+  using Open = Failure (*)(TextFile&, std::string_view);
   struct Case {
     const char* what;
     Open open;
@@ -191,7 +191,7 @@ TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
   };
   for (const Case& c : cases) {
     TextFile file;
-    EXPECT_EQ(c.open(file, c.name), c.code) << c.what;
+    EXPECT_EQ(c.open(file, c.name).code, c.code) << c.what;
   }
   EXPECT_FALSE(dir.exists("gone.txt"));  // append never creates
 
@@ -201,13 +201,55 @@ TEST_F(TextFiles, RealConditionsGiveTheirDosCodes) {
     ::chmod(dir.file("locked.txt").c_str(), 0);
     for (Open open : {TryOpenForReading, TryCreate, TryAppend}) {
       TextFile file;
-      EXPECT_EQ(open(file, "locked.txt"), kAccessDenied);
+      EXPECT_EQ(open(file, "locked.txt").code, kAccessDenied);
     }
   }
 #endif
 }
 
 #if !defined(_WIN32)  // RLIMIT_FSIZE and SIGXFSZ in a forked child: POSIX only
+// A failure says its own cause however many fail after it.
+TEST_F(TextFiles, EachFailureKeepsItsOwnCause) {
+  dir.makeDirectory("bbs");
+  dir.write("news.txt", "news\r\n");
+  TextFile first;
+  TextFile second;
+  auto directory = TryOpenForReading(first, "bbs");
+  FailFirstCallAfterLookup("news.txt", PathIntent::kExisting, EROFS);
+  auto readOnly = TryOpenForReading(second, "news.txt");
+  EXPECT_EQ(FailureWords(directory), "is a directory");
+  EXPECT_EQ(FailureWords(readOnly), "read-only file system");
+}
+
+TEST(SystemFailure, GivesTheCodeAndTheWordsOfTheSystemsError) {
+  struct Case {
+    int err;
+    HostCallKind kind;
+    int code;
+    const char* words;
+  };
+  const Case cases[] = {
+      {ENOSPC, HostCallKind::kWrite, 101, "no space left on the disk"},
+      {EDQUOT, HostCallKind::kOther, 101, "disk quota exceeded"},
+      {EAGAIN, HostCallKind::kOpen, 5, "locked by another program"},
+      {ENXIO, HostCallKind::kOpen, 5, "not a regular file"},
+      {ENXIO, HostCallKind::kRead, 100, "not a regular file"},
+      {EIO, HostCallKind::kOther, 100, "input/output error"},
+      {EIO, HostCallKind::kWrite, 101, "input/output error"},
+      // One the program has no name for: the code's meaning in the report,
+      // the system's own text where a companion says the cause.
+      {EPROTO, HostCallKind::kOpen, 5, "access denied"},
+      {EPROTO, HostCallKind::kRead, 100, "disk read error"},
+  };
+  for (const Case& c : cases) {
+    Failure failure = SystemFailure(c.err, c.kind);
+    EXPECT_EQ(failure.code, c.code) << c.err;
+    EXPECT_EQ(FailureWords(failure), c.words) << c.err;
+  }
+  EXPECT_EQ(CauseText(SystemFailure(EPROTO, HostCallKind::kOpen)), std::strerror(EPROTO));
+  EXPECT_FALSE(SystemFailure(0, HostCallKind::kRead));
+}
+
 TEST_F(TextFiles, FileTooLargeIsADiskWriteError) {
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
@@ -246,8 +288,8 @@ TEST_F(TextFiles, FileTooLargeIsADiskWriteError) {
 TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
   dir.write("news.asc", "yesterday's bulletin");
   TextFile file;
-  ASSERT_EQ(TryCreate(file, "NEWS.ASC"), kDosOk);
-  ASSERT_EQ(TryClose(file), kDosOk);
+  ASSERT_EQ(TryCreate(file, "NEWS.ASC").code, kDosOk);
+  ASSERT_EQ(TryClose(file).code, kDosOk);
   EXPECT_EQ(dir.read("news.asc"), "");
 
 #if !defined(_WIN32)  // the umask and the modes it leaves: POSIX's
@@ -258,9 +300,9 @@ TEST_F(TextFiles, CreateEmptiesAnOldFileAndMakesANewOneWithTheUmask) {
   for (Case c : {Case{022, 0644}, Case{077, 0600}, Case{027, 0640}, Case{0, 0666}}) {
     mode_t previous = ::umask(c.umask);
     std::string name = "new" + std::to_string(c.umask) + ".asc";
-    ASSERT_EQ(TryCreate(file, name), kDosOk);
+    ASSERT_EQ(TryCreate(file, name).code, kDosOk);
     ::umask(previous);
-    ASSERT_EQ(TryClose(file), kDosOk);
+    ASSERT_EQ(TryClose(file).code, kDosOk);
     struct stat info {};
     ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode) << "umask " << c.umask;
@@ -297,9 +339,9 @@ TEST_F(TextFiles, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
   for (const Case& c : cases) {
     dir.write("news.old", c.before);
     TextFile file;
-    ASSERT_EQ(TryAppend(file, "NEWS.OLD"), kDosOk) << c.what;
+    ASSERT_EQ(TryAppend(file, "NEWS.OLD").code, kDosOk) << c.what;
     WriteText(file, "NEW", kSite);
-    ASSERT_EQ(TryClose(file), kDosOk) << c.what;
+    ASSERT_EQ(TryClose(file).code, kDosOk) << c.what;
     EXPECT_EQ(dir.read("news.old"), c.after) << c.what;
   }
 }
@@ -307,12 +349,12 @@ TEST_F(TextFiles, AppendCutsAtTheFirstCtrlZOfTheLast128Bytes) {
 TEST_F(TextFiles, NamesAreCutAt79Characters) {
   std::string name = std::string(76, 'N') + ".ASC" + "EXTRA";
   TextFile file;
-  ASSERT_EQ(TryCreate(file, name), kDosOk);
+  ASSERT_EQ(TryCreate(file, name).code, kDosOk);
   EXPECT_EQ(file.name.view(), name.substr(0, kMaxFileNameLength));
-  ASSERT_EQ(TryClose(file), kDosOk);
+  ASSERT_EQ(TryClose(file).code, kDosOk);
   EXPECT_TRUE(dir.exists(std::string(76, 'n') + ".as"));
-  ASSERT_EQ(TryOpenForReading(file, name), kDosOk);  // the same cut finds it again
-  ASSERT_EQ(TryClose(file), kDosOk);
+  ASSERT_EQ(TryOpenForReading(file, name).code, kDosOk);  // the same cut finds it again
+  ASSERT_EQ(TryClose(file).code, kDosOk);
 }
 
 TEST_F(TextFiles, UsingAFileInTheWrongStateEndsTheRunWithItsCode) {
@@ -395,11 +437,11 @@ TEST_F(TextFiles, WholeFilesAreReadAsTheyStand) {
   dir.write("four.txt", "ab\r\n");
   dir.makeDirectory("folder");
   std::string bytes;
-  EXPECT_EQ(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 4), 0);
+  EXPECT_FALSE(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 4));
   EXPECT_EQ(bytes, "ab\r\n");
-  EXPECT_EQ(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 3), EFBIG);
-  EXPECT_EQ(ReadHostFile(dir.file("folder"), bytes), EISDIR);
-  EXPECT_EQ(ReadHostFile(dir.file("gone.txt"), bytes), ENOENT);
+  EXPECT_EQ(ReadHostFile(dir.file("four.txt"), bytes, nullptr, 3).cause, Cause::kFileTooLarge);
+  EXPECT_EQ(ReadHostFile(dir.file("folder"), bytes).cause, Cause::kIsDirectory);
+  EXPECT_EQ(ReadHostFile(dir.file("gone.txt"), bytes).cause, Cause::kNoSuchFile);
 
   // A text file being read is read whole again without losing its place,
   // also past its first buffer.
@@ -410,7 +452,7 @@ TEST_F(TextFiles, WholeFilesAreReadAsTheyStand) {
   OpenForReading(file, "big.txt", kSite);
   BoundedText line;
   ReadLine(file, line, 80, kSite);
-  ASSERT_EQ(ReadFromStart(file.fd, bytes), 0);
+  ASSERT_FALSE(ReadFromStart(file.fd, bytes));
   EXPECT_EQ(bytes, text);
   int lines = 1;
   while (!AtEnd(file, kSite)) {

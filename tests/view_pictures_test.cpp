@@ -39,6 +39,9 @@ using namespace std::string_literals;
 using testing::ProgramResult;
 using testing::RunProgram;
 
+// What a failure says; empty when there is none.
+std::string Said(const Failure& failure) { return failure ? CauseText(failure) : ""; }
+
 const std::string kGolden = std::string(BULLETIX_SOURCE_DIR) + "/tests/golden/style2.png";
 const std::string kDocsScreenshot = std::string(BULLETIX_SOURCE_DIR) + "/docs/images/style2-html.png";
 constexpr const char* kRegenerate = "scripts/update-view-pictures.sh build";
@@ -64,8 +67,7 @@ std::string TinyPsf2() {
 
 TEST(ViewFont, Psf2GlyphsAreFoundThroughTheUnicodeTable) {
   PsfFont font;
-  std::string error;
-  ASSERT_TRUE(ParsePsfFont(TinyPsf2(), &font, &error)) << error;
+  ASSERT_EQ(Said(ParsePsfFont(TinyPsf2(), &font)), "");
   EXPECT_EQ(font.width, 8);
   EXPECT_EQ(font.height, 16);
   EXPECT_TRUE(GlyphPixel(font, 'A', 0, 0));
@@ -86,14 +88,13 @@ TEST(ViewFont, Psf1FontsAndFontsWithoutATable) {
     font += "\xFF\xFF"s;
   }
   PsfFont parsed;
-  std::string error;
-  ASSERT_TRUE(ParsePsfFont(font, &parsed, &error)) << error;
+  ASSERT_EQ(Said(ParsePsfFont(font, &parsed)), "");
   EXPECT_TRUE(GlyphPixel(parsed, 'A', 5, 9));
   EXPECT_EQ(parsed.cp437Glyph['A'], 65u);
   EXPECT_EQ(parsed.cp437Glyph['B'], 0u);
 
   font[2] = '\0';  // no table: the glyphs are taken in code page 437 order
-  ASSERT_TRUE(ParsePsfFont(font.substr(0, 4 + 256 * 16), &parsed, &error)) << error;
+  ASSERT_EQ(Said(ParsePsfFont(font.substr(0, 4 + 256 * 16), &parsed)), "");
   EXPECT_EQ(parsed.cp437Glyph[200], 200u);
   EXPECT_EQ(parsed.cp437Glyph[0], 32u);  // byte 0 shows as the blank of byte 32
 }
@@ -118,14 +119,10 @@ TEST(ViewFont, BadFontsAreRefusedWithAReason) {
   };
   for (const Case& c : cases) {
     PsfFont font;
-    std::string error;
-    EXPECT_FALSE(ParsePsfFont(c.bytes, &font, &error));
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Said(ParsePsfFont(c.bytes, &font)), c.error);
   }
   PsfFont font;
-  std::string error;
-  EXPECT_FALSE(LoadPsfFont("/nonexistent/font.psf.gz", &font, &error));
-  EXPECT_EQ(error, "no such file");
+  EXPECT_EQ(Said(LoadPsfFont("/nonexistent/font.psf.gz", &font)), "no such file");
 }
 
 // `bytes` as one gzip member, as gzip writes it.
@@ -172,14 +169,12 @@ TEST(ViewFont, GzipdFontsAreUnpackedAsGzipReadsThem) {
     SCOPED_TRACE(c.name);
     dir.write(c.name, c.bytes);
     PsfFont loaded;
-    std::string error;
-    bool ok = LoadPsfFont(dir.file(c.name), &loaded, &error);
+    std::string said = Said(LoadPsfFont(dir.file(c.name), &loaded));
     if (c.error != nullptr) {
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(said, c.error);
       continue;
     }
-    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(said, "");
     EXPECT_EQ(loaded.glyphCount, 2u);
     EXPECT_EQ(loaded.unicodeGlyph.at(U'A'), 1u);
     EXPECT_TRUE(GlyphPixel(loaded, 'A', 0, 0));
@@ -187,9 +182,7 @@ TEST(ViewFont, GzipdFontsAreUnpackedAsGzipReadsThem) {
   }
   dir.makeDirectory("font.psf.gz");
   PsfFont none;
-  std::string error;
-  EXPECT_FALSE(LoadPsfFont(dir.file("font.psf.gz"), &none, &error));
-  EXPECT_EQ(error, "is a directory");
+  EXPECT_EQ(Said(LoadPsfFont(dir.file("font.psf.gz"), &none)), "is a directory");
 }
 
 // A PSF2 font 8 pixels wide: glyph i has every row `pattern` and is named by
@@ -211,8 +204,7 @@ std::string SmallPsf2(int height, const std::vector<TestGlyph>& glyphs) {
 
 PsfFont ParsedFont(const std::string& bytes) {
   PsfFont font;
-  std::string error;
-  EXPECT_TRUE(ParsePsfFont(bytes, &font, &error)) << error;
+  EXPECT_EQ(Said(ParsePsfFont(bytes, &font)), "");
   return font;
 }
 
@@ -273,8 +265,7 @@ TEST(ViewFont, FontsOfDifferentSizesAreNotChained) {
 
 TEST(ViewPng, CellsAreGlyphsInTheirColoursAndScreensLieApart) {
   PsfFont font;
-  std::string error;
-  ASSERT_TRUE(ParsePsfFont(TinyPsf2(), &font, &error)) << error;
+  ASSERT_EQ(Said(ParsePsfFont(TinyPsf2(), &font)), "");
   Picture picture = DecodeBulletin(ViewFormat::kAnsi, "\x1b[1;31;44mA\x1b[0m\fB\x1b[5;33mA").picture;
   ASSERT_EQ(picture.screens.size(), 2u);
   IndexedImage image = DrawPicture(picture, font);
@@ -396,10 +387,9 @@ TEST(ViewFont, TheDefaultChainDrawsEveryCharacterAndDoubleLinesAsDouble) {
   SKIP_WITHOUT_FONT();
   std::vector<std::string> paths(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
   PsfFont chain, greek, uni2;
-  std::string error;
-  ASSERT_TRUE(LoadPsfFontChain(paths, &chain, &error)) << error;
-  ASSERT_TRUE(LoadPsfFont(paths[0], &greek, &error)) << error;
-  ASSERT_TRUE(LoadPsfFont(paths[1], &uni2, &error)) << error;
+  ASSERT_EQ(Said(LoadPsfFontChain(paths, &chain)), "");
+  ASSERT_EQ(Said(LoadPsfFont(paths[0], &greek)), "");
+  ASSERT_EQ(Said(LoadPsfFont(paths[1], &uni2)), "");
   EXPECT_EQ(chain.unmapped, 0) << "every code page 437 character has a glyph of its own";
   for (int byte = 0; byte < 256; ++byte) {
     bool blank = byte == 0 || byte == ' ' || byte == 255;

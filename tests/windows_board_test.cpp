@@ -99,9 +99,9 @@ TEST(WindowsBoard, TheMaintenanceLockRefusesASecondRun) {
   TextFile archive;
   {
     testing::ScopedCurrentDirectory inBoard(board.path());
-    ASSERT_EQ(TryOpenForAppending(archive, "NEWS.OLD", false), kDosOk);
+    ASSERT_EQ(TryOpenForAppending(archive, "NEWS.OLD", false).code, kDosOk);
   }
-  ASSERT_EQ(LockForMaintenance(archive, 0), kDosOk);
+  ASSERT_EQ(LockForMaintenance(archive, 0).code, kDosOk);
   long waited = 0;
   ReplaceWaitsForTesting([&waited](int milliseconds) { waited += milliseconds; });
   testing::InProcessResult refused = testing::RunBulletixInProcess(board.path());
@@ -112,7 +112,7 @@ TEST(WindowsBoard, TheMaintenanceLockRefusesASecondRun) {
   EXPECT_EQ(board.read("news.txt"), news);
   EXPECT_EQ(board.read("news.old"), "");
 
-  ASSERT_EQ(TryClose(archive), kDosOk);  // the other run ends: the next one maintains
+  ASSERT_EQ(TryClose(archive).code, kDosOk);  // the other run ends: the next one maintains
   testing::InProcessResult next = testing::RunBulletixInProcess(board.path());
   EXPECT_EQ(next.status, 0) << next.report << next.console;
   EXPECT_EQ(board.read("news.txt"), Item(DaysFromToday(1), "New"));

@@ -66,14 +66,14 @@ std::string MissingRecordWords(std::string_view record, const HostEnvironment& h
   std::string words = "no ";
   words += record;
   std::string directory;
-  if (int error = ResolveHostPath(host.systemPath, PathIntent::kExisting, directory); error != kDosOk) {
+  if (Failure error = ResolveHostPath(host.systemPath, PathIntent::kExisting, directory)) {
     // The system directory that XEB names is not there (the configuration
     // record was found in the current directory), as xebcfg would say it.
     words += ": the system directory ";
     words += host.systemPath;
     words += " that XEB names ";
-    words += error == kFileNotFound || error == kPathNotFound ? "does not exist"
-                                                              : "cannot be searched: " + FailureWords(error);
+    words += error.code == kFileNotFound || error.code == kPathNotFound ? "does not exist"
+                                                                        : "cannot be searched: " + FailureWords(error);
     return words;
   }
   words += " in " + directory + "; create the host records with: xebcfg ";
@@ -94,17 +94,17 @@ BoundedText Joined(std::string_view first, std::string_view second) {
 void ReadHostRecord(std::string_view name, std::span<std::uint8_t> record, const HostRecordSites& sites) {
   RecordFile file;
   for (int retries = 0;; ++retries) {
-    int error = TryOpenRecordFile(file, name);
-    if (error == kDosOk) break;
+    Failure error = TryOpenRecordFile(file, name);
+    if (!error) break;
     // A lock goes in time; a link that is not trusted stays what it is.
-    bool waitable = error == kAccessDenied && LatestFailureCause() != kCauseUntrustedLink;
+    bool waitable = error.code == kAccessDenied && error.cause != Cause::kUntrustedLink;
     if (!waitable || retries == kDeniedRetryLimit) FailIo(error, sites.open, name);
     WaitMilliseconds(kDeniedRetryWaitMilliseconds);
   }
-  int error = TryReadRecord(file, record.data(), record.size());
-  if (error != kDosOk) FailIo(error, sites.read, name);
+  Failure error = TryReadRecord(file, record.data(), record.size());
+  if (error) FailIo(error, sites.read, name);
   error = TryCloseRecordFile(file);
-  if (error != kDosOk) FailIo(error, sites.close, name);
+  if (error) FailIo(error, sites.close, name);
 }
 
 // The configuration file to read for the base name ("CONFIG"): CONFIG.<node>
@@ -148,9 +148,9 @@ HostEnvironment StartHostEnvironment(RunState& run) {
   host.nodeNumber = NodeNumberFrom(EnvironmentValue("TASK"), line.nodeOption);
 
   BoundedText configFile = HostConfigFileName(host, kConfigBaseName);
-  int searchError = kDosOk;
+  Failure searchError;
   if (!FileExists(configFile, &searchError)) {
-    if (searchError == kPathNotFound)
+    if (searchError.code == kPathNotFound)
       StopWithoutHost(run.console, " System Path Invalid.", " Please Change XEB Environment Variable.");
     // The node's own record was looked for first: for a node other than 1 (a
     // board of several nodes) the command makes it too.

@@ -235,9 +235,9 @@ class ControlLinter {
       // With or without maintenance, the run ends with the error of the path
       // before any bulletin is replaced.
       std::string host;
-      int error = ResolveHostPath(settings_.NEWSPATH, PathIntent::kExisting, host);
+      Failure error = ResolveHostPath(settings_.NEWSPATH, PathIntent::kExisting, host);
       checkDirectory(lastLine("NEWSPATH"), "NEWSPATH", settings_.NEWSPATH, settings_.NEWSPATH, PathIntent::kExisting,
-                     "bulletix ends with runtime error " + std::to_string(error));
+                     "bulletix ends with runtime error " + std::to_string(error.code));
     }
     if (settings_.RUNMAINT) {
       MaintenanceNames names = MaintenanceFileNames(settings_.NEWSPATH);
@@ -446,7 +446,7 @@ class ControlLinter {
       intent = PathIntent::kCreate;
     }
     std::string host;
-    if (ResolveHostPath(name, intent, host) != kDosOk) return "";
+    if (ResolveHostPath(name, intent, host)) return "";
     return "; " + what + " is " + ShownHostPath(DisplayPath(host));
   }
 
@@ -470,16 +470,16 @@ class ControlLinter {
   void checkDirectory(std::size_t at, const std::string& keyword, const BoundedText& setting, const BoundedText& name,
                       PathIntent intent, const std::string& consequence) {
     std::string host;
-    int error = ResolveHostPath(name, intent, host);
-    if (error == kDosOk || error == kFileNotFound) return;
+    Failure error = ResolveHostPath(name, intent, host);
+    if (!error || error.code == kFileNotFound) return;
     DosPath path;
     DriveTable drives = ReadDriveTable();
     std::string problem;
-    if (error == kPathNotFound && NormaliseDosPath(name, drives, path) && path.drive >= 0 &&
+    if (error.code == kPathNotFound && NormaliseDosPath(name, drives, path) && path.drive >= 0 &&
         drives.roots[static_cast<std::size_t>(path.drive)].empty()) {
       char letter = static_cast<char>('A' + path.drive);
       problem = std::string("drive ") + letter + ": is not mapped (set BULLETIX_DRIVE_" + letter + ")";
-    } else if (error == kPathNotFound) {
+    } else if (error.code == kPathNotFound) {
       problem = "the directory of " + ShownText(name) + " does not exist";
     } else {
       problem = ShownText(name) + " cannot be used (" + FailureWords(error) + ")";
@@ -539,9 +539,9 @@ class ControlLinter {
   void checkWritable(std::size_t at, const std::string& keyword, const BoundedText& setting, const BoundedText& name,
                      const std::string& consequence) {
     std::string host;
-    if (ResolveHostPath(name, PathIntent::kCreate, host) != kDosOk) return;
+    if (ResolveHostPath(name, PathIntent::kCreate, host)) return;
     std::string directory = ParentDirectory(host);
-    int error = kDosOk;
+    Failure error;
     if (MayWriteIn(directory, error)) return;
     findings_.warn(at, keyword + " " + Quoted(setting) + ": this user cannot write in " +
                            ShownHostPath(DisplayPath(directory)) + " (" + FailureWords(error) + "): " + consequence);
@@ -561,12 +561,12 @@ ControlLintResult LintControlFile(std::string_view name, LintOutput& output) {
   ControlLintResult result;
   std::string_view fileName = name.empty() ? kDefaultControlFile : name;
   TextFile file;
-  if (int error = TryOpenForReading(file, fileName); error != kDosOk) {
+  if (Failure error = TryOpenForReading(file, fileName)) {
     WriteError(output, ShownText(fileName) + ": cannot read the control file: " + FailureWords(error));
     return result;
   }
   std::string bytes;
-  if (int error = ReadWholeFile(file, bytes); error != kDosOk) {
+  if (Failure error = ReadWholeFile(file, bytes)) {
     WriteError(output, ShownText(fileName) + ": cannot read the control file: " + FailureWords(error));
     TryClose(file);
     return result;

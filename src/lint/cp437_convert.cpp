@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -166,10 +165,10 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
   std::string inputName = fromInput ? "standard input" : request.input;
   std::string bytes;
   FileIdentity inputIdentity;
-  int readError = fromInput ? ReadStandardInput(bytes) : ReadHostFile(request.input, bytes, &inputIdentity);
-  if (readError != 0) {
-    WriteError(output,
-               inputName + ": cannot read: " + CauseText(readError == EFBIG ? kCauseTooLargeToRead : readError));
+  Failure readError = fromInput ? ReadStandardInput(bytes) : ReadHostFile(request.input, bytes, &inputIdentity);
+  if (readError) {
+    if (readError.cause == Cause::kFileTooLarge) readError = FailWith(kDiskReadError, Cause::kTooLargeToRead);
+    WriteError(output, inputName + ": cannot read: " + CauseText(readError));
     return 2;
   }
   // The file is replaced in one step (a link that leads to it stays a link),
@@ -199,12 +198,12 @@ int ConvertFileToCp437(const ConvertRequest& request, LintOutput& output) {
     return 0;
   }
   if (toOutput) {
-    if (int error = WriteWholeToStandardOutput(conversion.cp437); error != 0) {
+    if (Failure error = WriteWholeToStandardOutput(conversion.cp437)) {
       WriteError(output, "standard output: cannot write: " + CauseText(error));
       return 2;
     }
-  } else if (int cause = ReplaceHostFile(target, conversion.cp437); cause != 0) {
-    WriteError(output, target + ": cannot write: " + CauseText(cause));
+  } else if (Failure error = ReplaceHostFile(target, conversion.cp437)) {
+    WriteError(output, target + ": cannot write: " + CauseText(error));
     return 2;
   }
   WriteFindings(output, findings);

@@ -1,17 +1,15 @@
 #include "lint/file_bytes.h"
 
-#include <cerrno>
-
 #include "platform/dos_error.h"
 #include "platform/machine.h"
 #include "platform/whole_file.h"
 
 namespace bulletix::lint {
 
-int ReadWholeFile(const TextFile& file, std::string& bytes) {
-  int error = ReadFromStart(file.fd, bytes);
-  if (error == EFBIG) return FailWithCause(kDiskReadError, kCauseTooLargeToRead);
-  return error == 0 ? kDosOk : DosErrorFromErrno(error, HostCallKind::kRead);
+Failure ReadWholeFile(const TextFile& file, std::string& bytes) {
+  Failure error = ReadFromStart(file.fd, bytes);
+  if (error.cause == Cause::kFileTooLarge) return FailWith(kDiskReadError, Cause::kTooLargeToRead);
+  return error;
 }
 
 PhysicalFile SplitPhysicalLines(std::string_view bytes) {

@@ -14,9 +14,9 @@
 namespace bulletix::lint {
 
 // Reads the whole of a file open for reading, from its first byte, leaving
-// its reading position alone; returns 0 or the DOS error code (100 for a file
+// its reading position alone; returns nothing or the failure (100 for a file
 // of more than kWholeFileLimit bytes, "larger than 64 MiB").
-int ReadWholeFile(const TextFile& file, std::string& bytes);
+Failure ReadWholeFile(const TextFile& file, std::string& bytes);
 
 struct PhysicalLine {
   std::size_t offset = 0;         // of its first byte in the file

@@ -373,8 +373,8 @@ std::string NoNewsOutcome(const RunSettings& settings, bool emptyNewsFile) {
 
 // What bulletix does with a news file that cannot be opened, in brackets;
 // empty when lint has nothing to add to the error.
-std::string UnreadableNewsOutcome(const RunSettings& settings, int error) {
-  if (error != kFileNotFound) return "";
+std::string UnreadableNewsOutcome(const RunSettings& settings, const Failure& error) {
+  if (error.code != kFileNotFound) return "";
   if (settings.RUNMAINT) return " (with RUNMAINT YES, " + NoNewsOutcome(settings, false) + ")";
   return " (bulletix ends with runtime error 2 as its first bulletin pass opens the news file; the old bulletins "
          "stay as they are)";
@@ -392,16 +392,16 @@ bool LintNewsFile(const RunSettings& settings, LintOutput& output) {
   }
   std::string name = ShownText(settings.NEWSPATH);
   TextFile probe;
-  if (int error = TryOpenForReading(probe, settings.NEWSPATH); error != kDosOk) {
+  if (Failure error = TryOpenForReading(probe, settings.NEWSPATH)) {
     WriteError(output,
                name + ": cannot read the news file: " + FailureWords(error) + UnreadableNewsOutcome(settings, error));
     return false;
   }
   std::string bytes;
-  int error = ReadWholeFile(probe, bytes);
+  Failure error = ReadWholeFile(probe, bytes);
   std::string hostPath = probe.hostPath;
   TryClose(probe);
-  if (error != kDosOk) {
+  if (error) {
     WriteError(output, name + ": cannot read the news file: " + FailureWords(error));
     return false;
   }

@@ -1,7 +1,6 @@
 #include "news/maintenance_journal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 
 #include "news/maintenance_journal_for_tests.h"
@@ -174,9 +173,9 @@ JournalName LocateJournal(std::string_view name, std::string_view archiveName) {
   journal.error = ResolveHostPath(journal.name.view(), PathIntent::kCreate, journal.hostPath);
   std::string archive;
   std::string target;
-  if (journal.error != kDosOk ||
-      ResolveHostPath(BoundedText(archiveName, kMaxFileNameLength).view(), PathIntent::kCreate, archive) != kDosOk ||
-      FollowTrustedLinks(archive, target) != kDosOk || target == archive)
+  if (journal.error ||
+      ResolveHostPath(BoundedText(archiveName, kMaxFileNameLength).view(), PathIntent::kCreate, archive) ||
+      FollowTrustedLinks(archive, target) || target == archive)
     return journal;
   // Beside the file the archive's link leads to (an untrusted link stops the
   // run as the archive is opened).
@@ -184,21 +183,21 @@ JournalName LocateJournal(std::string_view name, std::string_view archiveName) {
   std::string journalStep = step.substr(0, step.find('.')) + std::string(kJournalExtension);
   if (SameNameIgnoringCase(journalStep, step)) journalStep = step + std::string(kJournalExtension);
   std::string directory = ParentDirectory(target);
-  if (FindEntryIgnoringCase(directory, journalStep, journal.hostPath) != kDosOk)
+  if (FindEntryIgnoringCase(directory, journalStep, journal.hostPath))
     journal.hostPath = JoinHostPath(directory, NewFileName(journalStep));
   journal.name.assign(journal.hostPath, kMaxFileNameLength);
   return journal;
 }
 
-bool JournalExists(const JournalName& journal) { return journal.error == kDosOk && VersionAt(journal.hostPath).exists; }
+bool JournalExists(const JournalName& journal) { return !journal.error && VersionAt(journal.hostPath).exists; }
 
 void WriteJournal(const JournalName& journal, const JournalRecord& record) {
-  if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalWrite, journal.name);
+  if (journal.error) FailIo(journal.error, io_site::kJournalWrite, journal.name);
   // Set first, so that an ending in the middle of the writing removes it too.
   SetGrowthJournal(journal.hostPath, journal.name.view());
-  if (int err = CreateNewHostFile(journal.hostPath, FormatJournal(record)); err != 0) {
+  if (Failure error = CreateNewHostFile(journal.hostPath, FormatJournal(record))) {
     DropGrowthJournal();
-    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), io_site::kJournalWrite, journal.name);
+    FailIo(error, io_site::kJournalWrite, journal.name);
   }
   StartGrowth();
 }
@@ -235,23 +234,20 @@ void RemoveCopy(const Recovery& recovery) {
   const JournalRecord& record = recovery.record;
   FileVersion copy = VersionAt(record.copyFile);
   if (!copy.exists || FileIdentity{copy.device, copy.inode, true} != record.copy) return;
-  if (int error = TryRemoveHostFile(record.copyFile); error != kDosOk)
-    FailIo(error, io_site::kJournalRemove, recovery.journal.name);
+  if (Failure error = TryRemoveHostFile(record.copyFile)) FailIo(error, io_site::kJournalRemove, recovery.journal.name);
 }
 
 void RemoveJournal(const JournalName& journal) {
-  int error = TryRemoveHostFile(journal.hostPath);
-  if (error == kDosOk) {
-    if (int err = SyncDirectoryOf(journal.hostPath); err != 0) error = DosErrorFromErrno(err, HostCallKind::kWrite);
-  }
-  if (error != kDosOk) FailIo(error, io_site::kJournalRemove, journal.name);
+  Failure error = TryRemoveHostFile(journal.hostPath);
+  if (!error) error = SyncDirectoryOf(journal.hostPath);
+  if (error) FailIo(error, io_site::kJournalRemove, journal.name);
 }
 
 // Nothing is cut: the journal goes aside, named in a line that says why and
 // what that means for the items the stopped run had archived.
 void SetAside(const Recovery& recovery, const std::string& why, const std::string& outcome) {
   std::string aside;
-  if (int error = SetAsideHostFile(recovery.journal.hostPath, aside); error != kDosOk)
+  if (Failure error = SetAsideHostFile(recovery.journal.hostPath, aside))
     FailIo(error, io_site::kJournalSetAside, recovery.journal.name);
   std::string text = why + ": " + outcome + "; the journal is set aside as " + LastStep(aside);
   ConsoleWriteDiagnostic(recovery.console, ProgramMessage(text));
@@ -271,7 +267,7 @@ bool IsLineEndOfArchive(const TextFile& archive, std::int64_t length, std::int64
   if (length > archiveLength) return false;
   if (length == 0) return true;
   std::string last;
-  return ReadRangeOf(archive.fd, length - 1, 1, last) == 0 && (last == "\n" || last == "\r");
+  return !ReadRangeOf(archive.fd, length - 1, 1, last) && (last == "\n" || last == "\r");
 }
 
 // The archive's bytes after the recorded length, read a part at a time and
@@ -297,7 +293,7 @@ struct TailCheck {
         std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kReadPart));
         // The run ends, the journal kept for the next, when the archive
         // cannot be read.
-        if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
+        if (ReadRangeOf(archive.fd, at, want, part) || part.empty())
           FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
         partStart = at;
         inPart = 0;
@@ -323,7 +319,7 @@ struct TailCheck {
     } else {
       for (std::size_t done = 0; done < length && !stopped();) {
         std::size_t want = std::min(length - done, kReadPart);
-        if (int error = news.readBytes(start + static_cast<off_t>(done), want, line); error != kDosOk)
+        if (Failure error = news.readBytes(start + static_cast<off_t>(done), want, line))
           FailIo(error, io_site::kMaintenanceRead, newsName);
         if (line.empty()) FailIo(kDiskReadError, io_site::kMaintenanceRead, newsName);
         expect(line);
@@ -347,7 +343,7 @@ bool OnlyZerosFrom(const TextFile& archive, std::int64_t at, std::int64_t end) {
   std::string part;
   while (at < end) {
     std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kReadPart));
-    if (ReadRangeOf(archive.fd, at, want, part) != 0 || part.empty())
+    if (ReadRangeOf(archive.fd, at, want, part) || part.empty())
       FailIo(kDiskReadError, io_site::kJournalRead, archive.name);
     if (part.find_first_not_of('\0') != std::string::npos) return false;
     at += static_cast<std::int64_t>(part.size());
@@ -366,7 +362,7 @@ bool HoldsOnlyTheRunsItems(Recovery& recovery, std::int64_t archiveLength) {
   NewsReader news(record.separator);
   // A news file that cannot be read ends the run, the journal kept for the
   // next.
-  if (int error = news.tryOpenHostPass(record.newsFile, kRecoverySites); error != kDosOk)
+  if (Failure error = news.tryOpenHostPass(record.newsFile, kRecoverySites))
     FailIo(error, io_site::kMaintenanceOpen, record.newsFile);
   if (news.version() != record.original) {
     news.close(io_site::kMaintenanceClose);
@@ -449,8 +445,7 @@ void Recover(Recovery& recovery) {
              "it is kept as it is, and some items may be in both files");
     return;
   }
-  if (int error = TryCutBack(archive, record.archiveLength); error != kDosOk)
-    FailIo(error, io_site::kJournalUndo, archive.name);
+  if (Failure error = TryCutBack(archive, record.archiveLength)) FailIo(error, io_site::kJournalUndo, archive.name);
   RemoveCopy(recovery);
   RemoveJournal(recovery.journal);
 }
@@ -458,28 +453,24 @@ void Recover(Recovery& recovery) {
 }  // namespace
 
 void RecoverEarlierRun(Console& console, const JournalName& journal, TextFile& archive) {
-  if (journal.error != kDosOk) FailIo(journal.error, io_site::kJournalRead, journal.name);
+  if (journal.error) FailIo(journal.error, io_site::kJournalRead, journal.name);
   Recovery recovery{console, journal, archive, {}};
   std::string text;
   bool ours = false;
-  int err = ReadOwnFile(journal.hostPath, text, kJournalLimit, ours);
-  if (err == ENOENT) return;
-  if (err == ELOOP || err == kCauseNotRegularFile) {
+  Failure read = ReadOwnFile(journal.hostPath, text, kJournalLimit, ours);
+  if (read.cause == Cause::kNoSuchFile) return;
+  if (read.cause == Cause::kTooManyLinks || read.cause == Cause::kNotRegularFile) {
     // A link or something else that is no file of this program's: removed,
     // never followed.
-    if (int error = TryRemoveHostFile(journal.hostPath); error != kDosOk)
-      FailIo(error, io_site::kJournalRemove, journal.name);
+    if (Failure error = TryRemoveHostFile(journal.hostPath)) FailIo(error, io_site::kJournalRemove, journal.name);
     return;
   }
-  if (err == EFBIG) {
+  if (read.cause == Cause::kFileTooLarge) {
     SetAside(recovery, JournalSays(recovery, "is larger than any journal"), NothingCut(recovery));
     return;
   }
-  if (err != 0) {
-    int code = err == EISDIR ? FailWithCause(kAccessDenied, EISDIR) : DosErrorFromErrno(err, HostCallKind::kRead);
-    FailIo(code, io_site::kJournalRead, journal.name);
-  }
-  if (!ours) FailIo(FailWithCause(kAccessDenied, kCauseForeignJournal), io_site::kJournalRead, journal.name);
+  if (read) FailIo(read, io_site::kJournalRead, journal.name);
+  if (!ours) FailIo(FailWith(kAccessDenied, Cause::kForeignJournal), io_site::kJournalRead, journal.name);
 
   switch (ParseJournal(text, recovery.record)) {
     case JournalText::kCutShort:

@@ -52,7 +52,7 @@ struct JournalRecord {
 struct JournalName {
   BoundedText name;
   std::string hostPath;
-  int error = 0;
+  Failure error;
 };
 JournalName LocateJournal(std::string_view name, std::string_view archiveName);
 

@@ -38,16 +38,15 @@ BoundedText NameWithExtension(std::string_view directory, std::string_view name,
 // name leads to now.
 bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
   for (;;) {
-    int error = TryOpenForAppending(archive, name, create);
-    if (!create && (error == kFileNotFound || error == kPathNotFound)) return false;
-    if (error != kDosOk) FailIo(error, create ? io_site::kArchiveCreate : io_site::kArchiveOpen, name);
+    Failure error = TryOpenForAppending(archive, name, create);
+    if (!create && (error.code == kFileNotFound || error.code == kPathNotFound)) return false;
+    if (error) FailIo(error, create ? io_site::kArchiveCreate : io_site::kArchiveOpen, name);
     error = LockForMaintenance(archive, kMaintenanceLockWaitMilliseconds);
-    if (error != kDosOk) FailIo(error, io_site::kMaintenanceLock, name);
+    if (error) FailIo(error, io_site::kMaintenanceLock, name);
     if (StillNamedBy(archive)) break;
     CloseFile(archive, io_site::kArchiveClose);
   }
-  if (int error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str()); error != kDosOk)
-    FailIo(error, io_site::kArchiveOpen, name);
+  if (Failure error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str())) FailIo(error, io_site::kArchiveOpen, name);
   return true;
 }
 
@@ -142,7 +141,7 @@ std::string MissingNewsLine(const RunSettings& settings, const std::vector<Bulle
     bool danglingLink = FileExists(newsPath);
     text = danglingLink ? "the news file " : "no news file ";
     text += name;
-    if (std::string directory; FindHostDirectoryOf(newsPath, directory) == kDosOk) text += " in " + directory;
+    if (std::string directory; !FindHostDirectoryOf(newsPath, directory)) text += " in " + directory;
     if (danglingLink) text += " is a link that leads nowhere";
   }
   if (erased.empty()) return ProgramMessage(text + ": no news, and there was no old bulletin to erase");
@@ -181,7 +180,7 @@ void EmptyNewsCleanup(Console& console, const RunSettings& settings, bool newsFi
   // Only a news file that is still empty as it goes is erased: one an editor
   // has just saved stays. A link stays too, whether it leads to anything.
   if (!settings.NEWSPATH.empty() && FileExists(settings.NEWSPATH)) {
-    if (int error = TryEraseIfEmpty(settings.NEWSPATH); error != kDosOk)
+    if (Failure error = TryEraseIfEmpty(settings.NEWSPATH))
       FailIo(error, io_site::kCleanupEraseNews, settings.NEWSPATH);
   }
   if (newsFileMissing) ConsoleWriteDiagnostic(console, MissingNewsLine(settings, erased));
@@ -195,8 +194,8 @@ namespace {
 // directory) ends the run with access denied.
 std::int32_t NewsFileLength(std::string_view newsPath) {
   FileLength length = TryFileLength(newsPath);
-  if (length.error == kFileNotFound || length.error == kPathNotFound) return -1;
-  if (length.error != kDosOk) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
+  if (length.error.code == kFileNotFound || length.error.code == kPathNotFound) return -1;
+  if (length.error) FailIo(length.error, io_site::kMaintenanceMeasure, newsPath);
   return static_cast<std::int32_t>(std::min<std::int64_t>(length.bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -219,14 +218,15 @@ MaintenanceNames MaintainableNames(const BoundedText& newsPath) {
   // A news file in a directory that does not exist, or on a drive that is not
   // mapped, is no board without news but a path that leads nowhere: the run
   // ends before anything is locked, created, erased or written.
-  if (std::string directory; FindHostDirectoryOf(newsPath, directory) == kPathNotFound)
-    FailIo(kPathNotFound, io_site::kNewsDirectory, newsPath);
+  if (std::string directory; Failure error = FindHostDirectoryOf(newsPath, directory)) {
+    if (error.code == kPathNotFound) FailIo(error, io_site::kNewsDirectory, newsPath);
+  }
   MaintenanceNames names = MaintenanceFileNames(newsPath);
   // A news file named like its own archive (NEWS.OLD, or a second name of
   // it) would get the expired items appended to itself: the run stops before
   // the archive is touched.
   if (AreSameFile(names.archive, newsPath))
-    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kArchiveOpen, names.archive);
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kArchiveOpen, names.archive);
   return names;
 }
 
@@ -235,7 +235,7 @@ MaintenanceNames MaintainableNames(const BoundedText& newsPath) {
 // of another user's stops the run before an archive is made for it.
 ReplacementPlan PlanCopyPlace(const BoundedText& newsPath, const MaintenanceNames& names) {
   ReplacementPlan plan;
-  if (int error = PlanReplacementVia(newsPath, names.copy, plan); error != kDosOk)
+  if (Failure error = PlanReplacementVia(newsPath, names.copy, plan))
     FailIo(error, io_site::kNewsReplacePlan, newsPath);
   return plan;
 }
@@ -256,10 +256,10 @@ ReplacementPlan LockAndFinishEarlierRun(Console& console, const RunSettings& set
   // run would archive its items: the run ends before anything is written,
   // the empty-news clean-up's erase included.
   if (unsigned links = LinkCountOfName(newsPath); links > 1)
-    FailIo(FailWithWords(kAccessDenied, kCauseHardLinks,
-                         "it is one file with " + std::to_string(links) +
-                             " names (hard links), and maintenance would break the link and archive its items under "
-                             "each name; make the other names symbolic links"),
+    FailIo(FailWith(kAccessDenied, Cause::kHardLinks,
+                    "it is one file with " + std::to_string(links) +
+                        " names (hard links), and maintenance would break the link and archive its items under "
+                        "each name; make the other names symbolic links"),
            io_site::kNewsLinks, newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   ReplacementPlan plan = PlanCopyPlace(newsPath, names);
@@ -273,9 +273,9 @@ ReplacementPlan LockAndFinishEarlierRun(Console& console, const RunSettings& set
   // names that lead to one file now are one: a news file named like its own
   // copy or journal would be written over.
   if (AreSameFile(newsPath, names.copy))
-    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kCopyCreate, names.copy);
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kCopyCreate, names.copy);
   if (AreSameFile(names.journal, newsPath))
-    FailIo(FailWithCause(kAccessDenied, kCauseSameAsNewsFile), io_site::kJournalWrite, names.journal);
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kJournalWrite, names.journal);
   return plan;
 }
 
@@ -288,10 +288,10 @@ std::uint16_t SplitIntoArchiveAndCopy(const RunSettings& settings, DateKey today
   const BoundedText& newsPath = settings.NEWSPATH;
   NewsReader news(settings.SEPARATOR);
   news.openPass(newsPath, kMaintenanceSites);
-  if (int error = TryCutAtFinalCtrlZ(archive); error != kDosOk) FailIo(error, io_site::kArchiveOpen, names.archive);
+  if (Failure error = TryCutAtFinalCtrlZ(archive)) FailIo(error, io_site::kArchiveOpen, names.archive);
   // The archive keeps this run's items only if the news file is replaced.
   ArmGrowthRollback(archive.lengthAtOpen, newsPath);
-  if (int error = TryCreateReplacement(maintainedCopy, names.copy, plan); error != kDosOk)
+  if (Failure error = TryCreateReplacement(maintainedCopy, names.copy, plan))
     FailIo(error, io_site::kCopyCreate, names.copy);
 
   // Before the archive's first new byte, what undoes it is on the disk: the

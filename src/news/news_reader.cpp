@@ -10,14 +10,13 @@ void NewsReader::openPass(std::string_view path, const NewsReadSites& sites) {
   OpenForReading(file_, path, sites.open);
 }
 
-int NewsReader::tryOpenHostPass(const std::string& hostPath, const NewsReadSites& sites) {
+Failure NewsReader::tryOpenHostPass(const std::string& hostPath, const NewsReadSites& sites) {
   sites_ = sites;
   return TryOpenHostFileForReading(file_, hostPath);
 }
 
-int NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) const {
-  int err = ReadRangeOf(file_.fd, offset, length, bytes);
-  return err == 0 ? kDosOk : DosErrorFromErrno(err, HostCallKind::kRead);
+Failure NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) const {
+  return ReadRangeOf(file_.fd, offset, length, bytes);
 }
 
 std::size_t NewsReader::readLine(BoundedText& line, std::size_t bound) {

@@ -52,11 +52,11 @@ class NewsReader {
   // is open; a failure ends the run.
   void openPass(std::string_view path, const NewsReadSites& sites);
   // Opens the file at a host path so, returning the DOS error code instead.
-  int tryOpenHostPass(const std::string& hostPath, const NewsReadSites& sites);
+  Failure tryOpenHostPass(const std::string& hostPath, const NewsReadSites& sites);
   // The open file's version, and `length` of its bytes from `offset` (fewer
   // where it ends); the DOS error code.
   FileVersion version() const { return VersionOfOpenFile(file_); }
-  int readBytes(off_t offset, std::size_t length, std::string& bytes) const;
+  Failure readBytes(off_t offset, std::size_t length, std::string& bytes) const;
   // True when nothing but empty lines is left before the end of the file.
   bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   // Reads a line cut at `bound`; returns the whole line's length.

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/bounded_text.h"
@@ -28,20 +27,22 @@ std::size_t LastStepStart(std::string_view text) {
 
 // The host directory that holds the last step: 0, or 3 when it is missing or
 // no directory.
-int ResolveSearchDirectory(std::string_view directoryText, std::string& hostDirectory) {
+Failure ResolveSearchDirectory(std::string_view directoryText, std::string& hostDirectory) {
   std::string text(directoryText.empty() ? std::string_view(".") : directoryText);
-  int error = ResolveHostPath(text, PathIntent::kExisting, hostDirectory);
-  if (error == kFileNotFound) return kPathNotFound;
-  if (error != kDosOk) return error;
+  Failure error = ResolveHostPath(text, PathIntent::kExisting, hostDirectory);
+  if (error.code == kFileNotFound) return kPathNotFound;
+  if (error) return error;
   os::FileStatus info{};
   if (os::Stat(hostDirectory, &info) != 0) return kPathNotFound;
   return S_ISDIR(info.st_mode) ? kDosOk : kPathNotFound;
 }
 
-int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
+Failure SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
   os::DirectoryStream dir = os::OpenDirectory(hostDirectory);
   if (dir.dir == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
+    return LastSystemCause() == Cause::kNoSuchFile || LastSystemCause() == Cause::kNoSuchDirectory
+               ? FailWith(kPathNotFound)
+               : LastSystemFailure(HostCallKind::kOpen);
   bool found = false;
   while (const char* name = os::ReadDirectory(dir)) {
     std::string_view entry(name);
@@ -51,9 +52,10 @@ int SearchWildcard(const std::string& hostDirectory, std::string_view pattern) {
       break;
     }
   }
-  int readError = found ? 0 : errno;  // a search cut short by a failed read found nothing
+  // A search cut short by a failed read found nothing.
+  Failure readError = found ? Failure() : LastSystemFailure(HostCallKind::kRead);
   os::CloseDirectory(dir);
-  if (readError != 0) return DosErrorFromErrno(readError, HostCallKind::kRead);
+  if (readError) return readError;
   return found ? kDosOk : kNoMoreFiles;
 }
 
@@ -84,7 +86,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-int SearchDirectory(std::string_view dosName) {
+Failure SearchDirectory(std::string_view dosName) {
   if (dosName.empty()) return kFileNotFound;
   std::size_t stepStart = LastStepStart(dosName);
   std::string_view step = dosName.substr(stepStart);
@@ -94,17 +96,17 @@ int SearchDirectory(std::string_view dosName) {
     return ResolveHostPath(dosName, PathIntent::kExisting, hostPath);
   }
   std::string hostDirectory;
-  int error = ResolveSearchDirectory(dosName.substr(0, stepStart), hostDirectory);
-  if (error != kDosOk) return error;
+  Failure error = ResolveSearchDirectory(dosName.substr(0, stepStart), hostDirectory);
+  if (error) return error;
   if (step.empty()) return kFileNotFound;  // a directory text names no entry to find
   return SearchWildcard(hostDirectory, step);
 }
 
-bool FileExists(std::string_view name, int* searchError) {
+bool FileExists(std::string_view name, Failure* searchError) {
   BoundedText cut(name, kMaxFileNameLength);
-  int error = SearchDirectory(cut.view());
+  Failure error = SearchDirectory(cut.view());
   if (searchError != nullptr) *searchError = error;
-  return error == kDosOk;
+  return !error;
 }
 
 }  // namespace bulletix

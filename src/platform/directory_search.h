@@ -4,13 +4,15 @@
 
 #include <string_view>
 
+#include "platform/dos_error.h"
+
 namespace bulletix {
 
 // True when a directory search for `name` (cut at 79 characters) finds an
 // entry: hidden entries and directories count, and wildcards in the last step
-// match. `searchError`, when given, receives the search's code: 0 when found,
+// match. `searchError`, when given, receives the search's failure: none when found,
 // 3 when a directory on the way is missing, another code (2, 18) when the
 // directory holds no such entry.
-bool FileExists(std::string_view name, int* searchError = nullptr);
+bool FileExists(std::string_view name, Failure* searchError = nullptr);
 
 }  // namespace bulletix

@@ -12,7 +12,7 @@ namespace bulletix {
 // the last step match as wildcards ("*" any run of characters, "?" exactly
 // one), ignoring the case of a to z, and a pattern ending in ".*" also takes a
 // name without any "." ("*.*" takes every entry); "." and ".." never match.
-int SearchDirectory(std::string_view dosName);
+Failure SearchDirectory(std::string_view dosName);
 
 // True when `name` matches the wildcard `pattern`, ignoring the case of a to z.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);

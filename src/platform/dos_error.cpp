@@ -1,121 +1,74 @@
 #include "platform/dos_error.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
-
-#include "platform/os_types.h"
-#include "platform/run_state.h"
 
 namespace bulletix {
 
 namespace {
 
-int CodeOfErrno(int err, HostCallKind kind) {
-  switch (err) {
-    case 0:
-      return kDosOk;
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-    case EEXIST:
-    case kCauseUntrustedLink:
-      return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskWriteError;
-    default:
-      break;
-  }
-  switch (kind) {
-    case HostCallKind::kRead:
-      return kDiskReadError;
-    case HostCallKind::kWrite:
-      return kDiskWriteError;
-    case HostCallKind::kOpen:
-    case HostCallKind::kOther:
-      break;
-  }
-  return err == EIO ? kDiskReadError : kAccessDenied;
-}
-
-const char* CauseWords(int cause) {
+const char* CauseWords(Cause cause) {
   switch (cause) {
-    case kCauseNotRegularFile:
-      return "not a regular file";
-    case kCauseUntrustedLink:
-      return "a symbolic link owned by another user";
-    case kCauseMaintenanceBusy:
-      return "another run is maintaining this news file";
-    case kCauseForeignJournal:
-      return "it belongs to another user";
-    case kCauseSameAsNewsFile:
-      return "it is the news file itself";
-    case kCauseShortRecord:
-      return "the file ends inside the record";
-    case kCauseTemporaryBusy:
-      return "another run is writing it";
-    case kCauseEmptyPathSetting:
-      return "its path setting is empty";
-    case kCauseTooLargeToRead:
-      return "larger than 64 MiB";
-    case kCauseNoSuchDrive:
-      return "no such drive";
-    case kCauseHardLinks:
-      return "it has more than one name (hard links)";
-    case ENOENT:
-      return "no such file";
-    case ENOTDIR:
-      return "no such directory";
-    case ENAMETOOLONG:
-      return "name too long";
-    case ELOOP:
-      return "too many symbolic links";
-    case EMFILE:
-    case ENFILE:
-      return "too many open files";
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case EROFS:
-      return "read-only file system";
-    case EISDIR:
-      return "is a directory";
-    case EBUSY:
-    case ETXTBSY:
-      return "busy";
-    case EAGAIN:
-      return "locked by another program";
-    case ENXIO:
-    case ENODEV:
-      return "not a regular file";
-    case EEXIST:
-      return "exists already";
-    case ENOSPC:
-      return "no space left on the disk";
-    case EDQUOT:
-      return "disk quota exceeded";
-    case EFBIG:
-      return "file too large for the size limit";
-    case EIO:
-      return "input/output error";
-    default:
+    case Cause::kNone:
+    case Cause::kUnsupported:
+    case Cause::kNoLocks:
+    case Cause::kOtherSystemError:
+    case Cause::kOwnWords:
       return nullptr;
+    case Cause::kNotRegularFile:
+    case Cause::kNoDevice:
+      return "not a regular file";
+    case Cause::kUntrustedLink:
+      return "a symbolic link owned by another user";
+    case Cause::kMaintenanceBusy:
+      return "another run is maintaining this news file";
+    case Cause::kForeignJournal:
+      return "it belongs to another user";
+    case Cause::kSameAsNewsFile:
+      return "it is the news file itself";
+    case Cause::kShortRecord:
+      return "the file ends inside the record";
+    case Cause::kTemporaryBusy:
+      return "another run is writing it";
+    case Cause::kEmptyPathSetting:
+      return "its path setting is empty";
+    case Cause::kTooLargeToRead:
+      return "larger than 64 MiB";
+    case Cause::kNoSuchDrive:
+      return "no such drive";
+    case Cause::kHardLinks:
+      return "it has more than one name (hard links)";
+    case Cause::kNoSuchFile:
+      return "no such file";
+    case Cause::kNoSuchDirectory:
+      return "no such directory";
+    case Cause::kNameTooLong:
+      return "name too long";
+    case Cause::kTooManyLinks:
+      return "too many symbolic links";
+    case Cause::kTooManyOpenFiles:
+      return "too many open files";
+    case Cause::kPermissionDenied:
+      return "permission denied";
+    case Cause::kReadOnlyFileSystem:
+      return "read-only file system";
+    case Cause::kIsDirectory:
+      return "is a directory";
+    case Cause::kBusy:
+      return "busy";
+    case Cause::kLocked:
+      return "locked by another program";
+    case Cause::kExists:
+      return "exists already";
+    case Cause::kNoSpace:
+      return "no space left on the disk";
+    case Cause::kQuotaExceeded:
+      return "disk quota exceeded";
+    case Cause::kFileTooLarge:
+      return "file too large for the size limit";
+    case Cause::kInputOutput:
+      return "input/output error";
   }
+  return nullptr;
 }
 
 const char* CodeWords(int code) {
@@ -147,35 +100,26 @@ const char* CodeWords(int code) {
 
 }  // namespace
 
-int DosErrorFromErrno(int err, HostCallKind kind) {
-  int code = CodeOfErrno(err, kind);
-  ActiveRun().latestFailure = LatestFailure{code, err, {}};
-  return code;
+Failure FailWith(DosError code, Cause cause, std::string words) {
+  Failure failure;
+  failure.code = code;
+  failure.cause = cause;
+  failure.words = std::move(words);
+  return failure;
 }
 
-int FailWithCause(int code, int cause) {
-  ActiveRun().latestFailure = LatestFailure{code, cause, {}};
-  return code;
+Failure FailInWords(std::string words) { return FailWith(kDosOk, Cause::kOwnWords, std::move(words)); }
+
+std::string CauseText(const Failure& failure) {
+  if (!failure.words.empty()) return failure.words;
+  if (const char* words = CauseWords(failure.cause)) return words;
+  return failure.systemError != 0 ? SystemErrorText(failure.systemError) : "error";
 }
 
-int FailWithWords(int code, int cause, std::string words) {
-  ActiveRun().latestFailure = LatestFailure{code, cause, std::move(words)};
-  return code;
-}
-
-int LatestFailureCause() { return ActiveRun().latestFailure.cause; }
-
-std::string CauseText(int cause) {
-  if (const char* words = CauseWords(cause)) return words;
-  return cause > 0 ? std::strerror(cause) : "error";
-}
-
-std::string FailureWords(int code) {
-  const LatestFailure& latest = ActiveRun().latestFailure;
-  if (latest.code == code && !latest.words.empty()) return latest.words;
-  const char* words = latest.code == code ? CauseWords(latest.cause) : nullptr;
-  if (words == nullptr) words = CodeWords(code);
-  return words;
+std::string FailureWords(const Failure& failure) {
+  if (!failure.words.empty()) return failure.words;
+  const char* words = CauseWords(failure.cause);
+  return words != nullptr ? words : CodeWords(failure.code);
 }
 
 }  // namespace bulletix

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -24,16 +23,16 @@ constexpr int kLockPollMilliseconds = 100;
 
 bool StatExisting(std::string_view name, os::FileStatus& info) {
   std::string hostPath;
-  if (ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath) != kDosOk) return false;
+  if (ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath)) return false;
   return os::Stat(hostPath, &info) == 0;
 }
 
 // The file a write to the name reaches: its host path with trusted links
 // followed.
-int ResolveForWriting(std::string_view name, PathIntent intent, std::string& target) {
+Failure ResolveForWriting(std::string_view name, PathIntent intent, std::string& target) {
   std::string hostPath;
-  int error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), intent, hostPath);
-  if (error != kDosOk) return error;
+  Failure error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), intent, hostPath);
+  if (error) return error;
   return FollowTrustedLinks(hostPath, target);
 }
 
@@ -41,16 +40,16 @@ int ResolveForWriting(std::string_view name, PathIntent intent, std::string& tar
 // (empty when it leads nowhere, a link to nothing), or the DOS error; a
 // directory is access denied, and so is anything else but a regular file when
 // `onlyRegular` is set.
-int FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
-  int error = ResolveForWriting(name, PathIntent::kExisting, target);
-  if (error != kDosOk) return error;
+Failure FileToErase(std::string_view name, bool onlyRegular, std::string& target) {
+  Failure error = ResolveForWriting(name, PathIntent::kExisting, target);
+  if (error) return error;
   os::FileStatus info{};
   if (os::Lstat(target, &info) != 0) {
     target.clear();
-    return errno == ENOENT ? kDosOk : DosErrorFromErrno(errno, HostCallKind::kOther);
+    return LastSystemCause() == Cause::kNoSuchFile ? Failure() : LastSystemFailure(HostCallKind::kOther);
   }
-  if (S_ISDIR(info.st_mode)) return FailWithCause(kAccessDenied, EISDIR);
-  if (onlyRegular && !S_ISREG(info.st_mode)) return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+  if (S_ISDIR(info.st_mode)) return FailWith(kAccessDenied, Cause::kIsDirectory);
+  if (onlyRegular && !S_ISREG(info.st_mode)) return FailWith(kAccessDenied, Cause::kNotRegularFile);
   return kDosOk;
 }
 
@@ -83,17 +82,17 @@ FileLength TryFileLength(std::string_view name) {
   FileLength length;
   std::string hostPath;
   length.error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), PathIntent::kExisting, hostPath);
-  if (length.error != kDosOk) return length;
+  if (length.error) return length;
   // The length decides what is done with the file: it is read by the rule of
   // every read, through trusted links only.
   std::string target;
   length.error = FollowTrustedLinks(hostPath, target);
-  if (length.error != kDosOk) return length;
+  if (length.error) return length;
   os::FileStatus info{};
   if (os::Stat(target, &info) != 0) {
-    length.error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    length.error = LastSystemFailure(HostCallKind::kOpen);
   } else if (!S_ISREG(info.st_mode)) {
-    length.error = FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
+    length.error = FailWith(kAccessDenied, S_ISDIR(info.st_mode) ? Cause::kIsDirectory : Cause::kNotRegularFile);
   } else {
     length.bytes = info.st_size;
   }
@@ -125,10 +124,10 @@ bool IsDirectory(const std::string& hostPath) {
   return os::Stat(hostPath, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool MayWriteIn(const std::string& directory, int& refusal) {
+bool MayWriteIn(const std::string& directory, Failure& refusal) {
   int cause = os::AccessError(directory, W_OK);
   if (cause == 0) return true;
-  refusal = DosErrorFromErrno(cause, HostCallKind::kOpen);
+  refusal = SystemFailure(cause, HostCallKind::kOpen);
   return false;
 }
 
@@ -151,54 +150,53 @@ bool AreSameFile(std::string_view nameA, std::string_view nameB) {
 
 namespace {
 
-int TryErase(std::string_view name) {
+Failure TryErase(std::string_view name) {
   std::string target;
-  int error = FileToErase(name, false, target);
-  if (error != kDosOk || target.empty()) return error;
-  if (os::Unlink(target) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  Failure error = FileToErase(name, false, target);
+  if (error || target.empty()) return error;
+  if (os::Unlink(target) != 0) return LastSystemFailure(HostCallKind::kOther);
   return kDosOk;
 }
 
 }  // namespace
 
 void EraseFile(std::string_view name, IoSite site) {
-  if (int error = TryErase(name); error != kDosOk) FailIo(error, site, name);
+  if (Failure error = TryErase(name)) FailIo(error, site, name);
 }
 
 namespace {
 
 // What the clean-up does with the news file it has set aside and opened
-// (`fd`, or -1 with the open's errno in `openErrno`): removes it when it is
+// (`fd`, or -1 with the open's failure in `openFailure`): removes it when it is
 // empty and no other program has it open, and otherwise puts it back.
-int EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, int fd, int openErrno) {
+Failure EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, int fd, const Failure& openFailure) {
   if (fd < 0) {
     // Another run's start-up found it aside in that moment and did what this
     // run does with it: removed it empty, or put it back.
-    if (openErrno == ENOENT) return kDosOk;
-    int error = DosErrorFromErrno(openErrno, HostCallKind::kOpen);
+    if (openFailure.cause == Cause::kNoSuchFile) return kDosOk;
     os::RenameNoReplace(aside, target);
-    return error;
+    return openFailure;
   }
   // A write lease is given only while no other program has the file open:
   // one that has (an editor about to write into it) gets it back as it is.
   // Where leases cannot be had (another user's file), the look alone decides.
   bool alone = os::TakeWriteLease(fd) == 0;
-  bool inUse = !alone && (errno == EAGAIN || errno == EBUSY);
-  int error = kDosOk;
+  bool inUse = !alone && (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kBusy);
+  Failure error;
   if (!inUse && SizeOf(fd) == 0) {
     if (os::Unlink(aside) != 0) {
       // What cannot be erased (a read-only file, on Windows) goes back under
       // its name.
-      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+      error = LastSystemFailure(HostCallKind::kOther);
       os::RenameNoReplace(aside, target);
     }
     // An editor that wrote into the file itself in the moment before the
     // unlink: its text is saved under the name again.
-    if (error == kDosOk && SizeOf(fd) > 0) SaveContent(fd, target);
+    if (!error && SizeOf(fd) > 0) SaveContent(fd, target);
     if (alone) os::ReleaseLease(fd);
   } else if (os::RenameNoReplace(aside, target) != 0) {
-    if (errno != EEXIST) {
-      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (LastSystemCause() != Cause::kExists) {
+      error = LastSystemFailure(HostCallKind::kOther);
     } else if (SizeOf(fd) == 0) {
       // The name is taken by a newer save, so the empty file aside is no
       // longer the news file for anyone: it goes.
@@ -212,29 +210,29 @@ int EraseSetAsideIfEmpty(const std::string& target, const std::string& aside, in
 
 }  // namespace
 
-int TryEraseIfEmpty(std::string_view name) {
+Failure TryEraseIfEmpty(std::string_view name) {
   std::string target;
-  int error = FileToErase(name, true, target);
-  if (error != kDosOk || target.empty()) return error;
+  Failure error = FileToErase(name, true, target);
+  if (error || target.empty()) return error;
   // Aside, the file is out of reach of an editor that saves it by its name
   // (a new file in its place), and what is looked at is what is removed. A
   // stop while it is aside puts it back (PutBackSetAside): the set-aside and
   // its end are each one step for the stop signals.
   std::string aside = SetAsideName(target);
-  if (!NameSetAside(aside, target)) return DosErrorFromErrno(ENAMETOOLONG, HostCallKind::kOther);
+  if (!NameSetAside(aside, target)) return FailWith(kPathNotFound, Cause::kNameTooLong);
   HeldStopSignals held = HoldStopSignals();
   bool setAside = os::Rename(target, aside) == 0;
-  int renameErrno = errno;
+  Failure renameFailure = setAside ? Failure() : LastSystemFailure(HostCallKind::kOther);
   if (setAside) MarkSetAside();
   ReleaseStopSignals(held);
   if (!setAside) {
     ForgetSetAside();
-    return renameErrno == ENOENT ? kDosOk : DosErrorFromErrno(renameErrno, HostCallKind::kOther);
+    return renameFailure.cause == Cause::kNoSuchFile ? Failure() : renameFailure;
   }
   int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  int openErrno = errno;
+  Failure openFailure = fd < 0 ? LastSystemFailure(HostCallKind::kOpen) : Failure();
   held = HoldStopSignals();
-  error = EraseSetAsideIfEmpty(target, aside, fd, openErrno);
+  error = EraseSetAsideIfEmpty(target, aside, fd, openFailure);
   ForgetSetAside();
   ReleaseStopSignals(held);
   if (fd >= 0) os::Discard(fd);
@@ -243,64 +241,62 @@ int TryEraseIfEmpty(std::string_view name) {
 
 bool RestoreFileSetAside(std::string_view name) {
   std::string target;
-  if (ResolveForWriting(name, PathIntent::kCreate, target) != kDosOk) return true;
+  if (ResolveForWriting(name, PathIntent::kCreate, target)) return true;
   std::string aside = SetAsideName(target);
   int fd = os::Open(aside, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return true;  // nothing aside (or nothing of this program's)
   std::int64_t size = SizeOf(fd);
   os::Discard(fd);
   // An empty one goes; one that cannot (read-only, on Windows) goes back.
-  if (size == 0 && (os::Unlink(aside) == 0 || errno == ENOENT)) return true;
+  if (size == 0 && (os::Unlink(aside) == 0 || LastSystemCause() == Cause::kNoSuchFile)) return true;
   return os::RenameNoReplace(aside, target) == 0;
 }
 
-int PlanReplacement(std::string_view name, ReplacementPlan& plan) {
+Failure PlanReplacement(std::string_view name, ReplacementPlan& plan) {
   plan = ReplacementPlan{};
-  int error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
-  if (error != kDosOk) return error;
+  Failure error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
+  if (error) return error;
   os::FileStatus info{};
   if (os::Lstat(plan.target, &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
-      return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
+      return FailWith(kAccessDenied, S_ISDIR(info.st_mode) ? Cause::kIsDirectory : Cause::kNotRegularFile);
     }
     plan.old = VersionOf(info);
     plan.mode = info.st_mode;
     plan.owner = info.st_uid;
     plan.group = info.st_gid;
-  } else if (errno != ENOENT) {
-    return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  } else if (LastSystemCause() != Cause::kNoSuchFile) {
+    return LastSystemFailure(HostCallKind::kOpen);
   }
   plan.temporary = TemporaryBeside(plan.target);
   return kDosOk;
 }
 
-int CheckTargetWritable(const ReplacementPlan& plan) {
-  if (plan.old.exists && os::Access(plan.target, W_OK) != 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+Failure CheckTargetWritable(const ReplacementPlan& plan) {
+  if (plan.old.exists && os::Access(plan.target, W_OK) != 0) return LastSystemFailure(HostCallKind::kOpen);
   // The temporary is made only when the bulletin has changed, late in the
   // run: a directory that takes no new file is said now, as its making would.
-  if (os::Access(ParentDirectory(plan.temporary), W_OK | X_OK) != 0)
-    return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (os::Access(ParentDirectory(plan.temporary), W_OK | X_OK) != 0) return LastSystemFailure(HostCallKind::kOpen);
   return kDosOk;
 }
 
-int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan) {
-  int error = PlanReplacement(name, plan);
-  if (error != kDosOk) return error;
+Failure PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan) {
+  Failure error = PlanReplacement(name, plan);
+  if (error) return error;
   std::string temporary;
   error = ResolveHostPath(BoundedText(temporaryName, kMaxFileNameLength), PathIntent::kCreate, temporary);
-  if (error != kDosOk) return error;
+  if (error) return error;
   // The copy is made in the directory of the file it replaces, reached as
   // that file was: every link on the way trusted and followed.
   plan.temporary = JoinHostPath(ParentDirectory(plan.target), LastStep(temporary));
   return kDosOk;
 }
 
-int TryCutBack(TextFile& file, off_t length) {
+Failure TryCutBack(TextFile& file, off_t length) {
   os::FileStatus info{};
-  if (os::Fstat(file.fd, &info) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (os::Fstat(file.fd, &info) != 0) return LastSystemFailure(HostCallKind::kWrite);
   if (info.st_size <= length) return kDosOk;
-  if (os::Truncate(file.fd, length) != 0 || os::Fsync(file.fd) != 0)
-    return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (os::Truncate(file.fd, length) != 0 || os::Fsync(file.fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   return kDosOk;
 }
 
@@ -309,12 +305,12 @@ namespace {
 // What the run says when the lock stayed taken: the process that holds it
 // where the system names one, else another run (whose lock, of its open
 // file, names no process).
-int LockTakenTooLong(int fd) {
+Failure LockTakenTooLong(int fd) {
   long holder = os::LockHolder(fd);
-  if (holder <= 0) return FailWithCause(kAccessDenied, kCauseMaintenanceBusy);
+  if (holder <= 0) return FailWith(kAccessDenied, Cause::kMaintenanceBusy);
   std::string name = os::ProcessName(holder);
-  return FailWithWords(kAccessDenied, kCauseMaintenanceBusy,
-                       "process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")") + " holds it");
+  return FailWith(kAccessDenied, Cause::kMaintenanceBusy,
+                  "process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")") + " holds it");
 }
 
 #if !defined(_WIN32)
@@ -330,7 +326,7 @@ std::string MaintenanceLockFile(const TextFile& archive) {
 // and its group when the archive is group writable; never others), and no
 // one else can take its lock. A link, or anything but a regular file, at its
 // name is refused.
-int OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int& fd) {
+Failure OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int& fd) {
   for (;;) {
     fd = os::Open(lockPath, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd >= 0) {
@@ -338,31 +334,31 @@ int OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int
       if (os::Fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return kDosOk;
       os::Close(fd);
       fd = -1;
-      return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+      return FailWith(kAccessDenied, Cause::kNotRegularFile);
     }
-    if (errno == ELOOP) return FailWithCause(kAccessDenied, kCauseNotRegularFile);
-    if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (LastSystemCause() == Cause::kTooManyLinks) return FailWith(kAccessDenied, Cause::kNotRegularFile);
+    if (LastSystemCause() != Cause::kNoSuchFile) return LastSystemFailure(HostCallKind::kOpen);
 
     os::FileStatus archiveInfo{};
-    if (os::Fstat(archive.fd, &archiveInfo) != 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (os::Fstat(archive.fd, &archiveInfo) != 0) return LastSystemFailure(HostCallKind::kOpen);
     std::string temporary = TemporaryBeside(lockPath);
     int slot = RegisterTemporary(temporary);
-    if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
+    if (slot < 0) return FailWith(kTooManyOpenFiles, Cause::kTooManyOpenFiles);
     int made = -1;
-    if (int error = CreateTemporaryFile(temporary, made, slot); error != kDosOk) {
+    if (Failure error = CreateTemporaryFile(temporary, made, slot)) {
       ForgetTemporary(slot);
       return error;
     }
     mode_t mode = 0600 | ((archiveInfo.st_mode & S_IWGRP) != 0 ? 0060 : 0);
-    if (int err = TakeOwnerAndMode(made, archiveInfo.st_uid, archiveInfo.st_gid, mode); err != 0) {
+    if (Failure error = TakeOwnerAndMode(made, archiveInfo.st_uid, archiveInfo.st_gid, mode)) {
       os::Close(made);
-      return DosErrorFromErrno(err, HostCallKind::kOpen);  // the ending removes the temporary
+      return error;  // the ending removes the temporary
     }
     // In one step with the stop signals held: the name taken, and the lock
     // kept for the ending to remove.
     HeldStopSignals held = HoldStopSignals();
     bool placed = os::RenameNoReplace(temporary, lockPath) == 0;
-    int err = errno;
+    Failure error = placed ? Failure() : LastSystemFailure(HostCallKind::kOther);
     if (placed) {
       ForgetTemporary(slot);
       KeepMaintenanceLock(made, lockPath);
@@ -370,23 +366,24 @@ int OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive, int
     ReleaseStopSignals(held);
     if (placed) return kDosOk;
     os::Close(made);
-    if (err != EEXIST) return DosErrorFromErrno(err, HostCallKind::kOther);  // the ending removes the temporary
+    if (error.cause != Cause::kExists) return error;  // the ending removes the temporary
     // Another run made it meanwhile: this one's goes, and that one is locked.
-    if (os::Unlink(temporary) == 0 || errno == ENOENT) ForgetTemporary(slot);
+    if (os::Unlink(temporary) == 0 || LastSystemCause() == Cause::kNoSuchFile) ForgetTemporary(slot);
   }
 }
 #endif
 
 }  // namespace
 
-int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
+Failure LockForMaintenance(TextFile& archive, int waitMilliseconds) {
 #if defined(_WIN32)
   // Windows: the lock is on a byte of the archive far past its end, which
   // reads and writes never touch (os_calls_win32.cpp).
   for (int waited = 0;; waited += kLockPollMilliseconds) {
     if (os::TryLockOpenFile(archive.fd) == 0) return kDosOk;
-    if (errno == ENOLCK) return kDosOk;  // a file system without locks: nothing to wait for
-    if (errno != EAGAIN && errno != EACCES) return DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (LastSystemCause() == Cause::kNoLocks) return kDosOk;  // a file system without locks: nothing to wait for
+    if (LastSystemCause() != Cause::kLocked && LastSystemCause() != Cause::kPermissionDenied)
+      return LastSystemFailure(HostCallKind::kOther);
     if (waited >= waitMilliseconds) return LockTakenTooLong(archive.fd);
     WaitMilliseconds(kLockPollMilliseconds);
   }
@@ -399,16 +396,17 @@ int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
   LetGoOfMaintenanceLock();
   for (int waited = 0;;) {
     int fd = -1;
-    if (int error = OpenOrMakeLockFile(lockPath, archive, fd); error != kDosOk) return error;
+    if (Failure error = OpenOrMakeLockFile(lockPath, archive, fd)) return error;
     if (fd < 0) return kDosOk;  // made, locked and kept
     // The holder removes the file before it lets go: the lock counts only
     // while the name still leads to the file locked. Taken, it is kept for
     // the ending in the same step.
     HeldStopSignals held = HoldStopSignals();
-    bool locked = os::TryLockOpenFile(fd) == 0 || errno == ENOLCK;  // a file system without locks: no wait
-    int err = errno;
+    // A file system without locks: no wait.
+    bool locked = os::TryLockOpenFile(fd) == 0 || LastSystemCause() == Cause::kNoLocks;
+    Failure error = locked ? Failure() : LastSystemFailure(HostCallKind::kOther);
     int named = locked ? NamesOpenFile(lockPath, fd) : 0;
-    if (named < 0) err = errno;
+    if (named < 0) error = LastSystemFailure(HostCallKind::kOther);
     if (named == 1) KeepMaintenanceLock(fd, lockPath);
     ReleaseStopSignals(held);
     if (named == 1) return kDosOk;
@@ -416,14 +414,14 @@ int LockForMaintenance(TextFile& archive, int waitMilliseconds) {
       os::Close(fd);
       continue;
     }
-    if (locked || (err != EAGAIN && err != EACCES)) {
-      os::Close(fd);
-      return DosErrorFromErrno(err, HostCallKind::kOther);
-    }
-    if (waited >= waitMilliseconds) {
-      int error = LockTakenTooLong(fd);
+    if (locked || (error.cause != Cause::kLocked && error.cause != Cause::kPermissionDenied)) {
       os::Close(fd);
       return error;
+    }
+    if (waited >= waitMilliseconds) {
+      Failure tooLong = LockTakenTooLong(fd);
+      os::Close(fd);
+      return tooLong;
     }
     os::Close(fd);
     WaitMilliseconds(kLockPollMilliseconds);
@@ -438,11 +436,10 @@ Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
   std::string target = copy.replaces;
   BoundedText name = copy.name;
   Placed placed = Placed::kReplaced;
-  if (int error = TryPutInPlace(copy, Placing::kCommits, placed); error != kDosOk)
+  if (Failure error = TryPutInPlace(copy, Placing::kCommits, placed))
     FailIo(error, placed == Placed::kReplaced ? sites.syncCopy : sites.rename, name);
   if (placed != Placed::kReplaced) return placed;
-  if (int err = SyncDirectoryOf(target); err != 0)
-    FailIo(DosErrorFromErrno(err, HostCallKind::kWrite), sites.syncDirectory, name);
+  if (Failure error = SyncDirectoryOf(target)) FailIo(error, sites.syncDirectory, name);
   return placed;
 }
 

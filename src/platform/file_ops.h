@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/io_sites.h"
 #include "platform/text_file.h"
 
@@ -13,7 +14,7 @@ namespace bulletix {
 
 struct FileLength {
   std::int64_t bytes = 0;
-  int error = 0;  // 2 or 3 when there is no such file, 5 when it is no regular file
+  Failure error;  // 2 or 3 when there is no such file, 5 when it is no regular file
 };
 
 // The length of the named file, from its status (so a read-only file is
@@ -47,9 +48,8 @@ FileIdentity IdentityOfHostPath(const std::string& hostPath);
 // True when a host path leads to a directory (links followed).
 bool IsDirectory(const std::string& hostPath);
 // True when this process may write in the host directory `directory`; when
-// not, false with the DOS code of the refusal in `refusal` (its cause kept
-// as a failure's).
-bool MayWriteIn(const std::string& directory, int& refusal);
+// not, false with the refusal in `refusal`.
+bool MayWriteIn(const std::string& directory, Failure& refusal);
 
 // How many names (hard links) the file a DOS name leads to has, links
 // followed; 0 when it leads to no regular file.
@@ -68,7 +68,7 @@ void EraseFile(std::string_view name, IoSite site);
 // erase: it is renamed aside, looked at and removed, or put back when it
 // holds something (an editor saved it meanwhile) or cannot be removed (a
 // read-only file on Windows: 5). Links as for EraseFile.
-int TryEraseIfEmpty(std::string_view name);
+Failure TryEraseIfEmpty(std::string_view name);
 // Puts back a file that an erase left aside when the run was killed: an
 // empty one goes (or, when it cannot, goes back), another one goes back where
 // its name is free again, and one whose name has been taken since is left for
@@ -79,19 +79,19 @@ bool RestoreFileSetAside(std::string_view name);
 // write to the name reaches (trusted links followed, 5 for an untrusted one or
 // for anything but a regular file) and, beside it, the temporary named like
 // it with a "." in front and ".tmp" after (.news.ans.tmp).
-int PlanReplacement(std::string_view name, ReplacementPlan& plan);
+Failure PlanReplacement(std::string_view name, ReplacementPlan& plan);
 // The same, but written under the name `temporaryName` (the news file's
 // .TMP copy), in the directory of the file the name reaches: a news file
 // that is a link to another directory gets its copy there, under that name.
-int PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
+Failure PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
 // A read-only file is not replaced (5), as it could not be rewritten, nor one
 // in a directory where no temporary can be made: for the bulletins. (A
 // read-only news file is maintained like any other.)
-int CheckTargetWritable(const ReplacementPlan& plan);
+Failure CheckTargetWritable(const ReplacementPlan& plan);
 
 // Cuts `file` (open for writing) back to `length` when it is longer, and
 // writes the cut to the disk.
-int TryCutBack(TextFile& file, off_t length);
+Failure TryCutBack(TextFile& file, off_t length);
 
 // Takes the lock that keeps maintenance runs of the news file whose archive
 // is `archive` apart, waiting for it at most `waitMilliseconds`. Returns 0, 5
@@ -101,7 +101,7 @@ int TryCutBack(TextFile& file, off_t length);
 // after (.news.old.lock), which only the archive's writers can open, made
 // when missing and removed at the end of the run (rollback.h keeps the lock
 // until then); on Windows on the archive itself.
-int LockForMaintenance(TextFile& archive, int waitMilliseconds);
+Failure LockForMaintenance(TextFile& archive, int waitMilliseconds);
 // True when the file's host path still leads to the open file.
 bool StillNamedBy(const TextFile& file);
 

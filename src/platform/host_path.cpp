@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,24 +22,26 @@ enum class Lookup { kFound, kMissing, kFailed };
 // Reads the names in a host directory: 0, or the DOS error of a directory
 // that cannot be listed to its end (which may still hold the name: that is a
 // failure, not a missing entry, which would get a second file made).
-int ReadListing(const std::string& directory, std::vector<std::string>& names) {
+Failure ReadListing(const std::string& directory, std::vector<std::string>& names) {
   os::DirectoryStream dir = os::OpenDirectory(directory);
   if (dir.dir == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, HostCallKind::kOpen);
+    return LastSystemCause() == Cause::kNoSuchFile || LastSystemCause() == Cause::kNoSuchDirectory
+               ? FailWith(kPathNotFound)
+               : LastSystemFailure(HostCallKind::kOpen);
   while (const char* name = os::ReadDirectory(dir)) names.emplace_back(name);
-  int readError = errno;
+  Failure readError = LastSystemFailure(HostCallKind::kRead);
   os::CloseDirectory(dir);
-  return readError == 0 ? kDosOk : DosErrorFromErrno(readError, HostCallKind::kRead);
+  return readError;
 }
 
 // The names in a host directory: a run's listing of it (read now if it has
 // none), or outside a run one read into `once` for this lookup alone;
 // nullptr, with `error`, when it cannot be listed.
-const std::vector<std::string>* ListingOf(const std::string& directory, int& error, std::vector<std::string>& once) {
+const std::vector<std::string>* ListingOf(const std::string& directory, Failure& error, std::vector<std::string>& once) {
   if (processState.names == nullptr) {
     once.clear();
     error = ReadListing(directory, once);
-    return error == kDosOk ? &once : nullptr;
+    return !error ? &once : nullptr;
   }
   std::vector<DirectoryListing>& listings = processState.names->listings;
   for (const DirectoryListing& listing : listings) {
@@ -48,7 +49,7 @@ const std::vector<std::string>* ListingOf(const std::string& directory, int& err
   }
   DirectoryListing listing{directory, {}};
   error = ReadListing(directory, listing.names);
-  if (error != kDosOk) return nullptr;
+  if (error) return nullptr;
   listings.push_back(std::move(listing));
   return &listings.back().names;
 }
@@ -82,7 +83,7 @@ void ChangeListings(const std::string& hostPath, Change change) {
 
 // Finds `step` in the host directory `directory`; `error` holds the DOS code
 // of a failed lookup.
-Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, int& error) {
+Lookup FindEntry(const std::string& directory, std::string_view step, std::string& found, Failure& error) {
   os::FileStatus info{};
   std::string exact = JoinHostPath(directory, step);
   if (os::Lstat(exact, &info) == 0) {
@@ -91,10 +92,10 @@ Lookup FindEntry(const std::string& directory, std::string_view step, std::strin
   }
 #if defined(_WIN32)
   // Windows matches the name without regard to case itself.
-  if (errno == ENOENT) return Lookup::kMissing;
+  if (LastSystemCause() == Cause::kNoSuchFile) return Lookup::kMissing;
 #endif
-  if (errno != ENOENT) {
-    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (LastSystemCause() != Cause::kNoSuchFile) {
+    error = LastSystemFailure(HostCallKind::kOpen);
     return Lookup::kFailed;
   }
   std::vector<std::string> once;
@@ -180,18 +181,19 @@ std::string NewFileName(std::string_view step) {
   return name;
 }
 
-int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found) {
-  int error = kDosOk;
+Failure FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found) {
+  Failure error;
   Lookup lookup = FindEntry(directory, name, found, error);
-  return lookup == Lookup::kFound ? kDosOk : lookup == Lookup::kMissing ? kFileNotFound : error;
+  if (lookup == Lookup::kMissing) return kFileNotFound;
+  return error;
 }
 
 namespace {
 
 // Looks the name up on the disk; `existed` tells whether it named an entry
 // there (rather than a new file's name, or nothing).
-int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable& drives, std::string& hostPath,
-                   bool& existed) {
+Failure LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable& drives, std::string& hostPath,
+                       bool& existed) {
   existed = false;
   DosPath path;
   if (!NormaliseDosPath(dosText, drives, path)) return kPathNotFound;
@@ -226,7 +228,7 @@ int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable
 
   for (; next + 1 < path.steps.size(); ++next) {
     std::string found;
-    int error = kDosOk;
+    Failure error;
     switch (FindEntry(directory, path.steps[next], found, error)) {
       case Lookup::kFailed:
         return error;
@@ -240,7 +242,7 @@ int LookUpHostPath(std::string_view dosText, PathIntent intent, const DriveTable
   }
 
   const std::string& last = path.steps.back();
-  int error = kDosOk;
+  Failure error;
   switch (FindEntry(directory, last, hostPath, error)) {
     case Lookup::kFailed:
       return error;
@@ -274,7 +276,7 @@ void NoteNameMoved(const std::string& from, const std::string& to) {
   NoteNameMade(to);
 }
 
-int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
+Failure ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath) {
   if (dosText.empty()) return kFileNotFound;
   if (dosText.find('\0') != std::string_view::npos) return kPathNotFound;
   // A procedure used outside a run reads the drives as they are now and looks
@@ -292,22 +294,22 @@ int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& ho
     return kDosOk;
   }
   bool existed = false;
-  int error = LookUpHostPath(dosText, intent, names.drives, hostPath, existed);
-  if (error == kDosOk && existed) names.resolvedNames.push_back({std::string(dosText), hostPath});
+  Failure error = LookUpHostPath(dosText, intent, names.drives, hostPath, existed);
+  if (!error && existed) names.resolvedNames.push_back({std::string(dosText), hostPath});
   return error;
 }
 
-int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory) {
+Failure FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory) {
   std::string hostPath;
-  int error = ResolveHostPath(dosText, PathIntent::kCreate, hostPath);
-  if (error == kPathNotFound) {
+  Failure error = ResolveHostPath(dosText, PathIntent::kCreate, hostPath);
+  if (error.code == kPathNotFound) {
     const DriveTable& drives = processState.names != nullptr ? processState.names->drives : ReadDriveTable();
     DosPath path;
     bool noDrive =
         NormaliseDosPath(dosText, drives, path) && drives.roots[static_cast<std::size_t>(path.drive)].empty();
-    return FailWithCause(kPathNotFound, noDrive ? kCauseNoSuchDrive : ENOTDIR);
+    return FailWith(kPathNotFound, noDrive ? Cause::kNoSuchDrive : Cause::kNoSuchDirectory);
   }
-  if (error != kDosOk) return error;
+  if (error) return error;
   hostDirectory = ParentDirectory(hostPath);
   return kDosOk;
 }

@@ -10,6 +10,8 @@
 
 #include "platform/drives.h"
 
+#include "platform/dos_error.h"
+
 namespace bulletix {
 
 // A DOS name the run has found on the disk, and the host path it names.
@@ -47,14 +49,14 @@ enum class PathIntent {
 // Returns 0 and the host path, or the DOS error: 2 when the last step is
 // missing (kExisting), 3 when a directory on the way is missing, the drive does
 // not exist, or the text cannot name a file. An empty text names no file (2).
-int ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath);
+Failure ResolveHostPath(std::string_view dosText, PathIntent intent, std::string& hostPath);
 
 // The host directory that the file a DOS text names is in, or would be made
 // in: 0 and the directory, or the DOS error of the path. 3 says that no file
 // can be there: the drive does not exist (the cause then says "no such
 // drive"), or a directory on the way is missing or is no directory ("no such
 // directory").
-int FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory);
+Failure FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory);
 
 // The name a new file gets: lower case, unless BULLETIX_NAME_CASE=upper keeps
 // the program's own spelling.
@@ -75,7 +77,7 @@ std::string ShellWord(std::string_view hostPath);
 // Finds `name` in the host directory `directory` as every step of a path is
 // found: 0 and the entry's host path in `found`, kFileNotFound when there is
 // no such entry, or the DOS error of a directory that cannot be searched.
-int FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found);
+Failure FindEntryIgnoringCase(const std::string& directory, std::string_view name, std::string& found);
 
 // The run's listings of directories (NameCaches::listings) follow its own
 // changes: a name made at a host path (created, or renamed to), a name gone

@@ -7,9 +7,9 @@ namespace bulletix {
 
 void SetIoFailureEnding(IoFailureEnding ending) { processState.ioFailureEnding = ending; }
 
-void FailIo(int errorCode, IoSite site, std::string_view fileName) {
-  if (IoFailureEnding ending = processState.ioFailureEnding) ending(errorCode, site, fileName);
-  os::ExitAtOnce(errorCode);
+void FailIo(const Failure& failure, IoSite site, std::string_view fileName) {
+  if (IoFailureEnding ending = processState.ioFailureEnding) ending(failure, site, fileName);
+  os::ExitAtOnce(failure.code);
 }
 
 }  // namespace bulletix

@@ -12,19 +12,21 @@
 
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/io_sites.h"
 
 namespace bulletix {
 
-using IoFailureEnding = void (*)(int errorCode, const IoSite& site, std::string_view fileName);
+using IoFailureEnding = void (*)(const Failure& failure, const IoSite& site, std::string_view fileName);
 void SetIoFailureEnding(IoFailureEnding ending);
 
 // The I/O failure report: the console is flushed, the line
 // "Runtime error 002 at 0002:0010." goes to standard output, one line in words
 // to the console ("bulletix: cannot open the control file bulletix.ctl: no
 // such file (error 2)"), and the run ends with the error code as its status.
-// `fileName` is the DOS text of the file the operation was on. With no ending
-// registered the process ends at once with the error code.
-[[noreturn]] void FailIo(int errorCode, IoSite site, std::string_view fileName = {});
+// The words come from the failure's cause. `fileName` is the DOS text of
+// the file the operation was on. With no ending registered the process ends
+// at once with the error code.
+[[noreturn]] void FailIo(const Failure& failure, IoSite site, std::string_view fileName = {});
 
 }  // namespace bulletix

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -27,24 +26,24 @@ constexpr int kTemporaryAttempts = 4 * kTemporaryWaitMilliseconds / kTemporaryPo
 enum class Leftover { kRemoved, kInUse, kFailed };
 
 // Clears what stands at a temporary's name, unless another run is writing it.
-Leftover ClearLeftover(const std::string& hostPath, int& error) {
-  error = kDosOk;
+Leftover ClearLeftover(const std::string& hostPath, Failure& error) {
+  error = {};
   constexpr int kLookOnly = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   int fd = os::Open(hostPath, O_RDWR | kLookOnly);
   const bool writable = fd >= 0;
   // What cannot be opened for writing (another user's file, say) is only looked at.
-  if (fd < 0 && errno != ENOENT) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
+  if (fd < 0 && LastSystemCause() != Cause::kNoSuchFile) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
   if (fd < 0) {
-    if (errno == ENOENT) return Leftover::kRemoved;  // gone meanwhile
+    if (LastSystemCause() == Cause::kNoSuchFile) return Leftover::kRemoved;  // gone meanwhile
     // A link (never followed), or a file this user may not even read: not a
     // temporary of this program's runs.
     error = TryRemoveHostFile(hostPath);
-    return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
+    return !error ? Leftover::kRemoved : Leftover::kFailed;
   }
   os::FileStatus info{};
   if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     error =
-        S_ISDIR(info.st_mode) ? FailWithCause(kAccessDenied, EISDIR) : DosErrorFromErrno(errno, HostCallKind::kOpen);
+        S_ISDIR(info.st_mode) ? FailWith(kAccessDenied, Cause::kIsDirectory) : LastSystemFailure(HostCallKind::kOpen);
     os::Discard(fd);
     return Leftover::kFailed;
   }
@@ -53,13 +52,13 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
   // removal: were two to clear one leftover at once, the later one's removal
   // would take the name from the temporary a third run has made meanwhile.
   if (S_ISREG(info.st_mode) && (writable ? os::TryLockOpenFile(fd) : os::TryShareLockOpenFile(fd)) != 0 &&
-      (errno == EAGAIN || errno == EACCES)) {
+      (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
     os::Discard(fd);
     return Leftover::kInUse;
   }
   if (NamesOpenFile(hostPath, fd) == 1) error = TryRemoveHostFile(hostPath);
   os::Discard(fd);
-  return error == kDosOk ? Leftover::kRemoved : Leftover::kFailed;
+  return !error ? Leftover::kRemoved : Leftover::kFailed;
 }
 
 }  // namespace
@@ -67,27 +66,26 @@ Leftover ClearLeftover(const std::string& hostPath, int& error) {
 int NamesOpenFile(const std::string& hostPath, int fd) {
   os::FileStatus named{};
   os::FileStatus open{};
-  if (os::Lstat(hostPath, &named) != 0) return errno == ENOENT ? 0 : -1;
+  if (os::Lstat(hostPath, &named) != 0) return LastSystemCause() == Cause::kNoSuchFile ? 0 : -1;
   if (os::Fstat(fd, &open) != 0) return -1;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? 1 : 0;
 }
 
-int TryRemoveHostFile(const std::string& hostPath) {
+Failure TryRemoveHostFile(const std::string& hostPath) {
   std::string entry;
-  if (int error = FollowTrustedPath(hostPath, LastStepLink::kKept, entry); error != kDosOk) return error;
-  if (os::Unlink(entry) == 0 || errno == ENOENT) return kDosOk;
-  return DosErrorFromErrno(errno, HostCallKind::kOther);
+  if (Failure error = FollowTrustedPath(hostPath, LastStepLink::kKept, entry)) return error;
+  if (os::Unlink(entry) == 0 || LastSystemCause() == Cause::kNoSuchFile) return kDosOk;
+  return LastSystemFailure(HostCallKind::kOther);
 }
 
-int SetAsideHostFile(const std::string& hostPath, std::string& aside) {
+Failure SetAsideHostFile(const std::string& hostPath, std::string& aside) {
   constexpr int kNames = 9;
   for (int n = 1; n <= kNames; ++n) {
     aside = hostPath + ".set-aside" + (n == 1 ? std::string() : "-" + std::to_string(n));
     if (os::RenameNoReplace(hostPath, aside) == 0) {
-      int err = SyncDirectoryOf(hostPath);
-      return err == 0 ? kDosOk : DosErrorFromErrno(err, HostCallKind::kWrite);
+      return SyncDirectoryOf(hostPath);
     }
-    if (errno != EEXIST) return DosErrorFromErrno(errno, HostCallKind::kOther);
+    if (LastSystemCause() != Cause::kExists) return LastSystemFailure(HostCallKind::kOther);
   }
   return kAccessDenied;
 }
@@ -96,20 +94,23 @@ std::string TemporaryBeside(const std::string& target) {
   return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".tmp");
 }
 
-int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
+Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
   os::FileStatus info{};
   bool known = os::Fstat(fd, &info) == 0;
   bool sameOwner = known && info.st_uid == owner && info.st_gid == group;
   if (!sameOwner && os::Fchown(fd, owner, group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), group);
   // A chown takes away set-id bits, so the mode is set after it.
-  if (sameOwner && (info.st_mode & 07777) == (mode & 07777)) return 0;
-  return os::Fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+  if (sameOwner && (info.st_mode & 07777) == (mode & 07777)) return kDosOk;
+  return os::Fchmod(fd, mode & 07777) == 0 ? Failure() : LastSystemFailure(HostCallKind::kOpen);
 }
 
-int SyncDirectoryOf(const std::string& hostPath) {
+Failure SyncDirectoryOf(const std::string& hostPath) {
   int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
-  if (directory < 0) return errno;
-  int error = os::Fsync(directory) != 0 && errno != EINVAL ? errno : 0;  // some file systems cannot
+  if (directory < 0) return LastSystemFailure(HostCallKind::kWrite);
+  // Some file systems cannot.
+  Failure error = os::Fsync(directory) != 0 && LastSystemCause() != Cause::kUnsupported
+                      ? LastSystemFailure(HostCallKind::kWrite)
+                      : Failure();
   os::Discard(directory);
   return error;
 }
@@ -121,29 +122,27 @@ enum class Making { kMade, kNameTaken, kLost, kFailed };
 // One attempt at making the temporary: new, locked and still under its name,
 // it is this run's. A run clearing a leftover may have taken it for one in
 // the moment before the lock, and then removes it: it is lost.
-Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
+Making MakeAndLock(const std::string& hostPath, int& fd, Failure& error) {
   int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   if (created < 0) {
-    if (errno == EEXIST) return Making::kNameTaken;
-    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (LastSystemCause() == Cause::kExists) return Making::kNameTaken;
+    error = LastSystemFailure(HostCallKind::kOpen);
     return Making::kFailed;
   }
-  if (os::TryLockOpenFile(created) != 0 && errno != ENOLCK) {
-    int err = errno;
-    if (err != EAGAIN && err != EACCES) {
+  if (os::TryLockOpenFile(created) != 0 && LastSystemCause() != Cause::kNoLocks) {
+    if (!(LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
+      error = LastSystemFailure(HostCallKind::kOpen);
       RemoveJustMade(hostPath);
       os::Discard(created);
-      error = DosErrorFromErrno(err, HostCallKind::kOpen);
       return Making::kFailed;
     }
   } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
     fd = created;
     return Making::kMade;
   } else if (named < 0) {
-    int err = errno;
+    error = LastSystemFailure(HostCallKind::kOpen);
     RemoveJustMade(hostPath);
     os::Discard(created);
-    error = DosErrorFromErrno(err, HostCallKind::kOpen);
     return Making::kFailed;
   }
   os::Discard(created);
@@ -153,7 +152,7 @@ Making MakeAndLock(const std::string& hostPath, int& fd, int& error) {
 // MakeAndLock, and for a registered temporary its slot marked made in the
 // same step: a stop that comes meanwhile waits for the mark, and then finds
 // the file the run's own and removes it. None of it waits.
-Making MakeOnce(const std::string& hostPath, int slot, int& fd, int& error) {
+Making MakeOnce(const std::string& hostPath, int slot, int& fd, Failure& error) {
   if (slot < 0) return MakeAndLock(hostPath, fd, error);
   HeldStopSignals held = HoldStopSignals();
   Making made = MakeAndLock(hostPath, fd, error);
@@ -176,18 +175,18 @@ void RemoveMadeTemporary(int slot, const std::string& hostPath) {
   ReleaseStopSignals(held);
 }
 
-int PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target) {
+Failure PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target) {
   HeldStopSignals held = HoldStopSignals();
-  int err = os::Rename(temporary, target) == 0 ? 0 : errno;
-  if (err == 0) ForgetTemporary(slot);
+  Failure error = os::Rename(temporary, target) == 0 ? Failure() : LastSystemFailure(HostCallKind::kOther);
+  if (!error) ForgetTemporary(slot);
   ReleaseStopSignals(held);
-  return err;
+  return error;
 }
 
-int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
+Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   int waited = 0;
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    int error = kDosOk;
+    Failure error;
     switch (MakeOnce(hostPath, slot, fd, error)) {
       case Making::kMade:
         return kDosOk;
@@ -204,30 +203,30 @@ int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
       case Leftover::kFailed:
         return error;
       case Leftover::kInUse:
-        if (waited >= kTemporaryWaitMilliseconds) return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
+        if (waited >= kTemporaryWaitMilliseconds) return FailWith(kAccessDenied, Cause::kTemporaryBusy);
         WaitMilliseconds(kTemporaryPollMilliseconds);
         waited += kTemporaryPollMilliseconds;
         break;
     }
   }
-  return FailWithCause(kAccessDenied, kCauseTemporaryBusy);
+  return FailWith(kAccessDenied, Cause::kTemporaryBusy);
 }
 
 namespace {
 
 // Opens `hostPath` as OpenHostFileForReading does the file its links lead to.
-int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
+Failure OpenHostFile(const std::string& hostPath, int flags, int& fd) {
   int opened = os::Open(hostPath, flags | O_NONBLOCK | O_NOCTTY);
-  if (opened < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (opened < 0) return LastSystemFailure(HostCallKind::kOpen);
   os::FileStatus info{};
   if (os::Fstat(opened, &info) != 0) {
-    int err = errno;
+    Failure error = LastSystemFailure(HostCallKind::kOpen);
     os::Discard(opened);
-    return DosErrorFromErrno(err, HostCallKind::kOpen);
+    return error;
   }
   if (!S_ISREG(info.st_mode)) {
     os::Discard(opened);
-    return FailWithCause(kAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : kCauseNotRegularFile);
+    return FailWith(kAccessDenied, S_ISDIR(info.st_mode) ? Cause::kIsDirectory : Cause::kNotRegularFile);
   }
   fd = opened;
   return kDosOk;
@@ -238,10 +237,10 @@ int OpenHostFile(const std::string& hostPath, int flags, int& fd) {
 #if defined(_WIN32)
 
 // Windows follows its own links: every name is the file itself.
-int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
+Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
   os::FileStatus info{};
-  if (last == LastStepLink::kFollowed && os::Lstat(hostPath, &info) != 0 && errno != ENOENT)
-    return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (last == LastStepLink::kFollowed && os::Lstat(hostPath, &info) != 0 && LastSystemCause() != Cause::kNoSuchFile)
+    return LastSystemFailure(HostCallKind::kOpen);
   target = hostPath;
   return kDosOk;
 }
@@ -312,11 +311,10 @@ struct WalkPlace {
   uid_t owner = 0;
 };
 
-int OwnerOf(WalkPlace& place, uid_t& owner) {
+Failure OwnerOf(WalkPlace& place, uid_t& owner) {
   if (!place.ownerKnown) {
     os::FileStatus info{};
-    if (os::Stat(place.path.empty() ? "." : place.path, &info) != 0)
-      return DosErrorFromErrno(errno, HostCallKind::kOpen);
+    if (os::Stat(place.path.empty() ? "." : place.path, &info) != 0) return LastSystemFailure(HostCallKind::kOpen);
     place.owner = info.st_uid;
     place.ownerKnown = true;
   }
@@ -326,11 +324,11 @@ int OwnerOf(WalkPlace& place, uid_t& owner) {
 
 // What another user's links lead to at the place reached (or, for a file not
 // made yet, the directory it goes in) must be theirs.
-int CheckLinksEndingHere(std::vector<WalkStep>& steps, WalkPlace& place) {
+Failure CheckLinksEndingHere(std::vector<WalkStep>& steps, WalkPlace& place) {
   while (!steps.empty() && steps.back().endsLink) {
     uid_t owner = 0;
-    if (int error = OwnerOf(place, owner); error != kDosOk) return error;
-    if (owner != steps.back().owner) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+    if (Failure error = OwnerOf(place, owner)) return error;
+    if (owner != steps.back().owner) return FailWith(kAccessDenied, Cause::kUntrustedLink);
     steps.pop_back();
   }
   return kDosOk;
@@ -345,7 +343,7 @@ bool IsNamelessObjectLink(std::string_view text) {
 
 }  // namespace
 
-int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
+Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target) {
   std::string_view rest;
   WalkPlace place{LinkFreeStart(hostPath, rest)};
   std::vector<WalkStep> steps;
@@ -357,7 +355,7 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     steps.pop_back();
     if (step.endsLink) {
       steps.push_back(std::move(step));
-      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      if (Failure error = CheckLinksEndingHere(steps, place)) return error;
       continue;
     }
     --names;
@@ -378,16 +376,16 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     // A last step the caller does not follow is not looked at: it is opened
     // without following a link.
     if (names == 0 && last == LastStepLink::kKept) {
-      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      if (Failure error = CheckLinksEndingHere(steps, place)) return error;
       target = std::move(here);
       return kDosOk;
     }
     os::FileStatus info{};
     if (os::Lstat(here, &info) != 0) {
-      if (errno != ENOENT) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+      if (LastSystemCause() != Cause::kNoSuchFile) return LastSystemFailure(HostCallKind::kOpen);
       // Nothing there: a new file gets this name (in the directory reached),
       // or the path leads nowhere and opening it says so.
-      if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+      if (Failure error = CheckLinksEndingHere(steps, place)) return error;
       target = JoinRemaining(std::move(here), steps);
       return kDosOk;
     }
@@ -399,7 +397,7 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
       place = WalkPlace{std::move(here), true, info.st_uid};
       continue;
     }
-    if (++links > kMaxLinks) return FailWithCause(kPathNotFound, ELOOP);
+    if (++links > kMaxLinks) return FailWith(kPathNotFound, Cause::kTooManyLinks);
     // The user's own link is followed; the directory owner's only as far as
     // what it leads to is the owner's too (the end of the link says so), as
     // the owner could have written there anyway; anyone else's not at all.
@@ -407,15 +405,15 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     // made for a sysop, leading to the sysop's home) leads where it may.
     if (info.st_uid != os::EffectiveUser()) {
       uid_t directoryOwner = 0;
-      if (int error = OwnerOf(place, directoryOwner); error != kDosOk) return error;
-      if (info.st_uid != directoryOwner) return FailWithCause(kAccessDenied, kCauseUntrustedLink);
+      if (Failure error = OwnerOf(place, directoryOwner)) return error;
+      if (info.st_uid != directoryOwner) return FailWith(kAccessDenied, Cause::kUntrustedLink);
       if (info.st_uid != 0) steps.push_back({"", true, info.st_uid});
     }
     char text[4096];
     ssize_t length = os::ReadLink(here, text, sizeof text);
-    if (length < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
-    if (length == 0) return FailWithCause(kPathNotFound, ENOENT);
-    if (static_cast<std::size_t>(length) == sizeof text) return FailWithCause(kPathNotFound, ENAMETOOLONG);
+    if (length < 0) return LastSystemFailure(HostCallKind::kOpen);
+    if (length == 0) return FailWith(kPathNotFound, Cause::kNoSuchFile);
+    if (static_cast<std::size_t>(length) == sizeof text) return FailWith(kPathNotFound, Cause::kNameTooLong);
     std::string_view linkText(text, static_cast<std::size_t>(length));
     // A link of the system's own that leads to an open pipe, socket or other
     // object with no name (/dev/stdin fed from a pipe: /proc/self/fd/0, whose
@@ -425,35 +423,35 @@ int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::strin
     if (IsNamelessObjectLink(linkText)) {
       os::FileStatus object{};
       if (os::Stat(here, &object) == 0 && !S_ISREG(object.st_mode) && !S_ISDIR(object.st_mode))
-        return FailWithCause(kAccessDenied, kCauseNotRegularFile);
+        return FailWith(kAccessDenied, Cause::kNotRegularFile);
     }
     if (linkText.front() == '/') place = WalkPlace{"/"};
     PushSteps(linkText, steps, names);
   }
-  if (int error = CheckLinksEndingHere(steps, place); error != kDosOk) return error;
+  if (Failure error = CheckLinksEndingHere(steps, place)) return error;
   target = place.path.empty() ? "." : place.path;
   return kDosOk;
 }
 
 #endif
 
-int FollowTrustedLinks(const std::string& hostPath, std::string& target) {
+Failure FollowTrustedLinks(const std::string& hostPath, std::string& target) {
   return FollowTrustedPath(hostPath, LastStepLink::kFollowed, target);
 }
 
-int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {
+Failure OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {
   std::string file;
-  int error = FollowTrustedLinks(hostPath, file);
-  if (error != kDosOk) return error;
+  Failure error = FollowTrustedLinks(hostPath, file);
+  if (error) return error;
   // A link put there since it was followed is not followed.
   error = OpenHostFile(file, flags | O_NOFOLLOW, fd);
-  if (error != kDosOk) return error;
+  if (error) return error;
   if (target != nullptr) *target = std::move(file);
   return kDosOk;
 }
 
 // Reads and writes go by one rule.
-int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd) {
+Failure OpenHostFileForReading(const std::string& hostPath, int flags, int& fd) {
   return OpenHostFileForWriting(hostPath, flags, fd);
 }
 

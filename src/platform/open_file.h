@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
@@ -27,22 +28,22 @@ enum class LastStepLink {
 // run, the drive roots and the current directory are taken as the run found
 // them as it began (their real paths), and only the steps below them are
 // looked at: a name in the current directory costs one look.
-int FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target);
+Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::string& target);
 // FollowTrustedPath with the last step followed: the file that writing to
 // `hostPath` reaches.
-int FollowTrustedLinks(const std::string& hostPath, std::string& target);
+Failure FollowTrustedLinks(const std::string& hostPath, std::string& target);
 
 // Opens `hostPath` with the open(2) `flags` (O_NONBLOCK and O_NOCTTY are
 // added) for reading: a file reached through a link that is not trusted is
 // not read (5). On success stores the descriptor in `fd` and returns 0,
 // otherwise returns the DOS error code (5 for anything but a regular file)
 // and leaves no descriptor open.
-int OpenHostFileForReading(const std::string& hostPath, int flags, int& fd);
+Failure OpenHostFileForReading(const std::string& hostPath, int flags, int& fd);
 
 // The same for writing: trusted links are followed, and the file they lead
 // to is opened without following any further link. `target`, when given, gets
 // the host path of the file opened.
-int OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target = nullptr);
+Failure OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target = nullptr);
 
 // How long a temporary file that another run is writing is waited for.
 inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
@@ -56,7 +57,7 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // name registered for the run's endings (rollback.h), the file is marked the
 // run's own in the step that makes it, and never before: an ending removes
 // it from that moment on, and never removes what another run has there.
-int CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
+Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
 
 // Removes a file this run has just made, whatever else fails (no fault is
 // injected into it), and takes its name out of the run's directory listing
@@ -67,9 +68,9 @@ void RemoveJustMade(const std::string& hostPath);
 // run's, when another run may have made its own file there.
 void RemoveMadeTemporary(int slot, const std::string& hostPath);
 // Renames a temporary this run made over `target` and lets go of its slot, in
-// one step for the stop signals, for the same reason: 0, or the errno of the
-// rename (the temporary is then still the run's).
-int PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target);
+// one step for the stop signals, for the same reason: nothing, or the failure
+// of the rename (the temporary is then still the run's).
+Failure PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target);
 
 // Whether `hostPath` names the open file `fd` (no link followed): 1 when it
 // does, 0 when it names another file or none, -1 with errno set when either
@@ -79,24 +80,25 @@ int NamesOpenFile(const std::string& hostPath, int fd);
 // Removes the directory entry at a host path (a link itself, never what it
 // leads to; the directories on the way through trusted links only); one that
 // is not there is done. 0 or the DOS error.
-int TryRemoveHostFile(const std::string& hostPath);
+Failure TryRemoveHostFile(const std::string& hostPath);
 
 // Renames the file at `hostPath` (no link followed) aside, beside it, to the
 // first free one of "<name>.set-aside", "<name>.set-aside-2" ... "-9", never
 // over another file, and writes the directory to the disk: 0 and the new host
 // path in `aside`, or the DOS error (5 when every one of those names is taken).
-int SetAsideHostFile(const std::string& hostPath, std::string& aside);
+Failure SetAsideHostFile(const std::string& hostPath, std::string& aside);
 
 // The temporary a file is written under before it takes the place of
 // `target`: beside it, named like it with a "." in front and ".tmp" after.
 std::string TemporaryBeside(const std::string& target);
 
 // Gives the new file `fd` the owner and group of the file it replaces where
-// this user may (no error when not), then its mode; 0 or the errno of the mode.
-int TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
+// this user may (no error when not), then its mode; nothing or the failure of
+// the mode.
+Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
 
-// Writes the directory of `hostPath` to the disk: 0, or the errno of a
-// failure (a file system that cannot sync a directory is none).
-int SyncDirectoryOf(const std::string& hostPath);
+// Writes the directory of `hostPath` to the disk: nothing, or the failure (a
+// file system that cannot sync a directory has none).
+Failure SyncDirectoryOf(const std::string& hostPath);
 
 }  // namespace bulletix

@@ -20,6 +20,7 @@
 
 namespace bulletix {
 
+struct Failure;
 struct IoSite;
 struct NameCaches;
 struct RunState;
@@ -99,7 +100,7 @@ struct ProcessState {
   TextFile** openFiles = nullptr;
   TextFile* openFilesOutsideARun = nullptr;
   // How a file operation that cannot go on ends the run (io_failure.h).
-  void (*ioFailureEnding)(int errorCode, const IoSite& site, std::string_view fileName) = nullptr;
+  void (*ioFailureEnding)(const Failure& failure, const IoSite& site, std::string_view fileName) = nullptr;
   NameNotices nameNotices;
   KeptGrowth growth;
   TemporarySlot temporaries[kTemporarySlots];

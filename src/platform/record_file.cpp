@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform/bounded_text.h"
@@ -22,7 +21,7 @@ namespace {
 // close. A file system without lock support counts as unlocked.
 bool WriteLockedElsewhere(int fd) {
   if (os::TryReadLockWholeFile(fd) == 0) return false;
-  return errno == EACCES || errno == EAGAIN;
+  return LastSystemCause() == Cause::kPermissionDenied || LastSystemCause() == Cause::kLocked;
 }
 
 }  // namespace
@@ -31,15 +30,15 @@ RecordFile::~RecordFile() {
   if (fd >= 0) os::Discard(fd);
 }
 
-int TryOpenRecordFile(RecordFile& file, std::string_view name) {
+Failure TryOpenRecordFile(RecordFile& file, std::string_view name) {
   if (file.fd >= 0) TryCloseRecordFile(file);
   BoundedText cut(name, kMaxFileNameLength);
   std::string hostPath;
-  int error = ResolveHostPath(cut.view(), PathIntent::kExisting, hostPath);
-  if (error != kDosOk) return error;
+  Failure error = ResolveHostPath(cut.view(), PathIntent::kExisting, hostPath);
+  if (error) return error;
   int fd = -1;
   error = OpenHostFileForReading(hostPath, O_RDONLY | O_NOCTTY, fd);
-  if (error != kDosOk) return error;
+  if (error) return error;
   if (WriteLockedElsewhere(fd)) {
     os::Discard(fd);
     return kAccessDenied;
@@ -48,24 +47,24 @@ int TryOpenRecordFile(RecordFile& file, std::string_view name) {
   return kDosOk;
 }
 
-int TryReadRecord(RecordFile& file, void* record, std::size_t size) {
+Failure TryReadRecord(RecordFile& file, void* record, std::size_t size) {
   if (file.fd < 0) return kFileNotOpen;
   auto* bytes = static_cast<char*>(record);
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = os::ReadAt(file.fd, bytes + done, size - done, static_cast<off_t>(done));
-    if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
-    if (n == 0) return FailWithCause(kDiskReadError, kCauseShortRecord);
+    if (n < 0) return LastSystemFailure(HostCallKind::kRead);
+    if (n == 0) return FailWith(kDiskReadError, Cause::kShortRecord);
     done += static_cast<std::size_t>(n);
   }
   return kDosOk;
 }
 
-int TryCloseRecordFile(RecordFile& file) {
+Failure TryCloseRecordFile(RecordFile& file) {
   if (file.fd < 0) return kFileNotOpen;
   int fd = file.fd;
   file.fd = -1;
-  if (os::Close(fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kOther);
+  if (os::Close(fd) != 0) return LastSystemFailure(HostCallKind::kOther);
   return kDosOk;
 }
 

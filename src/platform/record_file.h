@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/dos_error.h"
+
 namespace bulletix {
 
 struct RecordFile {
@@ -22,12 +24,12 @@ struct RecordFile {
 // Access denied (5) also stands for what a DOS share mode would refuse: a name
 // that is a directory, and a file on which another process holds a POSIX
 // write lock (a host program saving its configuration).
-int TryOpenRecordFile(RecordFile& file, std::string_view name);
+Failure TryOpenRecordFile(RecordFile& file, std::string_view name);
 
 // Reads exactly `size` bytes from the start of the file into `record`: 100
 // when the file holds fewer; a longer file is read only up to `size`.
-int TryReadRecord(RecordFile& file, void* record, std::size_t size);
+Failure TryReadRecord(RecordFile& file, void* record, std::size_t size);
 
-int TryCloseRecordFile(RecordFile& file);
+Failure TryCloseRecordFile(RecordFile& file);
 
 }  // namespace bulletix

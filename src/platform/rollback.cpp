@@ -1,7 +1,6 @@
 #include "platform/rollback.h"
 
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -50,10 +49,10 @@ constexpr SetAsideSlot& setAside = processState.setAside;
 
 }  // namespace
 
-int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name) {
+Failure KeepArchiveUntilTheEnd(int archiveFd, std::string_view name) {
   if (growth.keptFd >= 0) return kDosOk;
   int fd = os::Duplicate(archiveFd);
-  if (fd < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (fd < 0) return LastSystemFailure(HostCallKind::kOpen);
   KeepName(growth.keptName, name);
   growth.armed = 0;
   growth.mayHaveGrown = 0;
@@ -105,20 +104,20 @@ GrowthEnd EndGrowth() {
   // Only a growth that may have happened is cut back: a maintenance that
   // archived nothing has nothing to undo.
   bool cut = fd >= 0 && growth.armed != 0 && growth.mayHaveGrown != 0;
-  if (cut && (os::Truncate(fd, growth.armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = errno != 0 ? errno : EIO;
-  end.undoneUnsaid = cut && end.failure == 0 && !growth.undoSaidByTheRun;
+  if (cut && (os::Truncate(fd, growth.armedLength) != 0 || os::Fsync(fd) != 0)) end.failure = LastWriteFailure();
+  end.undoneUnsaid = cut && !end.failure && !growth.undoSaidByTheRun;
   // After a failed cut the journal stays on the disk, for the next run to
   // finish the roll-back: let go of it before a stop signal could take the
   // disarmed growth for one undone.
-  if (end.failure != 0) growth.journal.used = 0;
+  if (end.failure) growth.journal.used = 0;
   growth.armed = 0;
   growth.mayHaveGrown = 0;
   growth.undoSaidByTheRun = false;
   if (growth.journal.used != 0) {
     // Gone for good before the lock goes: a power cut after the run's end
     // does not bring it back.
-    if (os::Unlink(growth.journal.path) != 0 && errno != ENOENT) {
-      end.journalFailure = errno;
+    if (os::Unlink(growth.journal.path) != 0 && LastSystemCause() != Cause::kNoSuchFile) {
+      end.journalFailure = LastSystemFailure(HostCallKind::kOther);
     } else {
       end.journalRemoved = true;
       end.journalFailure = SyncDirectoryOf(growth.journal.path);

@@ -16,13 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
 
 // Keeps a descriptor of the (locked) archive, open at `archiveFd`, until the run ends, so that its
 // lock outlives the archive's own close; the DOS error code when it cannot.
-int KeepArchiveUntilTheEnd(int archiveFd, std::string_view name);
+Failure KeepArchiveUntilTheEnd(int archiveFd, std::string_view name);
 // Keeps the descriptor `fd` that holds the lock keeping maintenance runs
 // apart until the run ends, when the lock file `hostPath` (empty when the lock
 // is on the archive itself) is removed, then let go; once per run.
@@ -51,16 +52,16 @@ void CommitGrowth();
 // while it was read): the ending undoes the growth without a word of its own.
 void SilenceGrowthUndo();
 struct GrowthEnd {
-  // 0, or the errno of a cut that failed, which leaves the journal for the
-  // next run to finish the work.
-  int failure = 0;
+  // Nothing, or the failure of a cut, which leaves the journal for the next
+  // run to finish the work.
+  Failure failure;
   // This run's additions to the archive were cut off, and the run has not
   // said why itself: the ending says so.
   bool undoneUnsaid = false;
-  // 0, or the errno of the journal's removal that failed (the next run with
+  // Nothing, or the failure of the journal's removal (the next run with
   // maintenance finds it), or of the sync of its directory after it (a
   // power cut may bring it back for the next run).
-  int journalFailure = 0;
+  Failure journalFailure;
   bool journalRemoved = false;
 };
 // At every ending: cuts back a growth that was armed and not committed,

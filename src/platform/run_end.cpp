@@ -84,7 +84,7 @@ bool RunInProgress() { return processState.run != nullptr; }
 
 std::string ProgramMessage(std::string_view text) { return ActiveRun().programName + ": " + std::string(text); }
 
-std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName) {
+std::string FailureDescription(const Failure& failure, std::string_view what, std::string_view fileName) {
   const std::string& programName = ActiveRun().programName;
   std::string text = programName + ": cannot ";
   // A companion's own operations name it ("bulletix-lint: read ..."): once is enough.
@@ -94,9 +94,9 @@ std::string FailureDescription(int errorCode, std::string_view what, std::string
     text += ' ';
     text += fileName;
   }
-  text += ": " + FailureWords(errorCode);
+  text += ": " + FailureWords(failure);
   char code[24];
-  std::snprintf(code, sizeof code, " (error %d)", errorCode);
+  std::snprintf(code, sizeof code, " (error %d)", static_cast<int>(failure.code));
   return text + code;
 }
 
@@ -108,11 +108,11 @@ void EndRun(int status) {
   // that (an orderly stop, a runtime error) undoes the maintenance, after the
   // report said it was done: the last line says so.
   GrowthEnd growth = EndGrowth();
-  if (growth.failure != 0) {
-    int code = DosErrorFromErrno(growth.failure, HostCallKind::kWrite);
+  if (growth.failure) {
     ConsoleWriteDiagnostic(
-        run.console, FailureDescription(code, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
-                         "; the next run with maintenance undoes them");
+        run.console,
+        FailureDescription(growth.failure, "undo this run's additions to the .OLD archive", KeptArchiveName()) +
+            "; the next run with maintenance undoes them");
     status = kRollbackFailedStatus;
   } else if (growth.undoneUnsaid) {
     std::string text = "news maintenance was undone: the news file ";
@@ -122,15 +122,13 @@ void EndRun(int status) {
     text += " are left as they were, for the next run";
     ConsoleWriteDiagnostic(run.console, ProgramMessage(text));
   }
-  if (growth.journalFailure != 0) {
+  if (growth.journalFailure) {
     // The news file and the archive are as the run left them; the journal
     // that stays is finished with by the next run with maintenance.
-    int code =
-        DosErrorFromErrno(growth.journalFailure, growth.journalRemoved ? HostCallKind::kWrite : HostCallKind::kOther);
     std::string_view what = growth.journalRemoved ? "write to disk the removal of the maintenance journal"
                                                   : "remove the maintenance journal";
     ConsoleWriteDiagnostic(run.console,
-                           FailureDescription(code, what, GrowthJournalName()) +
+                           FailureDescription(growth.journalFailure, what, GrowthJournalName()) +
                                (growth.journalRemoved ? "; should the system lose its power now, the next run with "
                                                         "maintenance finishes with it"
                                                       : "; the next run with maintenance finishes with it"));
@@ -146,12 +144,12 @@ void EndRun(int status) {
 
 namespace {
 
-void EndRunOnIoFailure(int errorCode, const IoSite& site, std::string_view fileName) {
+void EndRunOnIoFailure(const Failure& failure, const IoSite& site, std::string_view fileName) {
   RunState& run = ActiveRun();
   ConsoleFlush(run.console);
-  WriteReport(IoFailureReport(errorCode, site));
-  ConsoleWriteDiagnostic(run.console, FailureDescription(errorCode, site.what, fileName));
-  EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : errorCode);
+  WriteReport(IoFailureReport(failure.code, site));
+  ConsoleWriteDiagnostic(run.console, FailureDescription(failure, site.what, fileName));
+  EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : failure.code);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/io_failure.h"
+#include "platform/dos_error.h"
 #include "platform/io_sites.h"
 
 namespace bulletix {
@@ -29,6 +30,6 @@ void TakeIoFailures();
 // A line of the program's own: "PROGRAM: TEXT".
 std::string ProgramMessage(std::string_view text);
 // The words of a failure: "PROGRAM: cannot WHAT FILE: CAUSE (error N)".
-std::string FailureDescription(int errorCode, std::string_view what, std::string_view fileName);
+std::string FailureDescription(const Failure& failure, std::string_view what, std::string_view fileName);
 
 }  // namespace bulletix

@@ -14,14 +14,6 @@ namespace bulletix {
 
 struct TextFile;
 
-// The code of the latest failure and what caused it (an errno value, or one
-// of the program's own causes): the words of a failure report say it.
-struct LatestFailure {
-  int code = 0;
-  int cause = 0;
-  std::string words;  // said in place of the cause's own words when set
-};
-
 struct RunState {
   // Arguments 1..n, as the shell split them (the program's name is not among
   // them); an argument quoted with blanks in it stays one.
@@ -33,7 +25,6 @@ struct RunState {
   // The text files open now, which the ending writes out and closes; the
   // file layer reaches the list from the moment the run begins.
   TextFile* firstOpenFile = nullptr;
-  LatestFailure latestFailure;
   // The first word of a failure's words ("bulletix", or a companion's name).
   std::string programName = "bulletix";
   // A companion with exit statuses of its own (bulletix-lint) ends every I/O
@@ -46,8 +37,8 @@ std::vector<std::string> ArgumentsOf(int argc, const char* const* argv);
 
 // Makes `run` the run in progress and reads the drive table into it; the
 // path layer and the file layer use its names and its open files from now on
-// (process_state.h). Every
-// ending (EndRun, FailIo, a stop signal) ends this run.
+// (process_state.h). Every ending (EndRun, FailIo, a stop signal) ends this
+// run.
 void BeginRun(RunState& run);
 // For a companion that returns from its work instead of ending the process:
 // `run` stops being the run in progress.

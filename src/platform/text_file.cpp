@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -97,27 +96,36 @@ void StartUsing(TextFile& file, int fd, FileMode mode) {
   Register(file);
 }
 
-int OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int flags, FileMode mode) {
+Failure OpenResolved(TextFile& file, std::string_view name, PathIntent intent, int flags, FileMode mode) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(name, kMaxFileNameLength);
-  int error = ResolveHostPath(file.name.view(), intent, file.hostPath);
-  if (error != kDosOk) return error;
+  Failure error = ResolveHostPath(file.name.view(), intent, file.hostPath);
+  if (error) return error;
   int fd = -1;
   error = mode == FileMode::kInput ? OpenHostFileForReading(file.hostPath, flags, fd)
                                    : OpenHostFileForWriting(file.hostPath, flags, fd, &file.hostPath);
-  if (error != kDosOk) return error;
+  if (error) return error;
   StartUsing(file, fd, mode);
   return kDosOk;
 }
 
-void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
-  if (file.mode == wanted) return;
+// The failures of the reading and the writing stand out of their way: the
+// failure value they make is no part of the line loop.
+[[noreturn, gnu::cold, gnu::noinline]] void FailInMode(const TextFile& file, FileMode wanted, IoSite site) {
   if (file.mode == FileMode::kClosed) FailIo(kFileNotOpen, site, file.name);
   FailIo(wanted == FileMode::kInput ? kFileNotOpenForInput : kFileNotOpenForOutput, site, file.name);
 }
 
-// Refills the read buffer: 1, 0 at the end of the file, -1 with errno set
-// when the read fails. A Ctrl-Z in what was read is found by the reading
+[[noreturn, gnu::cold, gnu::noinline]] void FailHostCall(const TextFile& file, HostCallKind kind, IoSite site) {
+  FailIo(LastSystemFailure(kind), site, file.name);
+}
+
+void RequireMode(const TextFile& file, FileMode wanted, IoSite site) {
+  if (file.mode != wanted) FailInMode(file, wanted, site);
+}
+
+// Refills the read buffer: 1, 0 at the end of the file, -1 when the read
+// fails (LastSystemFailure says why). A Ctrl-Z in what was read is found by the reading
 // itself, in the same pass that finds the line ends (EndAtCtrlZ).
 int TryFill(TextFile& file) {
   if (file.noMoreData) return 0;
@@ -142,7 +150,7 @@ void EndAtCtrlZ(TextFile& file, std::size_t at) {
 
 bool Fill(TextFile& file, IoSite site) {
   int filled = TryFill(file);
-  if (filled < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site, file.name);
+  if (filled < 0) FailHostCall(file, HostCallKind::kRead, site);
   return filled > 0;
 }
 
@@ -150,8 +158,8 @@ bool Fill(TextFile& file, IoSite site) {
 // a file that holds an LF is a Unix text file. Most files answer within
 // their first line; the first buffer stays for the reading. 0 or the DOS
 // error of a read.
-int ChooseLineEnds(TextFile& file) {
-  if (TryFill(file) < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+Failure ChooseLineEnds(TextFile& file) {
+  if (TryFill(file) < 0) return LastSystemFailure(HostCallKind::kRead);
   const char* bytes = file.buffer.get();
   if (const void* z = std::memchr(bytes, kCtrlZ, file.end))
     EndAtCtrlZ(file, static_cast<std::size_t>(static_cast<const char*>(z) - bytes));
@@ -161,7 +169,7 @@ int ChooseLineEnds(TextFile& file) {
     auto chunk = std::make_unique_for_overwrite<char[]>(kLineEndScanChunk);
     for (off_t offset = file.bufferOffset + static_cast<off_t>(file.end);;) {
       ssize_t n = os::ReadAt(file.fd, chunk.get(), kLineEndScanChunk, offset);
-      if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+      if (n < 0) return LastSystemFailure(HostCallKind::kRead);
       if (n == 0) break;
       auto size = static_cast<std::size_t>(n);
       const void* z = std::memchr(chunk.get(), kCtrlZ, size);
@@ -178,15 +186,14 @@ int ChooseLineEnds(TextFile& file) {
 
 // Makes the temporary of a replacement started without one: 0, or the DOS
 // error of the making (the slot stays registered, not made, for the ending).
-int MakePendingTemporary(TextFile& file) {
+Failure MakePendingTemporary(TextFile& file) {
   if (!file.temporaryPending) return kDosOk;
   int fd = -1;
-  if (int error = CreateTemporaryFile(file.hostPath, fd, file.temporarySlot); error != kDosOk) return error;
+  if (Failure error = CreateTemporaryFile(file.hostPath, fd, file.temporarySlot)) return error;
   // The new file keeps the old one's owner and group where this user may set
   // them, and its mode. What was just made goes on any failure.
   if (file.replacedVersion.exists) {
-    if (int err = TakeOwnerAndMode(fd, file.replacedOwner, file.replacedGroup, file.replacedMode); err != 0) {
-      int error = DosErrorFromErrno(err, HostCallKind::kOpen);
+    if (Failure error = TakeOwnerAndMode(fd, file.replacedOwner, file.replacedGroup, file.replacedMode)) {
       HeldStopSignals held = HoldStopSignals();
       RemoveJustMade(file.hostPath);
       SetTemporaryMade(file.temporarySlot, false);
@@ -200,17 +207,14 @@ int MakePendingTemporary(TextFile& file) {
   return kDosOk;
 }
 
-// Writes out the buffer; returns false with errno set when that fails. A
-// replacement whose temporary is not made yet cannot be drained here
-// (DrainOrFail and TryPutInPlace make it first).
-bool Drain(TextFile& file) {
-  if (file.end == 0) return true;
-  if (file.fd < 0) {
-    errno = EBADF;
-    return false;
-  }
+// Writes out the buffer: nothing, or the failure of the write. A replacement
+// whose temporary is not made yet cannot be drained here (DrainOrFail and
+// TryPutInPlace make it first).
+Failure Drain(TextFile& file) {
+  if (file.end == 0) return kDosOk;
+  if (file.fd < 0) return kDiskWriteError;
   file.drained = true;
-  if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return false;
+  if (!os::WriteAll(file.fd, file.buffer.get(), file.end)) return LastSystemFailure(HostCallKind::kWrite);
   if (!file.replaces.empty()) {
     // A new file's bytes go to the disk while the rest is made, not all at
     // once when it is renamed into place (where a file system such as ext4
@@ -222,7 +226,7 @@ bool Drain(TextFile& file) {
     }
   }
   file.end = 0;
-  return true;
+  return kDosOk;
 }
 
 // Makes the pending temporaries ordered before the file's, the first first.
@@ -230,14 +234,13 @@ void MakeEarlierTemporaries(const TextFile& file) {
   TextFile* earlier = file.madeAfter;
   if (earlier == nullptr) return;
   MakeEarlierTemporaries(*earlier);
-  if (int error = MakePendingTemporary(*earlier); error != kDosOk)
-    FailIo(error, io_site::kEarlierTemporaryMake, earlier->name);
+  if (Failure error = MakePendingTemporary(*earlier)) FailIo(error, io_site::kEarlierTemporaryMake, earlier->name);
 }
 
 void DrainOrFail(TextFile& file, IoSite site) {
   if (file.temporaryPending) MakeEarlierTemporaries(file);
-  if (int error = MakePendingTemporary(file); error != kDosOk) FailIo(error, site, file.name);
-  if (!Drain(file)) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
+  if (Failure error = MakePendingTemporary(file)) FailIo(error, site, file.name);
+  if (Failure error = Drain(file)) FailIo(error, site, file.name);
 }
 
 }  // namespace
@@ -246,38 +249,38 @@ TextFile::~TextFile() {
   if (mode != FileMode::kClosed) Release(*this);
 }
 
-int TryOpenForReading(TextFile& file, std::string_view name) {
-  int error = OpenResolved(file, name, PathIntent::kExisting, O_RDONLY, FileMode::kInput);
-  if (error != kDosOk) return error;
+Failure TryOpenForReading(TextFile& file, std::string_view name) {
+  Failure error = OpenResolved(file, name, PathIntent::kExisting, O_RDONLY, FileMode::kInput);
+  if (error) return error;
   error = ChooseLineEnds(file);
-  if (error != kDosOk) Release(file);
+  if (error) Release(file);
   return error;
 }
 
-int TryOpenHostFileForReading(TextFile& file, const std::string& hostPath) {
+Failure TryOpenHostFileForReading(TextFile& file, const std::string& hostPath) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(LastStep(hostPath), kMaxFileNameLength);
   file.hostPath = hostPath;
   int fd = -1;
-  if (int error = OpenHostFileForReading(file.hostPath, O_RDONLY, fd); error != kDosOk) return error;
+  if (Failure error = OpenHostFileForReading(file.hostPath, O_RDONLY, fd)) return error;
   StartUsing(file, fd, FileMode::kInput);
-  int error = ChooseLineEnds(file);
-  if (error != kDosOk) Release(file);
+  Failure error = ChooseLineEnds(file);
+  if (error) Release(file);
   return error;
 }
 
-int TryCreate(TextFile& file, std::string_view name) {
+Failure TryCreate(TextFile& file, std::string_view name) {
   return OpenResolved(file, name, PathIntent::kCreate, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kOutput);
 }
 
-int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing) {
-  int error = createMissing
-                  ? OpenResolved(file, name, PathIntent::kCreate, O_RDWR | O_APPEND | O_CREAT, FileMode::kOutput)
-                  : OpenResolved(file, name, PathIntent::kExisting, O_RDWR | O_APPEND, FileMode::kOutput);
-  if (error != kDosOk) return error;
+Failure TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing) {
+  Failure error = createMissing
+                      ? OpenResolved(file, name, PathIntent::kCreate, O_RDWR | O_APPEND | O_CREAT, FileMode::kOutput)
+                      : OpenResolved(file, name, PathIntent::kExisting, O_RDWR | O_APPEND, FileMode::kOutput);
+  if (error) return error;
   off_t size = os::SeekEnd(file.fd);
   if (size < 0) {
-    error = DosErrorFromErrno(errno, HostCallKind::kOpen);
+    error = LastSystemFailure(HostCallKind::kOpen);
     Release(file);
     return error;
   }
@@ -285,27 +288,27 @@ int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissin
   return kDosOk;
 }
 
-int TryAppend(TextFile& file, std::string_view name) {
-  int error = TryOpenForAppending(file, name, false);
-  if (error != kDosOk) return error;
+Failure TryAppend(TextFile& file, std::string_view name) {
+  Failure error = TryOpenForAppending(file, name, false);
+  if (error) return error;
   error = TryCutAtFinalCtrlZ(file);
-  if (error != kDosOk) Release(file);
+  if (error) Release(file);
   return error;
 }
 
-int TryCutAtFinalCtrlZ(TextFile& file) {
+Failure TryCutAtFinalCtrlZ(TextFile& file) {
   if (file.mode != FileMode::kOutput) return kFileNotOpenForOutput;
-  int error = kDosOk;
+  Failure error;
   off_t size = os::SeekEnd(file.fd);
-  if (size < 0) return DosErrorFromErrno(errno, HostCallKind::kOpen);
+  if (size < 0) return LastSystemFailure(HostCallKind::kOpen);
   off_t tailStart = std::max<off_t>(0, size - kCtrlZSearchLength);
   char tail[kCtrlZSearchLength];
   ssize_t n = size > 0 ? os::ReadAt(file.fd, tail, static_cast<std::size_t>(size - tailStart), tailStart) : 0;
-  if (n < 0) return DosErrorFromErrno(errno, HostCallKind::kRead);
+  if (n < 0) return LastSystemFailure(HostCallKind::kRead);
   file.lengthAtOpen = size;
   if (const void* z = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(n))) {
     off_t cut = tailStart + (static_cast<const char*>(z) - tail);
-    if (os::Truncate(file.fd, cut) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+    if (os::Truncate(file.fd, cut) != 0) return LastSystemFailure(HostCallKind::kWrite);
     file.lengthAtOpen = cut;
     file.cutAtCtrlZ = true;
   }
@@ -316,13 +319,13 @@ namespace {
 
 // Starts `file` as the plan's replacement, its temporary registered for the
 // run's endings and not yet made (MakePendingTemporary makes it).
-int StartPendingReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+Failure StartPendingReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
   if (file.mode != FileMode::kClosed) TryClose(file);
   file.name.assign(name, kMaxFileNameLength);
   // The name is registered before the file is made, so that no stop finds
   // the file made and not yet registered for its removal.
   int slot = RegisterTemporary(plan.temporary);
-  if (slot < 0) return FailWithCause(kTooManyOpenFiles, EMFILE);
+  if (slot < 0) return FailWith(kTooManyOpenFiles, Cause::kTooManyOpenFiles);
   file.hostPath = plan.temporary;
   StartUsing(file, -1, FileMode::kOutput);
   file.replaces = plan.target;
@@ -337,9 +340,9 @@ int StartPendingReplacement(TextFile& file, std::string_view name, const Replace
 
 }  // namespace
 
-int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
-  if (int error = StartPendingReplacement(file, name, plan); error != kDosOk) return error;
-  if (int error = MakePendingTemporary(file); error != kDosOk) {
+Failure TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+  if (Failure error = StartPendingReplacement(file, name, plan)) return error;
+  if (Failure error = MakePendingTemporary(file)) {
     ForgetTemporary(file.temporarySlot);
     Release(file);
     return error;
@@ -347,7 +350,7 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
   return kDosOk;
 }
 
-int TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
+Failure TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan) {
   // What is not a regular file at the temporary's name (a directory, a link,
   // a FIFO) is never another run's temporary: it is dealt with now, as the
   // making deals with it, removed or said before any pass. A regular file
@@ -355,7 +358,8 @@ int TryStartReplacement(TextFile& file, std::string_view name, const Replacement
   // is cleared or waited for only when the temporary is made, not while
   // the run holds the temporaries it made for the bulletins before it (two
   // runs at once would wait on each other).
-  if (os::FileStatus info{}; os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
+  if (os::FileStatus info{};
+      os::Lstat(plan.temporary, &info) == 0 ? !S_ISREG(info.st_mode) : LastSystemCause() != Cause::kNoSuchFile)
     return TryCreateReplacement(file, name, plan);
   return StartPendingReplacement(file, name, plan);
 }
@@ -412,7 +416,7 @@ FileVersion VersionAt(const std::string& hostPath) {
   return os::Lstat(hostPath, &info) == 0 ? VersionOf(info) : FileVersion{};
 }
 
-int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
+Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   placed = Placed::kChanged;
   if (file.mode != FileMode::kOutput || file.replaces.empty()) return kFileNotOpenForOutput;
   if (HoldsWhatTheOldOneHolds(file, how == Placing::kPlain)) {
@@ -420,82 +424,81 @@ int TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
     DropTemporary(file);
     return kDosOk;
   }
-  if (int error = MakePendingTemporary(file); error != kDosOk) return error;
-  if (!Drain(file)) return DosErrorFromErrno(errno, HostCallKind::kWrite);
-  if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (Failure error = MakePendingTemporary(file)) return error;
+  if (Failure error = Drain(file)) return error;
+  if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
   if (how == Placing::kPlain) {
-    if (int err = PutTemporaryInPlace(file.temporarySlot, file.hostPath, file.replaces); err != 0)
-      return DosErrorFromErrno(err, HostCallKind::kOther);
+    if (Failure error = PutTemporaryInPlace(file.temporarySlot, file.hostPath, file.replaces)) return error;
   } else {
     bool inPlace = false;
     // A stop signal taken between the swap and the commit would undo the
     // archive's growth after the news file has lost those items: it waits.
     HeldStopSignals held = HoldStopSignals();
-    int error = kDosOk;
+    Failure error;
     if (os::ExchangeNames(file.hostPath, file.replaces) == 0) {
       // The temporary's name now holds what the news file was: the file read,
       // or one saved since, which goes back.
       inPlace = VersionAt(file.hostPath) == file.replacedVersion;
       if (!inPlace && os::ExchangeNames(file.hostPath, file.replaces) != 0)
-        error = DosErrorFromErrno(errno, HostCallKind::kOther);
-    } else if (errno != EINVAL) {
-      error = DosErrorFromErrno(errno, HostCallKind::kOther);
+        error = LastSystemFailure(HostCallKind::kOther);
+    } else if (LastSystemCause() != Cause::kUnsupported) {
+      error = LastSystemFailure(HostCallKind::kOther);
     } else if (VersionAt(file.replaces) == file.replacedVersion) {
       // No swap on this file system: looked at, then renamed over.
       if (os::Rename(file.hostPath, file.replaces) != 0) {
-        error = DosErrorFromErrno(errno, HostCallKind::kOther);
+        error = LastSystemFailure(HostCallKind::kOther);
       } else {
         inPlace = true;
       }
     }
     if (inPlace) CommitGrowth();
     ReleaseStopSignals(held);
-    if (error != kDosOk) return error;
+    if (error) return error;
     if (!inPlace) return kDosOk;  // the temporary, the new file, goes as the run ends
   }
   placed = Placed::kReplaced;
   // What the news file was, if it was swapped out, goes now, or with the run.
   if (how == Placing::kCommits) {
     HeldStopSignals held = HoldStopSignals();
-    if (os::Unlink(file.hostPath) == 0 || errno == ENOENT) ForgetTemporary(file.temporarySlot);
+    if (os::Unlink(file.hostPath) == 0 || LastSystemCause() == Cause::kNoSuchFile) ForgetTemporary(file.temporarySlot);
     ReleaseStopSignals(held);
   }
   file.hostPath = file.replaces;
   int fd = file.fd;
   file.fd = -1;
   Release(file);
-  if (os::Close(fd) != 0) return DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (os::Close(fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   return kDosOk;
 }
 
-int TryClose(TextFile& file) {
+Failure TryClose(TextFile& file) {
   if (file.mode == FileMode::kClosed) return kFileNotOpen;
-  int error = kDosOk;
+  Failure error;
   // A replacement whose temporary was never made leaves nothing behind.
   if (file.temporaryPending) {
     ForgetTemporary(file.temporarySlot);
     file.end = 0;
   }
-  if (file.mode == FileMode::kOutput && !Drain(file)) error = DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (file.mode == FileMode::kOutput) error = Drain(file);
   int fd = file.fd;
   file.fd = -1;
   Release(file);
-  if (fd >= 0 && os::Close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno, HostCallKind::kWrite);
+  if (fd >= 0 && os::Close(fd) != 0 && !error) error = LastSystemFailure(HostCallKind::kWrite);
   return error;
 }
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site) {
-  if (int error = TryOpenForReading(file, name); error != kDosOk) FailIo(error, site, name);
+  if (Failure error = TryOpenForReading(file, name)) FailIo(error, site, name);
 }
 
 void CreateFile(TextFile& file, std::string_view name, IoSite site) {
-  if (int error = TryCreate(file, name); error != kDosOk) FailIo(error, site, name);
+  if (Failure error = TryCreate(file, name)) FailIo(error, site, name);
 }
 
 void CloseFile(TextFile& file, IoSite site) {
-  if (int error = TryClose(file); error != kDosOk) FailIo(error, site, file.name);
+  if (Failure error = TryClose(file)) FailIo(error, site, file.name);
 }
 
 namespace {
@@ -640,7 +643,7 @@ bool LookAheadForEmptyLines(TextFile& file, IoSite site) {
   char chunk[kReadAheadChunk];
   for (;;) {
     ssize_t n = os::ReadAt(file.fd, chunk, sizeof chunk, offset);
-    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), site, file.name);
+    if (n < 0) FailHostCall(file, HostCallKind::kRead, site);
     if (n == 0) return true;
     auto size = static_cast<std::size_t>(n);
     const void* z = std::memchr(chunk, kCtrlZ, size);
@@ -660,7 +663,7 @@ void CopyFileBytes(TextFile& source, off_t offset, off_t length, TextFile& desti
   while (length > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(sizeof chunk)));
     ssize_t n = os::ReadAt(source.fd, chunk, want, offset);
-    if (n < 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kRead), readSite, source.name);
+    if (n < 0) FailHostCall(source, HostCallKind::kRead, readSite);
     if (n == 0) return;
     WriteText(destination, std::string_view(chunk, static_cast<std::size_t>(n)), writeSite);
     offset += n;
@@ -701,7 +704,7 @@ void WriteLineEnd(TextFile& file, IoSite site) { WriteText(file, "\r\n", site); 
 void SyncToDisk(TextFile& file, IoSite site) {
   RequireMode(file, FileMode::kOutput, site);
   DrainOrFail(file, site);
-  if (os::Fsync(file.fd) != 0) FailIo(DosErrorFromErrno(errno, HostCallKind::kWrite), site, file.name);
+  if (os::Fsync(file.fd) != 0) FailHostCall(file, HostCallKind::kWrite, site);
 }
 
 void CloseAllOpenFiles() {

@@ -22,6 +22,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/dos_path.h"
+#include "platform/dos_error.h"
 #include "platform/io_sites.h"
 #include "platform/line_scan.h"
 #include "platform/os_types.h"
@@ -113,18 +114,18 @@ FileVersion VersionOfOpenFile(const TextFile& file);
 
 // Files the program writes follow only trusted links (open_file.h) and are
 // regular files; opening anything else is access denied (5).
-int TryOpenForReading(TextFile& file, std::string_view name);
+Failure TryOpenForReading(TextFile& file, std::string_view name);
 // Opens the file at a host path for reading, as TryOpenForReading does one at
 // a name: the journal's recovery reads the news file its run read.
-int TryOpenHostFileForReading(TextFile& file, const std::string& hostPath);
+Failure TryOpenHostFileForReading(TextFile& file, const std::string& hostPath);
 // Opens the file for writing at its end (every write goes to the end, as with
 // O_APPEND); a missing file is error 2, or is created when `createMissing`
 // (never emptied).
-int TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing);
+Failure TryOpenForAppending(TextFile& file, std::string_view name, bool createMissing);
 // Cuts a file open for appending at the first Ctrl-Z among its last 128
 // bytes; its lengthAtOpen is then the length it has.
-int TryCutAtFinalCtrlZ(TextFile& file);
-int TryClose(TextFile& file);
+Failure TryCutAtFinalCtrlZ(TextFile& file);
+Failure TryClose(TextFile& file);
 
 // A file written under a temporary name beside it and renamed into its place
 // when it is complete: no reader ever finds it half written, and a run that
@@ -140,7 +141,7 @@ struct ReplacementPlan {
 };
 // Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
 // with the target's mode, and its owner and group where the user may set them.
-int TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
+Failure TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
 // Starts `file`, named `name`, as the plan's replacement without making its
 // temporary yet: what is written gathers in the buffer, and the temporary is
 // made (as TryCreateReplacement makes it) only when the buffer must be written
@@ -151,7 +152,7 @@ int TryCreateReplacement(TextFile& file, std::string_view name, const Replacemen
 // its errors); a leftover, or the temporary another run writes, when the
 // temporary is made. A failure to make the temporary later is the error of the write that needed
 // it (through the writer's site) or of TryPutInPlace.
-int TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
+Failure TryStartReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
 // Orders the making of two started replacements: whenever `later` must make
 // its temporary, `earlier` makes its pending one first (and the ones ordered
 // before it, in turn). A failure to make it ends the run with the report of
@@ -176,7 +177,7 @@ enum class Placed {
 // swapped out is not the one planned (an editor saved the news file
 // meanwhile), it is swapped back. `placed` says what was done; a failing
 // close after the file is in place is still reported.
-int TryPutInPlace(TextFile& file, Placing how, Placed& placed);
+Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
 void CloseFile(TextFile& file, IoSite site);

@@ -11,9 +11,9 @@
 namespace bulletix {
 
 // Creates the file, emptying an existing one.
-int TryCreate(TextFile& file, std::string_view name);
+Failure TryCreate(TextFile& file, std::string_view name);
 // TryOpenForAppending of an existing file, then the Ctrl-Z cut.
-int TryAppend(TextFile& file, std::string_view name);
+Failure TryAppend(TextFile& file, std::string_view name);
 // TryCreate, ending the run with a failure report at `site`.
 void CreateFile(TextFile& file, std::string_view name, IoSite site);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
@@ -19,51 +20,51 @@ struct FileIdentity;
 inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 
 // Opens `path`, refuses a directory and reads the file to its end into
-// `bytes`. Returns 0, or the cause of what failed (for CauseText): EISDIR for
-// a directory, kCauseNotRegularFile for a FIFO or a device, EFBIG when the
-// file holds more than `limit` bytes. When `identity` is given it gets which
-// file was read.
-int ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity = nullptr,
-                 std::size_t limit = kWholeFileLimit);
+// `bytes`. Returns nothing, or the failure (a read's, for its DOS code): a
+// directory, no regular file (a FIFO or a device), or too large
+// (Cause::kFileTooLarge) when the file holds more than `limit` bytes. When
+// `identity` is given it gets which file was read.
+Failure ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity = nullptr,
+                     std::size_t limit = kWholeFileLimit);
 
 // Reads a small file of the program's own (the maintenance journal) without
 // following a link at its name (the directories on the way are reached
-// through trusted links only, open_file.h): 0 and its bytes, or the errno of what failed (ELOOP for a
-// link, EFBIG past `limit`, EISDIR or kCauseNotRegularFile for anything but a
-// regular file). `ownedByUser` tells whether the running user owns it.
-int ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
+// through trusted links only, open_file.h): nothing and its bytes, or the
+// failure (too many links for a link, too large past `limit`, a directory or
+// no regular file for anything but a regular file). `ownedByUser` tells
+// whether the running user owns it.
+Failure ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser);
 
 // The companions' way of writing a file whole: `bytes` go into a temporary
 // beside the file a write to `path` reaches (trusted links followed, as
 // open_file.h says), which is written to the disk and renamed over it in one
 // step, so that no reader ever finds it half written. An existing file keeps
 // its mode, and its owner and group where the user may set them; it must be a
-// regular file. Returns 0, or the cause of the failure (an errno value or a
-// FailureCause, for CauseText), and then leaves the old file as it was and no
-// temporary behind. The temporary is registered for the endings (rollback.h):
+// regular file. Returns nothing, or the failure, and then leaves the old file
+// as it was and no temporary behind. The temporary is registered for the endings (rollback.h):
 // a stop signal taken by EndProcessOnStopSignals removes it too.
-int ReplaceHostFile(const std::string& path, std::string_view bytes);
+Failure ReplaceHostFile(const std::string& path, std::string_view bytes);
 // Writes `bytes` into the new file `hostPath` (nothing may be there, no link
 // at its name is followed, and the directories on the way are reached through
-// trusted links only), on the disk when it returns 0; otherwise the cause, and
-// no file. Until it is whole on the disk a stop signal removes it as it
+// trusted links only), on the disk when it returns nothing; otherwise the
+// failure, and no file. Until it is whole on the disk a stop signal removes it as it
 // removes a temporary.
-int CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
+Failure CreateNewHostFile(const std::string& hostPath, std::string_view bytes);
 
 // Reads up to `length` bytes of the open file `fd` from `offset` into
-// `bytes` (fewer at its end): 0, or the errno of the read that failed.
-int ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes);
+// `bytes` (fewer at its end): nothing, or the failure of the read.
+Failure ReadRangeOf(int fd, std::int64_t offset, std::size_t length, std::string& bytes);
 
 // Reads the open file `fd` from its first byte to its end into `bytes`,
-// leaving the descriptor's position where it was. Returns 0, EFBIG past
-// `limit`, or the errno of the read that failed.
-int ReadFromStart(int fd, std::string& bytes, std::size_t limit = kWholeFileLimit);
+// leaving the descriptor's position where it was. Returns nothing, too large
+// past `limit`, or the failure of the read.
+Failure ReadFromStart(int fd, std::string& bytes, std::size_t limit = kWholeFileLimit);
 
-// Reads standard input to its end into `bytes`: 0, EFBIG when it holds more
-// than `limit` bytes, or the errno of the read that failed.
-int ReadStandardInput(std::string& bytes, std::size_t limit = kWholeFileLimit);
-// Writes all of `bytes` to standard output: 0, or the errno of the write that
-// failed (EPIPE for a reader that has gone).
-int WriteWholeToStandardOutput(std::string_view bytes);
+// Reads standard input to its end into `bytes`: nothing, too large when it
+// holds more than `limit` bytes, or the failure of the read.
+Failure ReadStandardInput(std::string& bytes, std::size_t limit = kWholeFileLimit);
+// Writes all of `bytes` to standard output: nothing, or the failure of the
+// write (a reader that has gone among them).
+Failure WriteWholeToStandardOutput(std::string_view bytes);
 
 }  // namespace bulletix

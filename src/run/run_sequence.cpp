@@ -35,14 +35,14 @@ BoundedText BulletinName(const RunSettings& settings, BulletinFormat format) {
 // when that cannot be done: an empty path setting names no file, a read-only
 // bulletin is not replaced, and a bulletin named like the news file (NEWSPATH
 // NEWS.ANS) cannot be made, since replacing it would replace the news.
-int TryStartBulletin(const RunSettings& settings, BulletinFormat format, const BoundedText& name,
-                     const FileIdentity& news, TextFile& bulletin) {
-  if (settings.slot(format).path.empty()) return FailWithCause(kFileNotFound, kCauseEmptyPathSetting);
+Failure TryStartBulletin(const RunSettings& settings, BulletinFormat format, const BoundedText& name,
+                         const FileIdentity& news, TextFile& bulletin) {
+  if (settings.slot(format).path.empty()) return FailWith(kFileNotFound, Cause::kEmptyPathSetting);
   ReplacementPlan plan;
-  int error = PlanReplacement(name, plan);
-  if (error != kDosOk) return error;
-  if (news.exists && IdentityOfTarget(plan) == news) return FailWithCause(kAccessDenied, kCauseSameAsNewsFile);
-  if (error = CheckTargetWritable(plan); error != kDosOk) return error;
+  Failure error = PlanReplacement(name, plan);
+  if (error) return error;
+  if (news.exists && IdentityOfTarget(plan) == news) return FailWith(kAccessDenied, Cause::kSameAsNewsFile);
+  if (error = CheckTargetWritable(plan); error) return error;
   return TryStartReplacement(bulletin, name, plan);
 }
 
@@ -58,8 +58,8 @@ void CreateBulletins(Console& console, const RunSettings& settings,
     if (!settings.slot(format).enabled) continue;
     BoundedText name = BulletinName(settings, format);
     TextFile& bulletin = bulletins[FormatIndex(format)];
-    int error = TryStartBulletin(settings, format, name, news, bulletin);
-    if (error == kDosOk) {
+    Failure error = TryStartBulletin(settings, format, name, news, bulletin);
+    if (!error) {
       if (earlier != nullptr) MakeTemporariesInTurn(*earlier, bulletin);
       earlier = &bulletin;
       continue;
@@ -118,7 +118,7 @@ void PlaceBulletins(Console& console, const RunSettings& settings,
     ConsoleWriteLine(console, " DONE!");
     TextFile& bulletin = bulletins[FormatIndex(format)];
     Placed placed = Placed::kReplaced;
-    if (int error = TryPutInPlace(bulletin, Placing::kPlain, placed); error != kDosOk)
+    if (Failure error = TryPutInPlace(bulletin, Placing::kPlain, placed))
       FailIo(error, placed == Placed::kReplaced ? BulletinCloseSite(format) : BulletinPlaceSite(format), bulletin.name);
   }
 }

@@ -10,14 +10,8 @@ const bool kPngInBuild = false;
 
 IndexedImage DrawPicture(const Picture&, const PsfFont&) { return IndexedImage{}; }
 
-bool WritePng(const std::string&, const IndexedImage&, std::string* error) {
-  *error = kNoPngText;
-  return false;
-}
+Failure WritePng(const std::string&, const IndexedImage&) { return FailInWords(kNoPngText); }
 
-bool LoadPsfFontChain(const std::vector<std::string>&, PsfFont*, std::string* error) {
-  *error = kNoPngText;
-  return false;
-}
+Failure LoadPsfFontChain(const std::vector<std::string>&, PsfFont*) { return FailInWords(kNoPngText); }
 
 }  // namespace bulletix::view

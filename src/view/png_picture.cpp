@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -57,7 +56,7 @@ IndexedImage DrawPicture(const Picture& picture, const PsfFont& font) {
   return image;
 }
 
-bool WritePng(const std::string& path, const IndexedImage& image, std::string* error) {
+Failure WritePng(const std::string& path, const IndexedImage& image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
@@ -76,15 +75,11 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string* e
   std::string bytes(measured ? size : 0, '\0');
   bool made = measured &&
               png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width, colourMap) != 0;
-  if (!made) *error = png.message;
+  Failure failure = made ? Failure() : FailInWords(png.message);
   png_image_free(&png);
-  if (!made) return false;
+  if (failure) return failure;
   bytes.resize(size);
-  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
-    *error = CauseText(cause);
-    return false;
-  }
-  return true;
+  return ReplaceHostFile(path, bytes);
 }
 
 }  // namespace bulletix::view

@@ -29,7 +29,7 @@ struct IndexedImage {
 // row high in dark grey. A screen with no rows shows one blank row.
 IndexedImage DrawPicture(const Picture& picture, const PsfFont& font);
 
-// Writes the image to `path`; false with the reason when that fails.
-bool WritePng(const std::string& path, const IndexedImage& image, std::string* error);
+// Writes the image to `path`; the failure when that fails.
+Failure WritePng(const std::string& path, const IndexedImage& image);
 
 }  // namespace bulletix::view

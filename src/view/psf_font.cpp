@@ -153,7 +153,7 @@ void MapCp437(PsfFont* font) {
 
 }  // namespace
 
-bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error) {
+Failure ParsePsfFont(std::string_view bytes, PsfFont* font) {
   *font = PsfFont{};
   std::size_t headerSize = 0;
   std::size_t glyphBytes = 0;
@@ -175,24 +175,20 @@ bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error) {
     font->height = static_cast<int>(std::min<std::uint32_t>(Little32(bytes, 24), kMaxGlyphSide + 1));
     font->width = static_cast<int>(std::min<std::uint32_t>(Little32(bytes, 28), kMaxGlyphSide + 1));
   } else {
-    *error = "not a PSF font";
-    return false;
+    return FailInWords("not a PSF font");
   }
   if (font->width < 1 || font->width > kMaxGlyphSide || font->height < 1 || font->height > kMaxGlyphSide) {
-    *error = "the font's glyphs are not between 1 and 64 pixels each way";
-    return false;
+    return FailInWords("the font's glyphs are not between 1 and 64 pixels each way");
   }
   if (font->glyphCount == 0 || font->glyphCount > kMaxGlyphs) {
-    *error = "the font holds no glyphs, or too many";
-    return false;
+    return FailInWords("the font holds no glyphs, or too many");
   }
   font->bytesPerRow = (font->width + 7) / 8;
   std::size_t needed = static_cast<std::size_t>(font->bytesPerRow) * static_cast<std::size_t>(font->height);
   if (!version2) glyphBytes = needed;
   if (glyphBytes < needed || headerSize < (version2 ? 32u : 4u) || headerSize > bytes.size() ||
       (bytes.size() - headerSize) / font->glyphCount < glyphBytes) {
-    *error = "the font file is cut short";
-    return false;
+    return FailInWords("the font file is cut short");
   }
   font->bitmaps.resize(font->glyphCount * needed);
   for (std::size_t glyph = 0; glyph < font->glyphCount; ++glyph) {
@@ -209,7 +205,7 @@ bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error) {
     NameInCp437Order(font);
   }
   MapCp437(font);
-  return true;
+  return {};
 }
 
 bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t* misfit) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
+
 namespace bulletix::view {
 
 // The default chain, both from Debian's console-setup-linux package: the VGA
@@ -34,9 +36,9 @@ struct PsfFont {
   int unmapped = 0;                           // code page 437 characters drawn with the stand-in glyph ("?")
 };
 
-// Reads a font from its bytes (already unpacked); false with a reason when
-// they are not a PSF font this viewer can draw with.
-bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error);
+// Reads a font from its bytes (already unpacked); a failure with the reason
+// when they are not a PSF font this viewer can draw with.
+Failure ParsePsfFont(std::string_view bytes, PsfFont* font);
 
 // A font of the 256 code page 437 glyphs, each taken from the first font of
 // the chain that names the character; for one no font names, the first that
@@ -46,9 +48,9 @@ bool ParsePsfFont(std::string_view bytes, PsfFont* font, std::string* error);
 // whose size is not the first font's.
 bool ChainPsfFonts(const std::vector<PsfFont>& chain, PsfFont* font, std::size_t* misfit);
 
-// Reads the font files and chains them; false with "font PATH: reason" when
-// one cannot be read or does not fit the chain.
-bool LoadPsfFontChain(const std::vector<std::string>& paths, PsfFont* font, std::string* error);
+// Reads the font files and chains them; a failure said as "font PATH: reason"
+// when one cannot be read or does not fit the chain.
+Failure LoadPsfFontChain(const std::vector<std::string>& paths, PsfFont* font);
 
 // Whether the pixel (x, y) of the glyph for a code page 437 byte is set.
 bool GlyphPixel(const PsfFont& font, std::uint8_t character, int x, int y);

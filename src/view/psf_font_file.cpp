@@ -2,7 +2,6 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -28,18 +27,17 @@ bool StartsGzipMember(std::string_view bytes) {
 
 // Unpacks the gzip'd `packed` in memory as zlib's gzip reader would: member
 // after member, what follows the last member ignored, and a file cut short
-// giving what it holds (the font's own checks then find it short). False
+// giving what it holds (the font's own checks then find it short). A failure
 // with zlib's reason when the data are damaged.
-bool Gunzip(std::string_view packed, std::string& bytes, std::string* error) {
+Failure Gunzip(std::string_view packed, std::string& bytes) {
   z_stream stream{};
   if (inflateInit2(&stream, 15 + 16) != Z_OK) {  // 15 + 16: a gzip header, not a zlib one
-    *error = "out of memory";
-    return false;
+    return FailInWords("out of memory");
   }
   stream.next_in = reinterpret_cast<const Bytef*>(packed.data());
   stream.avail_in = static_cast<uInt>(packed.size());
   char chunk[16384];
-  bool ok = true;
+  Failure failure;
   while (bytes.size() <= kMaxFontBytes) {
     stream.next_out = reinterpret_cast<Bytef*>(chunk);
     stream.avail_out = sizeof chunk;
@@ -53,59 +51,55 @@ bool Gunzip(std::string_view packed, std::string& bytes, std::string* error) {
     }
     if (result == Z_BUF_ERROR) break;  // cut short: no input left
     if (result != Z_OK) {
-      *error = result == Z_MEM_ERROR ? "out of memory" : stream.msg != nullptr ? stream.msg : "compressed data error";
-      ok = false;
+      failure = FailInWords(result == Z_MEM_ERROR   ? "out of memory"
+                            : stream.msg != nullptr ? stream.msg
+                                                    : "compressed data error");
       break;
     }
   }
   inflateEnd(&stream);
-  return ok;
+  return failure;
 }
 
 }  // namespace
 
-bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
+Failure LoadPsfFont(const std::string& path, PsfFont* font) {
   // Read as every file is (a FIFO or a device is refused, never waited on),
   // then unpacked in memory; a file that is not gzip'd is the font itself.
   std::string file;
-  if (int cause = ReadHostFile(path, file); cause != 0) {
-    *error = cause == EFBIG ? kTooLarge : CauseText(cause);
-    return false;
+  if (Failure failure = ReadHostFile(path, file)) {
+    if (failure.cause == Cause::kFileTooLarge) failure.words = kTooLarge;
+    return failure;
   }
   std::string bytes;
   if (!StartsGzipMember(file)) {
     bytes = std::move(file);
-  } else if (!Gunzip(file, bytes, error)) {
-    return false;
+  } else if (Failure failure = Gunzip(file, bytes)) {
+    return failure;
   }
   if (bytes.size() > kMaxFontBytes) {
-    *error = kTooLarge;
-    return false;
+    return FailInWords(kTooLarge);
   }
-  return ParsePsfFont(bytes, font, error);
+  return ParsePsfFont(bytes, font);
 }
 
-bool LoadPsfFontChain(const std::vector<std::string>& paths, PsfFont* font, std::string* error) {
+Failure LoadPsfFontChain(const std::vector<std::string>& paths, PsfFont* font) {
   if (paths.empty()) {
-    *error = "no font given";
-    return false;
+    return FailInWords("no font given");
   }
   std::vector<PsfFont> chain(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    std::string reason;
-    if (!LoadPsfFont(paths[i], &chain[i], &reason)) {
-      *error = "font " + paths[i] + ": " + reason;
-      return false;
+    if (Failure failure = LoadPsfFont(paths[i], &chain[i])) {
+      return FailInWords("font " + paths[i] + ": " + CauseText(failure));
     }
   }
   std::size_t misfit = 0;
   if (!ChainPsfFonts(chain, font, &misfit)) {
     auto size = [](const PsfFont& f) { return std::to_string(f.width) + "x" + std::to_string(f.height); };
-    *error = "font " + paths[misfit] + ": its glyphs are " + size(chain[misfit]) + " pixels, those of " + paths[0] +
-             " " + size(chain[0]) + "; only fonts of one size can be chained";
-    return false;
+    return FailInWords("font " + paths[misfit] + ": its glyphs are " + size(chain[misfit]) + " pixels, those of " +
+                       paths[0] + " " + size(chain[0]) + "; only fonts of one size can be chained");
   }
-  return true;
+  return {};
 }
 
 }  // namespace bulletix::view

@@ -9,6 +9,6 @@
 namespace bulletix::view {
 
 // Reads a font file, gzip'd (.psf.gz) or not.
-bool LoadPsfFont(const std::string& path, PsfFont* font, std::string* error);
+Failure LoadPsfFont(const std::string& path, PsfFont* font);
 
 }  // namespace bulletix::view

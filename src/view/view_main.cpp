@@ -1,7 +1,6 @@
 // bulletix-view: shows bulletins as a caller sees them, and draws them as PNG
 // pictures and HTML pages.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -44,22 +43,17 @@ std::string Utf8(std::string_view cp437) {
   return text;
 }
 
-// The whole file, or standard input for "-"; false with the reason when it
-// cannot be read.
-bool ReadWholeFile(const std::string& path, bool standardInput, std::string* bytes, std::string* error) {
-  int failure = standardInput ? ReadStandardInput(*bytes) : ReadHostFile(path, *bytes);
-  if (failure == 0) return true;
+// The whole file, or standard input for "-"; the failure when it cannot be
+// read.
+Failure ReadWholeFile(const std::string& path, bool standardInput, std::string* bytes) {
+  Failure failure = standardInput ? ReadStandardInput(*bytes) : ReadHostFile(path, *bytes);
   // Standard input's failures are the system's own words.
-  *error = failure == EFBIG ? kTooLarge : standardInput ? std::strerror(failure) : CauseText(failure);
-  return false;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
-  if (int cause = ReplaceHostFile(path, bytes); cause != 0) {
-    *error = CauseText(cause);
-    return false;
+  if (failure.cause == Cause::kFileTooLarge) {
+    failure.words = kTooLarge;
+  } else if (failure && standardInput) {
+    failure.words = SystemErrorText(failure.systemError);
   }
-  return true;
+  return failure;
 }
 
 void ReportWarnings(const std::string& path, const Picture& picture) {
@@ -98,9 +92,8 @@ std::string DefaultFontsHint() {
 // Reads the command line into options; the status to end with when it is
 // wrong or asks only for the help or the version.
 std::optional<int> ReadOptions(const std::vector<std::string>& args, ViewOptions* options) {
-  std::string error;
-  if (!ParseViewOptions(args, options, &error)) {
-    WriteStandardError(UsageErrorLines("bulletix-view", error));
+  if (Failure failure = ParseViewOptions(args, options)) {
+    WriteStandardError(UsageErrorLines("bulletix-view", CauseText(failure)));
     return kFailed;
   }
   if (options->help) {
@@ -125,9 +118,9 @@ bool LoadFont(const ViewOptions& options, PsfFont* font) {
   bool defaults = options.fontPaths.empty();
   std::vector<std::string> fontPaths = options.fontPaths;
   if (defaults) fontPaths.assign(std::begin(kDefaultFontPaths), std::end(kDefaultFontPaths));
-  std::string error;
-  if (LoadPsfFontChain(fontPaths, font, &error)) return true;
-  Complain(error + (defaults ? DefaultFontsHint() : ""));
+  Failure failure = LoadPsfFontChain(fontPaths, font);
+  if (!failure) return true;
+  Complain(CauseText(failure) + (defaults ? DefaultFontsHint() : ""));
   return false;
 }
 
@@ -164,9 +157,8 @@ std::optional<LoadedBulletin> LoadBulletin(const std::string& file, const ViewOp
   LoadedBulletin loaded;
   loaded.path = standardInput ? "standard input" : file;
   std::string bytes;
-  std::string error;
-  if (!ReadWholeFile(loaded.path, standardInput, &bytes, &error)) {
-    Complain(loaded.path + ": " + error);
+  if (Failure failure = ReadWholeFile(loaded.path, standardInput, &bytes)) {
+    Complain(loaded.path + ": " + CauseText(failure));
     return std::nullopt;
   }
   SauceRecord sauce = ReadSauce(bytes);
@@ -188,15 +180,18 @@ std::optional<LoadedBulletin> LoadBulletin(const std::string& file, const ViewOp
 // them could not be written (said on standard error).
 bool WriteOutputs(const ViewOptions& options, const PsfFont& font, const LoadedBulletin& loaded) {
   bool written = true;
-  std::string error;
   const Picture& picture = loaded.decoded.picture;
-  if (!options.pngPath.empty() && !WritePng(options.pngPath, DrawPicture(picture, font), &error)) {
-    Complain(options.pngPath + ": " + error);
-    written = false;
+  if (!options.pngPath.empty()) {
+    if (Failure failure = WritePng(options.pngPath, DrawPicture(picture, font))) {
+      Complain(options.pngPath + ": " + CauseText(failure));
+      written = false;
+    }
   }
-  if (!options.htmlPath.empty() && !WriteWholeFile(options.htmlPath, RenderHtmlPage(picture, loaded.path), &error)) {
-    Complain(options.htmlPath + ": " + error);
-    written = false;
+  if (!options.htmlPath.empty()) {
+    if (Failure failure = ReplaceHostFile(options.htmlPath, RenderHtmlPage(picture, loaded.path))) {
+      Complain(options.htmlPath + ": " + CauseText(failure));
+      written = false;
+    }
   }
   return written;
 }

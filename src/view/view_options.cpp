@@ -43,33 +43,27 @@ const char* const kViewUsage =
 namespace {
 
 // The value of an option given as "--name value" or "--name=value".
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string* value,
-               bool* matched, std::string* error) {
+Failure TakeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string* value,
+                  bool* matched) {
   const std::string& arg = args[i];
   *matched = false;
   if (arg == name) {
     *matched = true;
-    if (i + 1 == args.size()) {
-      *error = "option " + std::string(name) + " needs a value";
-      return false;
-    }
+    if (i + 1 == args.size()) return FailInWords("option " + std::string(name) + " needs a value");
     *value = args[++i];
   } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
     *matched = true;
     *value = arg.substr(name.size() + 1);
   } else {
-    return true;
+    return {};
   }
-  if (value->empty()) {
-    *error = "option " + std::string(name) + " needs a value";
-    return false;
-  }
-  return true;
+  if (value->empty()) return FailInWords("option " + std::string(name) + " needs a value");
+  return {};
 }
 
 }  // namespace
 
-bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* error) {
+Failure ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options) {
   *options = ViewOptions{};
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -86,11 +80,11 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     // after them are not read.
     if (arg == "--help" || arg == "-h") {
       options->help = true;
-      return true;
+      return {};
     }
     if (arg == "--version") {
       options->version = true;
-      return true;
+      return {};
     }
     if (arg == "--info") {
       options->info = true;
@@ -106,41 +100,30 @@ bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     }
     bool matched = false;
     std::string format;
-    if (!TakeValue(args, i, "--format", &format, &matched, error)) return false;
+    if (Failure error = TakeValue(args, i, "--format", &format, &matched)) return error;
     if (matched) {
       options->format = FormatByName(format);
-      if (!options->format) {
-        *error = "unknown format '" + format + "' (use ans, avt, asc or asl)";
-        return false;
-      }
+      if (!options->format) return FailInWords("unknown format '" + format + "' (use ans, avt, asc or asl)");
       continue;
     }
-    if (!TakeValue(args, i, "--png", &options->pngPath, &matched, error)) return false;
+    if (Failure error = TakeValue(args, i, "--png", &options->pngPath, &matched)) return error;
     if (matched) continue;
-    if (!TakeValue(args, i, "--html", &options->htmlPath, &matched, error)) return false;
+    if (Failure error = TakeValue(args, i, "--html", &options->htmlPath, &matched)) return error;
     if (matched) continue;
     std::string font;
-    if (!TakeValue(args, i, "--font", &font, &matched, error)) return false;
+    if (Failure error = TakeValue(args, i, "--font", &font, &matched)) return error;
     if (matched) {
       options->fontPaths.push_back(font);
       continue;
     }
-    *error = "unknown option '" + arg + "'";
-    return false;
+    return FailInWords("unknown option '" + arg + "'");
   }
-  if (options->files.empty()) {
-    *error = "no FILE given";
-    return false;
-  }
-  if (std::count(options->files.begin(), options->files.end(), kStandardInputFile) > 1) {
-    *error = "- stands for standard input, which is read once: give it once";
-    return false;
-  }
-  if ((!options->pngPath.empty() || !options->htmlPath.empty()) && options->files.size() != 1) {
-    *error = "--png and --html draw one FILE";
-    return false;
-  }
-  return true;
+  if (options->files.empty()) return FailInWords("no FILE given");
+  if (std::count(options->files.begin(), options->files.end(), kStandardInputFile) > 1)
+    return FailInWords("- stands for standard input, which is read once: give it once");
+  if ((!options->pngPath.empty() || !options->htmlPath.empty()) && options->files.size() != 1)
+    return FailInWords("--png and --html draw one FILE");
+  return {};
 }
 
 }  // namespace bulletix::view

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "view/bulletin_decoder.h"
 
 namespace bulletix::view {
@@ -28,8 +29,8 @@ struct ViewOptions {
   bool version = false;                // --version: likewise
 };
 
-// False with a message for the sysop when the arguments make no sense.
-bool ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* error);
+// A failure with a message for the sysop when the arguments make no sense.
+Failure ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options);
 
 extern const char* const kViewUsage;
 

@@ -15,7 +15,6 @@
 //   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,7 +152,7 @@ std::string TargetDirectory(const Arguments& arguments) {
   // blanks removed, expanded on the current drive, matched ignoring case.
   bulletix::BoundedText systemPath = bulletix::SystemPathFrom(xeb, bulletix::ReadDriveTable());
   std::string hostPath;
-  if (bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) == bulletix::kDosOk &&
+  if (!bulletix::ResolveHostPath(systemPath.view(), bulletix::PathIntent::kExisting, hostPath) &&
       bulletix::IsDirectory(hostPath))
     return hostPath;
   Complain("the system directory " + systemPath.str() + " that XEB names does not exist");
@@ -175,7 +174,7 @@ std::string RecordBytes(std::string_view signature, std::size_t size, int node) 
 // record then says why).
 std::string ExistingEntry(const std::string& directory, const std::string& name) {
   std::string found;
-  return bulletix::FindEntryIgnoringCase(directory, name, found) == bulletix::kDosOk ? found : std::string();
+  return bulletix::FindEntryIgnoringCase(directory, name, found) ? std::string() : found;
 }
 
 std::string WithThousands(std::size_t n) {
@@ -185,39 +184,42 @@ std::string WithThousands(std::size_t n) {
 }
 
 // How the file at `path` reads as a record of `size` bytes, read as bulletix
-// reads one: `cause` 0 when the whole record is there (a longer file is
-// fine: only the record's bytes are read), kCauseShortRecord when the file
-// ends inside it (`length` holds what it has), else why it cannot be read
-// (EISDIR, kCauseNotRegularFile, an errno).
+// reads one: no failure when the whole record is there (a longer file is
+// fine: only the record's bytes are read), a short record when the file ends
+// inside it (`length` holds what it has), else why it cannot be read (a
+// directory, no regular file, what the system said).
 struct RecordReading {
-  int cause = 0;
+  bulletix::Failure failure;
   std::size_t length = 0;
 };
 
 RecordReading ReadAsRecord(const std::string& path, std::size_t size) {
   std::string bytes;
-  int cause = bulletix::ReadHostFile(path, bytes, nullptr, size);  // no more than the record is read
-  if (cause == EFBIG) return {0, size};
-  if (cause == 0 && bytes.size() < size) return {bulletix::kCauseShortRecord, bytes.size()};
-  return {cause, bytes.size()};
+  bulletix::Failure failure = bulletix::ReadHostFile(path, bytes, nullptr, size);  // no more than the record is read
+  if (failure.cause == bulletix::Cause::kFileTooLarge) return {{}, size};
+  if (!failure && bytes.size() < size)
+    return {bulletix::FailWith(bulletix::kDiskReadError, bulletix::Cause::kShortRecord), bytes.size()};
+  return {failure, bytes.size()};
 }
 
 // Only a regular file is ever replaced by a record; a directory, a FIFO or a
 // device at a record's name stays, with or without --force.
-bool Rewritable(int cause) { return cause != EISDIR && cause != bulletix::kCauseNotRegularFile; }
+bool Rewritable(const bulletix::Failure& failure) {
+  return failure.cause != bulletix::Cause::kIsDirectory && failure.cause != bulletix::Cause::kNotRegularFile;
+}
 
 // Why bulletix could not use `path` as a record of `size` bytes, in words.
 std::string ProblemText(const std::string& path, const RecordReading& reading, std::size_t size) {
-  switch (reading.cause) {
-    case bulletix::kCauseShortRecord:
+  switch (reading.failure.cause) {
+    case bulletix::Cause::kShortRecord:
       return path + " holds " + WithThousands(reading.length) + " bytes, fewer than a record's " + WithThousands(size) +
              ": bulletix stops at it with runtime error 100";
-    case EISDIR:
+    case bulletix::Cause::kIsDirectory:
       return path + " is a directory, not a record";
-    case bulletix::kCauseNotRegularFile:
+    case bulletix::Cause::kNotRegularFile:
       return path + " is not a regular file, not a record";
     default:
-      return "cannot read " + path + ": " + bulletix::CauseText(reading.cause);
+      return "cannot read " + path + ": " + bulletix::CauseText(reading.failure);
   }
 }
 
@@ -264,9 +266,9 @@ int main(int argc, char** argv) {
     record.existing = ExistingEntry(directory, record.name);
     if (record.existing.empty()) continue;
     RecordReading reading = ReadAsRecord(record.existing, record.bytes.size());
-    if (reading.cause == 0 || (arguments.force && Rewritable(reading.cause))) continue;
+    if (!reading.failure || (arguments.force && Rewritable(reading.failure))) continue;
     Complain(ProblemText(record.existing, reading, record.bytes.size()) +
-             (reading.cause == bulletix::kCauseShortRecord ? "; --force rewrites it" : ""));
+             (reading.failure.cause == bulletix::Cause::kShortRecord ? "; --force rewrites it" : ""));
     refused = true;
   }
   if (refused) return kStatusFailed;
@@ -282,14 +284,14 @@ int main(int argc, char** argv) {
     std::string path = replacing ? record.existing : bulletix::JoinHostPath(directory, record.name);
     // A record is replaced in one step, keeping its name and permissions, so
     // that a reader never finds it half written; a new one is made new.
-    int cause =
+    bulletix::Failure failure =
         replacing ? bulletix::ReplaceHostFile(path, record.bytes) : bulletix::CreateNewHostFile(path, record.bytes);
-    if (cause != 0) {
-      Complain("cannot write " + path + ": " + bulletix::CauseText(cause));
+    if (failure) {
+      Complain("cannot write " + path + ": " + bulletix::CauseText(failure));
       return kStatusFailed;
     }
     // A replaced record keeps the old one's mode, which may forbid reading it.
-    if (int unread = ReadAsRecord(path, record.bytes.size()).cause; unread != 0) {
+    if (bulletix::Failure unread = ReadAsRecord(path, record.bytes.size()).failure) {
       Complain(path + " was written, but cannot be read back: " + bulletix::CauseText(unread));
       return kStatusFailed;
     }
