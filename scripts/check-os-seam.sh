@@ -23,8 +23,10 @@
 # Prints one line per object and symbol it refuses, and fails when there is any.
 set -euo pipefail
 
-# The OS backends: the only sources whose objects may call the system.
-backends=(src/platform/os_calls.cpp src/platform/os_calls_win32.cpp)
+# The OS backends: the only sources whose objects may call the system; and
+# the one file beside them that reads the system's error numbers (errno),
+# which both backends leave there.
+backends=(src/platform/os_calls.cpp src/platform/os_calls_win32.cpp src/platform/failure.cpp)
 
 build="${1:-build}"
 if [ ! -d "$build" ]; then
@@ -69,9 +71,6 @@ allowed_names=(
   inflateInit_ inflateInit2_ inflate inflateReset inflateEnd
   # libpng's image written to memory
   png_image_write_to_memory png_image_free
-  # transitional: goes when failures carry their cause (the errno read after
-  # an os:: call; glibc's, and the Windows C run-time's)
-  __errno_location _errno __imp__errno
 )
 allowed_patterns=(
   # the C++ run-time's allocation: operator new and delete in all their forms

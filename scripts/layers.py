@@ -9,8 +9,8 @@
     scripts/layers.py --svg FILE        draws the ground floor (the folders
                                          below settings/) as an SVG picture
 
-A file and its header are one unit ("text_file" is text_file.h and
-text_file.cpp). Every include "folder/name.h" of a file of src/ is an arrow
+A file and its headers are one unit ("text_file" is text_file.h,
+text_file.cpp and text_file_for_tests.h). Every include "folder/name.h" of a file of src/ is an arrow
 from its unit to that unit. The folders of the stack are listed bottom-up in
 STACK: an arrow between two folders must go down it. The companions stand
 beside the stack: each may use any folder of it, and none another companion.
@@ -44,11 +44,11 @@ SOURCE_SUFFIXES = (".cpp", ".h", ".h.in")
 
 
 def unit_of(path):
-    """src/files/text_file.cpp -> files/text_file"""
+    """src/files/text_file.cpp -> files/text_file; its header for tests, text_file_for_tests.h, is of it too"""
     rel = os.path.relpath(path, "src")
     for suffix in SOURCE_SUFFIXES:
         if rel.endswith(suffix):
-            return rel[: -len(suffix)]
+            return rel[: -len(suffix)].removesuffix("_for_tests")
     return None
 
 

@@ -46,7 +46,8 @@ bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
     if (StillNamedBy(archive)) break;
     CloseFile(archive, io_site::kArchiveClose);
   }
-  if (Failure error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str())) FailIo(error, io_site::kArchiveOpen, name);
+  if (Failure error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str()))
+    FailIo(error, io_site::kArchiveOpen, name);
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include "platform/console_for_tests.h"
-
 #include "platform/cp437.h"
 #include "platform/os_calls.h"
 #include "platform/pc_colours.h"

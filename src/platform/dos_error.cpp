@@ -100,16 +100,6 @@ const char* CodeWords(int code) {
 
 }  // namespace
 
-Failure FailWith(DosError code, Cause cause, std::string words) {
-  Failure failure;
-  failure.code = code;
-  failure.cause = cause;
-  failure.words = std::move(words);
-  return failure;
-}
-
-Failure FailInWords(std::string words) { return FailWith(kDosOk, Cause::kOwnWords, std::move(words)); }
-
 std::string CauseText(const Failure& failure) {
   if (!failure.words.empty()) return failure.words;
   if (const char* words = CauseWords(failure.cause)) return words;

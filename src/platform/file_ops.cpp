@@ -13,7 +13,7 @@
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
-#include "platform/signals.h"
+#include "platform/stop_hold.h"
 
 namespace bulletix {
 

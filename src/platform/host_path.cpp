@@ -37,7 +37,8 @@ Failure ReadListing(const std::string& directory, std::vector<std::string>& name
 // The names in a host directory: a run's listing of it (read now if it has
 // none), or outside a run one read into `once` for this lookup alone;
 // nullptr, with `error`, when it cannot be listed.
-const std::vector<std::string>* ListingOf(const std::string& directory, Failure& error, std::vector<std::string>& once) {
+const std::vector<std::string>* ListingOf(const std::string& directory, Failure& error,
+                                          std::vector<std::string>& once) {
   if (processState.names == nullptr) {
     once.clear();
     error = ReadListing(directory, once);
@@ -312,6 +313,17 @@ Failure FindHostDirectoryOf(std::string_view dosText, std::string& hostDirectory
   if (error) return error;
   hostDirectory = ParentDirectory(hostPath);
   return kDosOk;
+}
+
+Failure SyncDirectoryOf(const std::string& hostPath) {
+  int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
+  if (directory < 0) return LastSystemFailure(HostCallKind::kWrite);
+  // Some file systems cannot.
+  Failure error = os::Fsync(directory) != 0 && LastSystemCause() != Cause::kUnsupported
+                      ? LastSystemFailure(HostCallKind::kWrite)
+                      : Failure();
+  os::Discard(directory);
+  return error;
 }
 
 }  // namespace bulletix

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drives.h"
-
 #include "platform/dos_error.h"
+#include "platform/drives.h"
 
 namespace bulletix {
 
@@ -88,5 +87,9 @@ Failure FindEntryIgnoringCase(const std::string& directory, std::string_view nam
 void NoteNameMade(const std::string& hostPath);
 void NoteNameGone(const std::string& hostPath);
 void NoteNameMoved(const std::string& from, const std::string& to);
+
+// Writes the directory of `hostPath` to the disk: nothing, or the failure (a
+// file system that cannot sync a directory has none).
+Failure SyncDirectoryOf(const std::string& hostPath);
 
 }  // namespace bulletix

@@ -12,7 +12,7 @@
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
 #include "platform/rollback.h"
-#include "platform/signals.h"
+#include "platform/stop_hold.h"
 
 namespace bulletix {
 
@@ -102,17 +102,6 @@ Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
   // A chown takes away set-id bits, so the mode is set after it.
   if (sameOwner && (info.st_mode & 07777) == (mode & 07777)) return kDosOk;
   return os::Fchmod(fd, mode & 07777) == 0 ? Failure() : LastSystemFailure(HostCallKind::kOpen);
-}
-
-Failure SyncDirectoryOf(const std::string& hostPath) {
-  int directory = os::Open(ParentDirectory(hostPath), O_RDONLY | O_DIRECTORY);
-  if (directory < 0) return LastSystemFailure(HostCallKind::kWrite);
-  // Some file systems cannot.
-  Failure error = os::Fsync(directory) != 0 && LastSystemCause() != Cause::kUnsupported
-                      ? LastSystemFailure(HostCallKind::kWrite)
-                      : Failure();
-  os::Discard(directory);
-  return error;
 }
 
 namespace {

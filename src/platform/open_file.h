@@ -97,8 +97,4 @@ std::string TemporaryBeside(const std::string& target);
 // the mode.
 Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
 
-// Writes the directory of `hostPath` to the disk: nothing, or the failure (a
-// file system that cannot sync a directory has none).
-Failure SyncDirectoryOf(const std::string& hostPath);
-
 }  // namespace bulletix

@@ -113,6 +113,9 @@ struct ProcessState {
   // event plus one, or 0 for none.
   std::atomic<int> holds{0};
   std::atomic<int> pendingStop{0};
+  // How a stop held back ends the process as the hold is released: the stop
+  // handler's ending, registered with it.
+  void (*endHeldStop)(int event) = nullptr;
   // How a stop ends the process: as a run of bulletix (255, what it has not
   // committed undone), or as a companion (EndProcessOnStopSignals).
   std::atomic<bool> endsAsCompanion{false};

@@ -7,7 +7,6 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
-#include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io_failure.h"
 #include "platform/dos_error.h"
+#include "platform/io_failure.h"
 #include "platform/io_sites.h"
 
 namespace bulletix {

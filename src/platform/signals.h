@@ -8,7 +8,7 @@
 // the system does. On Windows the stops are the console's control events.
 #pragma once
 
-#include "platform/os_types.h"
+#include "platform/stop_hold.h"
 
 namespace bulletix {
 
@@ -21,20 +21,6 @@ void StartProcess();
 // StartProcess, then the stop signals of a run: they end it at once, undoing
 // what it has not committed (rollback.h).
 void InstallSignalHandlers();
-
-// Holds back every stop signal until ReleaseStopSignals: one that
-// comes meanwhile ends the run at the release. For steps that must not be
-// cut between them, as the news file's replacement and the commit of the
-// archive's growth.
-struct HeldStopSignals {
-#if defined(_WIN32)
-  int previous = 0;  // how many holds were in force before this one
-#else
-  os::SignalMask previous;  // the signals held before this hold
-#endif
-};
-HeldStopSignals HoldStopSignals();
-void ReleaseStopSignals(const HeldStopSignals& held);
 
 #ifdef BULLETIX_TESTING
 // Test builds: the stop signal `signal` (0: SIGINT) as the system delivers

@@ -17,6 +17,7 @@
 #include "platform/run_end.h"
 #include "platform/run_state.h"
 #include "platform/signals.h"
+#include "platform/stop_hold.h"
 
 namespace bulletix {
 
@@ -60,6 +61,7 @@ bool EndOnStopEvent(os::StopEvent event) {
 
 void TakeStopEvents(bool asCompanion) {
   processState.endsAsCompanion.store(asCompanion);
+  processState.endHeldStop = [](int event) { EndAfterStop(static_cast<os::StopEvent>(event)); };
   os::TakeStopEvents(EndOnStopEvent);
 }
 
@@ -77,18 +79,6 @@ void StartProcess() {
 void InstallSignalHandlers() {
   StartProcess();
   TakeStopEvents(false);
-}
-
-HeldStopSignals HoldStopSignals() {
-  HeldStopSignals held;
-  held.previous = processState.holds.fetch_add(1);
-  return held;
-}
-
-void ReleaseStopSignals(const HeldStopSignals& held) {
-  processState.holds.store(held.previous);
-  if (int pending = processState.pendingStop.load(); held.previous == 0 && pending != 0)
-    EndAfterStop(static_cast<os::StopEvent>(pending - 1));
 }
 
 #ifdef BULLETIX_TESTING

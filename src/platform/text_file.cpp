@@ -16,7 +16,7 @@
 #include "platform/os_calls.h"
 #include "platform/process_state.h"
 #include "platform/rollback.h"
-#include "platform/signals.h"
+#include "platform/stop_hold.h"
 #include "platform/text_file_for_tests.h"
 
 namespace bulletix {

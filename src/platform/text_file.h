@@ -21,8 +21,8 @@
 #include <string_view>
 
 #include "platform/bounded_text.h"
-#include "platform/dos_path.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/io_sites.h"
 #include "platform/line_scan.h"
 #include "platform/os_types.h"

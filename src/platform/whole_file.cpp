@@ -5,10 +5,11 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
+#include "platform/host_path.h"
 #include "platform/open_file.h"
 #include "platform/os_calls.h"
 #include "platform/rollback.h"
-#include "platform/signals.h"
+#include "platform/stop_hold.h"
 
 namespace bulletix {
 

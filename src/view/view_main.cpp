@@ -11,8 +11,8 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
-#include "platform/machine.h"
 #include "platform/host_path.h"
+#include "platform/machine.h"
 #include "platform/open_file.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"

@@ -1,10 +1,12 @@
 // The system's error numbers, turned into the program's own causes and DOS
-// codes: the one place above the two backends that knows them, shared by both
-// (the Windows backend leaves the C library's numbers in errno too).
+// codes: the one place beside the two backends that knows them, shared by
+// both (the Windows backend leaves the C library's numbers in errno too).
+#include "platform/failure.h"
+
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "platform/dos_error.h"
 #include "platform/os_types.h"
 
 namespace bulletix {
@@ -99,6 +101,16 @@ DosError CodeOfCause(Cause cause, HostCallKind kind) {
 }
 
 }  // namespace
+
+Failure FailWith(DosError code, Cause cause, std::string words) {
+  Failure failure;
+  failure.code = code;
+  failure.cause = cause;
+  failure.words = std::move(words);
+  return failure;
+}
+
+Failure FailInWords(std::string words) { return FailWith(kDosOk, Cause::kOwnWords, std::move(words)); }
 
 Failure SystemFailure(int err, HostCallKind kind) {
   Failure failure;
