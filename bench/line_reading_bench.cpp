@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_news.h"
-#include "platform/bounded_text.h"
-#include "platform/io_sites.h"
-#include "platform/text_file.h"
+#include "dos/bounded_text.h"
+#include "dos/io_sites.h"
+#include "files/text_file.h"
 
 namespace bulletix::bench {
 namespace {

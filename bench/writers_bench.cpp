@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_news.h"
+#include "dos/io_sites.h"
+#include "files/text_file.h"
+#include "files/text_file_for_tests.h"
 #include "news/news_reader.h"
-#include "platform/io_sites.h"
-#include "platform/text_file.h"
-#include "platform/text_file_for_tests.h"
 #include "writers/bulletin_writer.h"
 
 namespace bulletix::bench {

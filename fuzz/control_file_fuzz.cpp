@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/text_file.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/console_for_tests.h"
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
-#include "platform/run_state.h"
-#include "platform/text_file.h"
+#include "runtime/console.h"
+#include "runtime/console_for_tests.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
+#include "runtime/run_state.h"
 #include "settings/control_file.h"
 #include "settings/run_settings.h"
 #include "support/scratch_dir.h"

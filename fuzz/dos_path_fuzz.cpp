@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/directory_search.h"
+#include "dos/dos_error.h"
+#include "dos/dos_path.h"
+#include "dos/drives.h"
+#include "dos/host_path.h"
+#include "files/text_file.h"
 #include "fuzz_support.h"
-#include "platform/directory_search.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/drives.h"
-#include "platform/host_path.h"
-#include "platform/text_file.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

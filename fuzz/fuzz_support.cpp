@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
 #include "support/in_process.h"
 #include "support/scratch_dir.h"
 

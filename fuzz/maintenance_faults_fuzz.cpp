@@ -22,8 +22,8 @@
 #include "fuzz_support.h"
 #include "news/date_key.h"
 #include "news_items.h"
-#include "platform/fault_injector.h"
-#include "platform/run_end.h"
+#include "os/fault_injector.h"
+#include "runtime/run_end.h"
 
 namespace bulletix {
 namespace {

@@ -1,10 +1,10 @@
 #include "news_items.h"
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
+#include "files/text_file.h"
 #include "fuzz_support.h"
 #include "news/news_maintenance.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
-#include "platform/text_file.h"
 
 namespace bulletix::fuzz {
 

@@ -26,7 +26,7 @@ set -euo pipefail
 # The OS backends: the only sources whose objects may call the system; and
 # the one file beside them that reads the system's error numbers (errno),
 # which both backends leave there.
-backends=(src/platform/os_calls.cpp src/platform/os_calls_win32.cpp src/platform/failure.cpp)
+backends=(src/os/os_calls.cpp src/os/os_calls_win32.cpp src/os/failure.cpp)
 
 build="${1:-build}"
 if [ ! -d "$build" ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Rewrites the operation-code table of docs/runtime-errors.md from the list
-in src/platform/io_sites.h (a test checks that the two agree), with what a
+in src/dos/io_sites.h (a test checks that the two agree), with what a
 sysop can do about each operation's failure."""
 import pathlib
 import re
@@ -45,7 +45,7 @@ REMEDIES = [
 
 root = pathlib.Path(__file__).resolve().parent.parent
 sites = re.findall(r'X\((k\w+),\s*0x([0-9A-F]{4}),\s*0x([0-9A-F]{4}),\s*"([^"]*)"\)',
-                   (root / "src/platform/io_sites.h").read_text())
+                   (root / "src/dos/io_sites.h").read_text())
 rows = []
 for _, area, operation, what in sites:
     remedy = next((text for words, text in REMEDIES if words in what), None)

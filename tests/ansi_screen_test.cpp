@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "os/cp437.h"
 #include "support/board.h"
 
 namespace bulletix {

@@ -27,16 +27,16 @@
 #include <thread>
 #include <vector>
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
+#include "files/open_file.h"
+#include "files/whole_file.h"
 #include "news/maintenance_journal.h"
 #include "news/maintenance_journal_for_tests.h"
 #include "news/news_maintenance.h"
-#include "platform/fault_injector.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
-#include "platform/open_file.h"
-#include "platform/os_calls.h"
-#include "platform/signals.h"
-#include "platform/whole_file.h"
+#include "os/fault_injector.h"
+#include "os/os_calls.h"
+#include "runtime/signals.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/safety_board.h"

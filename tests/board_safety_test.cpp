@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os_calls.h"
+#include "os/os_calls.h"
 #include "support/board.h"
 #include "support/in_process.h"
 #include "support/safety_board.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_for_tests.h"
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
-#include "platform/run_state.h"
+#include "runtime/console.h"
+#include "runtime/console_for_tests.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
+#include "runtime/run_state.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
 #include "news/date_key_for_tests.h"
 #include "news/news_maintenance.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
 
 namespace bulletix {
 namespace {

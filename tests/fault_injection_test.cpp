@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fault_injector.h"
-#include "platform/io_sites.h"
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
+#include "dos/io_sites.h"
+#include "os/fault_injector.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

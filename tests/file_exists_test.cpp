@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/directory_search.h"
-#include "platform/directory_search_for_tests.h"
+#include "dos/directory_search.h"
+#include "dos/directory_search_for_tests.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

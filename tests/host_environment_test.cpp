@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
 #include "host/host_settings.h"
-#include "platform/fault_injector.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
+#include "os/fault_injector.h"
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"

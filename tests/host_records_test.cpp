@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
 #include "host/host_environment.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
 #include "support/board.h"
 #include "support/in_process.h"
 

@@ -1,6 +1,6 @@
 // The operation codes of the I/O failure report: distinct, and all in the
 // manual with what they mean.
-#include "platform/io_sites.h"
+#include "dos/io_sites.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
 
 namespace bulletix {
 namespace {

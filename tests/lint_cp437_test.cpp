@@ -19,7 +19,7 @@
 #include "lint/cp437_convert.h"
 #include "lint/cp437_convert_for_tests.h"
 #include "lint/lint_run.h"
-#include "platform/fault_injector.h"
+#include "os/fault_injector.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 

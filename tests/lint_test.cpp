@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
 #include "lint/lint_run.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
 #include "support/board.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"

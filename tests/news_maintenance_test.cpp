@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "news/news_maintenance_for_tests.h"
-#include "platform/fault_injector.h"
-#include "platform/signals.h"
+#include "os/fault_injector.h"
+#include "runtime/signals.h"
 #include "support/board.h"
 #include "support/host_records.h"
 #include "support/in_process.h"

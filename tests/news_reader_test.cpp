@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
-#include "platform/text_file_for_tests.h"
+#include "files/text_file_for_tests.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix {

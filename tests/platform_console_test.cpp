@@ -27,11 +27,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_for_tests.h"
-#include "platform/cp437.h"
-#include "platform/run_state.h"
-#include "platform/signals.h"
+#include "os/cp437.h"
+#include "runtime/console.h"
+#include "runtime/console_for_tests.h"
+#include "runtime/run_state.h"
+#include "runtime/signals.h"
 #include "support/host_records.h"
 #include "support/run_program.h"
 #include "support/safety_board.h"

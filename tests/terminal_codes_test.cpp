@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/text_file_for_tests.h"
+#include "files/text_file_for_tests.h"
 #include "support/scratch_dir.h"
 #include "writers/bulletin_writer.h"
 

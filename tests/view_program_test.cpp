@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "os/cp437.h"
 #include "support/run_program.h"
 #include "support/sample_board.h"
 #if !defined(_WIN32)  // pseudo-terminals

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_error.h"
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
+#include "files/file_ops.h"
+#include "files/text_file.h"
 #include "news/news_maintenance.h"
-#include "platform/dos_error.h"
-#include "platform/file_ops.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
-#include "platform/text_file.h"
 #include "support/board.h"
 #include "support/held_open_windows.h"
 #include "support/in_process.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "dos/directory_search.h"
+#include "dos/dos_error.h"
+#include "dos/drives.h"
+#include "dos/host_path.h"
+#include "dos/io_sites.h"
+#include "dos/machine.h"
+#include "files/record_file.h"
 #include "host/host_settings.h"
-#include "platform/console.h"
-#include "platform/directory_search.h"
-#include "platform/dos_error.h"
-#include "platform/drives.h"
-#include "platform/host_path.h"
-#include "platform/io_sites.h"
-#include "platform/machine.h"
-#include "platform/record_file.h"
-#include "platform/run_end.h"
+#include "runtime/console.h"
+#include "runtime/run_end.h"
 #include "settings/command_line.h"
 #include "settings/text_helpers.h"
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/bounded_text.h"
-#include "platform/run_state.h"
+#include "dos/bounded_text.h"
+#include "runtime/run_state.h"
 
 namespace bulletix {
 

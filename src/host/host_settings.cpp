@@ -1,6 +1,6 @@
 #include "host/host_settings.h"
 
-#include "platform/dos_path.h"
+#include "dos/dos_path.h"
 #include "settings/command_line.h"
 #include "settings/text_helpers.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_text.h"
-#include "platform/drives.h"
+#include "dos/bounded_text.h"
+#include "dos/drives.h"
 
 namespace bulletix {
 

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/dos_error.h"
+#include "files/file_ops.h"
+#include "files/whole_file.h"
 #include "lint/cp437_convert_for_tests.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
-#include "platform/file_ops.h"
-#include "platform/whole_file.h"
+#include "os/cp437.h"
 
 namespace bulletix::lint {
 

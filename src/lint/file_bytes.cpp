@@ -1,8 +1,8 @@
 #include "lint/file_bytes.h"
 
-#include "platform/dos_error.h"
-#include "platform/machine.h"
-#include "platform/whole_file.h"
+#include "dos/dos_error.h"
+#include "dos/machine.h"
+#include "files/whole_file.h"
 
 namespace bulletix::lint {
 

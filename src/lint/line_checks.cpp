@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lint/shown_text.h"
-#include "platform/cp437.h"
+#include "os/cp437.h"
 
 namespace bulletix::lint {
 

@@ -3,7 +3,7 @@
 
 #include "lint/lint_report.h"
 #include "lint/lint_run.h"
-#include "platform/signals.h"
+#include "runtime/signals.h"
 
 int main(int argc, char** argv) {
   bulletix::StartProcess();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
-#include "platform/standard_streams.h"
+#include "dos/machine.h"
+#include "runtime/standard_streams.h"
 
 namespace bulletix::lint {
 

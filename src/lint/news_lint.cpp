@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_error.h"
+#include "files/text_file.h"
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
 #include "lint/shown_text.h"
 #include "news/date_key.h"
 #include "news/news_maintenance.h"
 #include "news/news_reader.h"
-#include "platform/dos_error.h"
-#include "platform/text_file.h"
 #include "settings/text_helpers.h"
 #include "writers/bulletin_layout.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "dos/machine.h"
 #include "news/date_key_for_tests.h"
-#include "platform/machine.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {

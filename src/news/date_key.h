@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_text.h"
+#include "dos/bounded_text.h"
 
 namespace bulletix {
 

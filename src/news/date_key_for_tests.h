@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/bounded_text.h"
+#include "dos/bounded_text.h"
 
 namespace bulletix {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "dos/dos_error.h"
+#include "dos/host_path.h"
+#include "files/open_file.h"
+#include "files/rollback.h"
+#include "files/whole_file.h"
 #include "news/maintenance_journal_for_tests.h"
 #include "news/news_reader.h"
 #include "news/news_split.h"
-#include "platform/dos_error.h"
-#include "platform/host_path.h"
-#include "platform/open_file.h"
-#include "platform/rollback.h"
-#include "platform/run_end.h"
-#include "platform/whole_file.h"
+#include "runtime/run_end.h"
 
 namespace bulletix {
 

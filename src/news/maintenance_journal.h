@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_ops.h"
+#include "files/text_file.h"
 #include "news/date_key.h"
-#include "platform/console.h"
-#include "platform/file_ops.h"
-#include "platform/text_file.h"
+#include "runtime/console.h"
 
 namespace bulletix {
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "dos/directory_search.h"
+#include "dos/dos_error.h"
+#include "dos/host_path.h"
+#include "files/file_ops.h"
+#include "files/rollback.h"
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"
 #include "news/news_maintenance_for_tests.h"
 #include "news/news_reader.h"
-#include "platform/console.h"
-#include "platform/directory_search.h"
-#include "platform/dos_error.h"
-#include "platform/file_ops.h"
-#include "platform/host_path.h"
-#include "platform/rollback.h"
-#include "platform/run_end.h"
+#include "runtime/console.h"
+#include "runtime/run_end.h"
 
 namespace bulletix {
 

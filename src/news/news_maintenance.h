@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/bounded_text.h"
+#include "files/text_file.h"
 #include "news/date_key.h"
 #include "news/news_split.h"
-#include "platform/bounded_text.h"
-#include "platform/console.h"
-#include "platform/text_file.h"
+#include "runtime/console.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {

@@ -2,7 +2,7 @@
 // tests that give it a board as it would find one.
 #pragma once
 
-#include "platform/console.h"
+#include "runtime/console.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {

@@ -1,7 +1,7 @@
 #include "news/news_reader.h"
 
-#include "platform/dos_error.h"
-#include "platform/whole_file.h"
+#include "dos/dos_error.h"
+#include "files/whole_file.h"
 
 namespace bulletix {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/bounded_text.h"
 #include "news/date_key.h"
 #include "news/news_reader.h"
-#include "platform/bounded_text.h"
 
 namespace bulletix {
 

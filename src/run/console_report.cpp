@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "runtime/console.h"
 #include "settings/text_helpers.h"
 #include "settings/version.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "runtime/console.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {

@@ -2,10 +2,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/run_state.h"
-#include "platform/signals.h"
-#include "platform/standard_streams.h"
 #include "run/run_sequence.h"
+#include "runtime/run_state.h"
+#include "runtime/signals.h"
+#include "runtime/standard_streams.h"
 #include "settings/command_texts.h"
 
 int main(int argc, char** argv) {

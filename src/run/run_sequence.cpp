@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_error.h"
+#include "files/file_ops.h"
+#include "files/rollback.h"
+#include "files/text_file.h"
 #include "host/host_environment.h"
 #include "news/news_maintenance.h"
 #include "news/news_reader.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/file_ops.h"
-#include "platform/rollback.h"
-#include "platform/run_end.h"
-#include "platform/text_file.h"
 #include "run/console_report.h"
+#include "runtime/console.h"
+#include "runtime/run_end.h"
 #include "settings/control_file.h"
 #include "settings/run_settings.h"
 #include "writers/bulletin_writer.h"

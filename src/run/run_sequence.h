@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host_environment.h"
-#include "platform/run_state.h"
+#include "runtime/run_state.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {

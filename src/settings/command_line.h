@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bounded_text.h"
+#include "dos/bounded_text.h"
 
 namespace bulletix {
 

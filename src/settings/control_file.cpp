@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/run_end.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
+#include "runtime/console.h"
+#include "runtime/run_end.h"
 #include "settings/text_helpers.h"
 
 namespace bulletix {

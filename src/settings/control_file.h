@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_state.h"
+#include "runtime/run_state.h"
 #include "settings/command_line.h"
 #include "settings/run_settings.h"
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_text.h"
-#include "platform/io_sites.h"
+#include "dos/bounded_text.h"
+#include "dos/io_sites.h"
 
 namespace bulletix {
 

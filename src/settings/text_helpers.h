@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bounded_text.h"
+#include "dos/bounded_text.h"
 
 namespace bulletix {
 

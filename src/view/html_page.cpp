@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "os/cp437.h"
 #include "view/pc_palette.h"
 
 namespace bulletix::view {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc_colours.h"
+#include "dos/pc_colours.h"
 
 namespace bulletix::view {
 

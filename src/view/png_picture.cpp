@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_error.h"
-#include "platform/whole_file.h"
+#include "dos/dos_error.h"
+#include "files/whole_file.h"
 #include "view/pc_palette.h"
 
 namespace bulletix::view {

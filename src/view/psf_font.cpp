@@ -5,7 +5,7 @@
 #include <map>
 #include <span>
 
-#include "platform/cp437.h"
+#include "os/cp437.h"
 
 namespace bulletix::view {
 

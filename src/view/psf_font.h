@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "dos/dos_error.h"
 
 namespace bulletix::view {
 

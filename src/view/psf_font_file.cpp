@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/whole_file.h"
+#include "dos/dos_error.h"
+#include "files/whole_file.h"
 #include "view/psf_font.h"
 #include "view/psf_font_for_tests.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/standard_streams.h"
+#include "runtime/standard_streams.h"
 #include "view/screen_model.h"
 #include "view/view_options.h"
 

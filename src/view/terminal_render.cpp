@@ -1,6 +1,6 @@
 #include "view/terminal_render.h"
 
-#include "platform/cp437.h"
+#include "os/cp437.h"
 #include "view/pc_palette.h"
 #include "view/terminal_render_for_tests.h"
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
-#include "platform/host_path.h"
-#include "platform/machine.h"
-#include "platform/open_file.h"
-#include "platform/signals.h"
-#include "platform/standard_streams.h"
-#include "platform/whole_file.h"
+#include "dos/dos_error.h"
+#include "dos/host_path.h"
+#include "dos/machine.h"
+#include "files/open_file.h"
+#include "files/whole_file.h"
+#include "os/cp437.h"
+#include "runtime/signals.h"
+#include "runtime/standard_streams.h"
 #include "settings/command_texts.h"
 #include "view/bulletin_decoder.h"
 #include "view/html_page.h"

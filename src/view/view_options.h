@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "dos/dos_error.h"
 #include "view/bulletin_decoder.h"
 
 namespace bulletix::view {

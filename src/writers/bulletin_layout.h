@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/bounded_text.h"
 #include "news/news_reader.h"
-#include "platform/bounded_text.h"
 #include "settings/run_settings.h"
 
 namespace bulletix {

@@ -5,8 +5,8 @@
 
 #include <span>
 
+#include "files/text_file.h"
 #include "news/news_reader.h"
-#include "platform/text_file.h"
 #include "settings/run_settings.h"
 #include "writers/pens.h"
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/io_sites.h"
-#include "platform/text_file.h"
+#include "dos/io_sites.h"
+#include "files/text_file.h"
 #include "settings/run_settings.h"
 #include "writers/bulletin_layout.h"
 #include "writers/terminal_codes.h"

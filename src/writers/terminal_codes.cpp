@@ -1,7 +1,7 @@
 #include "writers/terminal_codes.h"
 
-#include "platform/io_sites.h"
-#include "platform/pc_colours.h"
+#include "dos/io_sites.h"
+#include "dos/pc_colours.h"
 
 namespace bulletix {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "files/text_file.h"
 #include "settings/run_settings.h"
 #include "writers/bulletin_layout.h"
 

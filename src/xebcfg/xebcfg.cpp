@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_error.h"
+#include "dos/drives.h"
+#include "dos/host_path.h"
+#include "dos/machine.h"
+#include "files/file_ops.h"
+#include "files/whole_file.h"
 #include "host/host_environment.h"
 #include "host/host_settings.h"
-#include "platform/dos_error.h"
-#include "platform/drives.h"
-#include "platform/file_ops.h"
-#include "platform/host_path.h"
-#include "platform/machine.h"
-#include "platform/signals.h"
-#include "platform/standard_streams.h"
-#include "platform/whole_file.h"
+#include "runtime/signals.h"
+#include "runtime/standard_streams.h"
 #include "settings/command_texts.h"
 
 namespace {

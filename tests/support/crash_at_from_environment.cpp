@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/fault_injector.h"
-#include "platform/machine.h"
-#include "platform/machine_for_tests.h"
+#include "dos/machine.h"
+#include "dos/machine_for_tests.h"
+#include "os/fault_injector.h"
 
 namespace {
 struct ArmFromEnvironment {

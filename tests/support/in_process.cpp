@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/console_for_tests.h"
-#include "platform/run_end.h"
-#include "platform/run_end_for_tests.h"
 #include "run/run_sequence.h"
+#include "runtime/console.h"
+#include "runtime/console_for_tests.h"
+#include "runtime/run_end.h"
+#include "runtime/run_end_for_tests.h"
 #include "support/scratch_dir.h"
 
 namespace bulletix::testing {

@@ -1,0 +1,7 @@
+#include "os/process_state.h"
+
+namespace bulletix {
+
+constinit ProcessState processState;
+
+}  // namespace bulletix

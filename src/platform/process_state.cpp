@@ -1,7 +1,0 @@
-#include "platform/process_state.h"
-
-namespace bulletix {
-
-constinit ProcessState processState;
-
-}  // namespace bulletix

@@ -1,0 +1,53 @@
+// Everything a run changes as it goes, in one record. The program's entry point
+// makes it (a test harness makes one for each run it drives in-process),
+// begins the run with it and passes it down: the console, the arguments and
+// the drives are handed to the layers that use them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dos/host_path.h"
+#include "runtime/console.h"
+
+namespace bulletix {
+
+struct TextFile;
+
+struct RunState {
+  // Arguments 1..n, as the shell split them (the program's name is not among
+  // them); an argument quoted with blanks in it stays one.
+  std::vector<std::string> arguments;
+  // The drives, the names found and the directories listed (host_path.h),
+  // which the path layer reaches from the moment the run begins.
+  NameCaches names;
+  Console console;
+  // The text files open now, which the ending writes out and closes; the
+  // file layer reaches the list from the moment the run begins.
+  TextFile* firstOpenFile = nullptr;
+  // The first word of a failure's words ("bulletix", or a companion's name).
+  std::string programName = "bulletix";
+  // A companion with exit statuses of its own (bulletix-lint) ends every I/O
+  // failure with this status instead of the error code; -1: the error code.
+  int ioFailureStatus = -1;
+};
+
+// The arguments of main, without the program's name.
+std::vector<std::string> ArgumentsOf(int argc, const char* const* argv);
+
+// Makes `run` the run in progress and reads the drive table into it; the
+// path layer and the file layer use its names and its open files from now on
+// (process_state.h). Every ending (EndRun, FailIo, a stop signal) ends this
+// run.
+void BeginRun(RunState& run);
+// For a companion that returns from its work instead of ending the process:
+// `run` stops being the run in progress.
+void LeaveRun(RunState& run);
+
+// The run in progress. The operations that end the run on a failure reach it
+// here, wherever they are called from; before any run begins (a unit test of
+// one procedure) it is a run with the defaults above.
+RunState& ActiveRun();
+bool RunInProgress();
+
+}  // namespace bulletix
