@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """The layers of src/, read from the code's own includes.
 
-    scripts/layers.py --check           fails on an include that runs up
+    scripts/layers.py --check [--picture FILE]
+                                         fails on an include that runs up
                                          between the folders, or a circle of
-                                         includes inside a folder
+                                         includes inside a folder (and when
+                                         FILE is not the picture --svg draws)
     scripts/layers.py --table           the folders bottom-up: files, lines,
                                          the share of src/ and what each uses
     scripts/layers.py --svg FILE        draws the ground floor (the folders
-                                         below settings/) as an SVG picture
+                                         below settings/) as an SVG picture:
+                                         each folder a band, each unit a box
+                                         on its floor inside it, the arrows
+                                         inside a folder that no longer way
+                                         implies, and what each folder uses
+                                         below it
 
 A file and its headers are one unit ("text_file" is text_file.h,
 text_file.cpp and text_file_for_tests.h). Every include "folder/name.h" of a file of src/ is an arrow
@@ -25,9 +32,9 @@ from collections import defaultdict
 
 # The stack, bottom-up, and what each folder is (the picture's captions).
 STACK = [
-    ("os", "the operating system: the only code that calls it, one backend a system"),
-    ("dos", "the DOS model: drives, DOS paths and names, error codes, code page 437"),
-    ("files", "the file services: safe opens, text files, records, whole files, the replacement, the roll-back"),
+    ("os", "the two backends, the only code that calls the system, and what they share"),
+    ("dos", "the DOS model: drives, DOS paths and names, the words of errors, the machine"),
+    ("files", "the file services: safe opens, text files, records, whole files, the roll-back"),
     ("runtime", "the run's life: its state, its endings, the stop signals, the console and the streams"),
     ("settings", "the control file, the command line and the run's settings"),
     ("host", "the host start-up and its records"),
@@ -187,81 +194,84 @@ def table(lines, arrows):
     print(f"{'src/':10} {len(lines):5} {total:6}")
 
 
+def reduced(units, arrows):
+    """The arrows among `units` that no longer way between the same two implies."""
+    uses = defaultdict(set)
+    for a, b in arrows:
+        if a in units and b in units:
+            uses[a].add(b)
+
+    def reaches(start, goal, skip):
+        seen, todo = set(), [v for v in uses[start] if (start, v) != skip]
+        while todo:
+            v = todo.pop()
+            if v == goal:
+                return True
+            if v not in seen:
+                seen.add(v)
+                todo.extend(uses.get(v, ()))
+        return False
+
+    return sorted((a, b) for a in list(uses) for b in uses[a] if not reaches(a, b, (a, b)))
+
+
 def svg(lines, arrows, out):
-    box_h, gap_x, gap_y, margin, band_pad = 34, 14, 40, 24, 30
-    char_w = 7.2
-    bands = []
-    for folder in GROUND:
-        units = sorted(u for u in lines if folder_of(u) == folder)
-        if units:
-            bands.append((folder, units, levels(set(units), arrows)))
-    # Lay out each band: its floors bottom-up, the units of a floor left to right.
+    width, box_h, gap_y, margin = 1120, 34, 34, 20
+    char_w = 7.4
+    captions = dict(STACK)
+    bands = [(f, sorted(u for u in lines if folder_of(u) == f)) for f in GROUND]
+    bands = [(f, units) for f, units in bands if units]
     placed = {}
-    width = 0
-    rows = []
-    for folder, units, level in bands:
-        floors = defaultdict(list)
-        for u in units:
-            floors[level[u]].append(u)
-        band_rows = []
-        for f in sorted(floors, reverse=True):  # the top floor is drawn first, at the top
-            x = margin + band_pad
-            row = []
-            for u in sorted(floors[f]):
-                label = u.split("/", 1)[1]
-                w = max(len(label), len(str(lines[u])) + 6) * char_w + 16
-                row.append((u, x, w))
-                x += w + gap_x
-            width = max(width, x + band_pad)
-            band_rows.append(row)
-        rows.append((folder, band_rows))
-    # Bands are stacked with the lowest layer at the bottom of the picture.
+    parts = []
     y = margin
     band_boxes = []
-    for folder, band_rows in reversed(rows):
+    # The highest layer is drawn at the top, each of its floors a row.
+    for folder, units in reversed(bands):
+        level = levels(set(units), arrows)
         top = y
-        y += 26  # the band's caption
-        for row in band_rows:
-            for u, x, w in row:
-                placed[u] = (x, y, w)
+        y += 46  # the caption's two lines
+        for f in sorted(set(level.values()), reverse=True):
+            row = sorted(u for u in units if level[u] == f)
+            slot = (width - 2 * margin) / len(row)
+            for i, u in enumerate(row):
+                w = max(len(u.split("/", 1)[1]), 9) * char_w + 16
+                placed[u] = (margin + slot * (i + 0.5) - w / 2, y, w)
             y += box_h + gap_y
-        band_boxes.append((folder, top, y - gap_y + 12))
-        y += 18
-    height = y + margin
-    out_lines = [
-        f'<svg xmlns="http://www.w3.org/2000/svg" width="{width:.0f}" height="{height:.0f}" '
-        f'viewBox="0 0 {width:.0f} {height:.0f}" font-family="DejaVu Sans Mono, monospace" font-size="12">',
-        '<defs><marker id="a" viewBox="0 0 8 8" refX="7" refY="4" markerWidth="7" markerHeight="7" '
-        'orient="auto"><path d="M0,0 L8,4 L0,8 z" fill="#556"/></marker></defs>',
-        f'<rect width="{width:.0f}" height="{height:.0f}" fill="#fdfdf8"/>',
-    ]
-    captions = dict(STACK)
+        band_boxes.append((folder, top, y - gap_y + 14))
+        y += 22
+    height = y + margin - 22
+    parts.append(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                 f'viewBox="0 0 {width} {height}" font-family="DejaVu Sans Mono, monospace" font-size="12">')
+    parts.append('<defs><marker id="a" viewBox="0 0 8 8" refX="7" refY="4" markerWidth="7" markerHeight="7" '
+                 'orient="auto"><path d="M0,0 L8,4 L0,8 z" fill="#456"/></marker></defs>')
+    parts.append(f'<rect width="{width}" height="{height}" fill="#fdfdf8"/>')
     for folder, top, bottom in band_boxes:
-        out_lines.append(f'<rect x="{margin}" y="{top}" width="{width - 2 * margin:.0f}" height="{bottom - top}" '
-                         'fill="#eef2f7" stroke="#9ab" rx="6"/>')
-        count = sum(lines[u] for u in lines if folder_of(u) == folder)
-        out_lines.append(f'<text x="{margin + 10}" y="{top + 18}" font-weight="bold">src/{folder}/ '
-                         f'<tspan font-weight="normal">({count} lines) {html.escape(captions[folder])}</tspan></text>')
-    for (a, b), n in sorted(arrows.items()):
-        if a not in placed or b not in placed:
-            continue
-        ax, ay, aw = placed[a]
-        bx, by, bw = placed[b]
-        x1, y1 = ax + aw / 2, ay + box_h
-        x2, y2 = bx + bw / 2, by
-        if by <= ay:  # cannot happen once --check passes; drawn red so that it shows
-            colour = "#c22"
-        else:
-            colour = "#556"
-        out_lines.append(f'<path d="M{x1:.0f},{y1} C{x1:.0f},{y1 + 30} {x2:.0f},{y2 - 30} {x2:.0f},{y2}" '
-                         f'fill="none" stroke="{colour}" stroke-opacity="0.55" marker-end="url(#a)"/>')
-    for u, (x, y0, w) in placed.items():
-        out_lines.append(f'<rect x="{x:.0f}" y="{y0}" width="{w:.0f}" height="{box_h}" fill="#fff" stroke="#345" rx="3"/>')
-        out_lines.append(f'<text x="{x + 8:.0f}" y="{y0 + 15}">{html.escape(u.split("/", 1)[1])}</text>')
-        out_lines.append(f'<text x="{x + 8:.0f}" y="{y0 + 28}" fill="#667" font-size="10">{lines[u]} lines</text>')
-    out_lines.append("</svg>")
+        units = [u for u in lines if folder_of(u) == folder]
+        count = sum(lines[u] for u in units)
+        below = defaultdict(int)
+        for (a, b), n in arrows.items():
+            if folder_of(a) == folder and folder_of(b) != folder:
+                below[folder_of(b)] += n
+        uses = ", ".join(f"{f}/ ({below[f]} includes)" for f in GROUND if f in below) or "the system alone"
+        parts.append(f'<rect x="{margin / 2}" y="{top}" width="{width - margin}" height="{bottom - top}" '
+                     'fill="#eef2f7" stroke="#9ab" rx="6"/>')
+        parts.append(f'<text x="{margin}" y="{top + 18}"><tspan font-weight="bold">src/{folder}/</tspan> '
+                     f'{len(units)} units, {count} lines: {html.escape(captions[folder])}</text>')
+        parts.append(f'<text x="{margin}" y="{top + 34}" fill="#556" font-size="11">uses {uses}</text>')
+    for folder, units in bands:
+        for a, b in reduced(set(units), arrows):
+            ax, ay, aw = placed[a]
+            bx, by, bw = placed[b]
+            x1, y1, x2, y2 = ax + aw / 2, ay + box_h, bx + bw / 2, by
+            parts.append(f'<path d="M{x1:.0f},{y1} C{x1:.0f},{y1 + 24} {x2:.0f},{y2 - 24} {x2:.0f},{y2}" '
+                         'fill="none" stroke="#456" stroke-opacity="0.7" marker-end="url(#a)"/>')
+    for u, (x, y0, w) in sorted(placed.items()):
+        parts.append(f'<rect x="{x:.0f}" y="{y0}" width="{w:.0f}" height="{box_h}" fill="#fff" stroke="#345" rx="3"/>')
+        parts.append(f'<text x="{x + 8:.0f}" y="{y0 + 15}">{html.escape(u.split("/", 1)[1])}</text>')
+        parts.append(f'<text x="{x + 8:.0f}" y="{y0 + 28}" fill="#667" font-size="10">{lines[u]} lines</text>')
+    parts.append("</svg>")
     with open(out, "w", encoding="utf-8") as f:
-        f.write("\n".join(out_lines) + "\n")
+        f.write("\n".join(parts) + "\n")
 
 
 def main():
@@ -269,6 +279,7 @@ def main():
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--table", action="store_true")
     parser.add_argument("--svg", metavar="FILE")
+    parser.add_argument("--picture", metavar="FILE")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args()
     os.chdir(args.root)
@@ -282,6 +293,15 @@ def main():
         found = faults(lines, arrows)
         for fault in found:
             print(fault)
+        if args.picture:
+            drawn = os.path.join(os.path.dirname(os.path.abspath(args.picture)), ".layers-drawn.svg")
+            svg(lines, arrows, drawn)
+            with open(drawn, encoding="utf-8") as f, open(args.picture, encoding="utf-8") as g:
+                same = f.read() == g.read()
+            os.remove(drawn)
+            if not same:
+                found.append(f"{args.picture} is not the picture of the includes today: "
+                             f"scripts/layers.py --svg {args.picture}")
         if found:
             print(f"layers: {len(found)} fault(s) in the includes of src/", file=sys.stderr)
             status = 1
