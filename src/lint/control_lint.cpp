@@ -1,6 +1,5 @@
 #include "lint/control_lint.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>

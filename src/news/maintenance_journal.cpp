@@ -312,14 +312,14 @@ struct TailCheck {
     }
   }
   void startItem(bool isCurrent) { current = isCurrent; }
-  void copyLine(NewsReader& news, const BoundedText& text, off_t start, std::size_t length) {
+  void copyLine(NewsReader& news, const BoundedText& text, FileOffset start, std::size_t length) {
     if (current) return;
     if (length == text.size()) {
       expect(text.view());
     } else {
       for (std::size_t done = 0; done < length && !stopped();) {
         std::size_t want = std::min(length - done, kReadPart);
-        if (Failure error = news.readBytes(start + static_cast<off_t>(done), want, line))
+        if (Failure error = news.readBytes(start + static_cast<FileOffset>(done), want, line))
           FailIo(error, io_site::kMaintenanceRead, newsName);
         if (line.empty()) FailIo(kDiskReadError, io_site::kMaintenanceRead, newsName);
         expect(line);
@@ -329,7 +329,7 @@ struct TailCheck {
     expect("\r\n");
   }
   void readLineCopying(NewsReader& news, BoundedText& text, std::size_t bound) {
-    off_t start = news.position();
+    FileOffset start = news.position();
     std::size_t length = news.readLine(text, bound);
     copyLine(news, text, start, length);
   }

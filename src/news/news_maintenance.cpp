@@ -73,7 +73,7 @@ struct MaintenanceDestination {
     to = current ? &copy : &archive;
     site = current ? io_site::kCopyWrite : io_site::kArchiveWrite;
   }
-  void copyLine(NewsReader& news, const BoundedText& line, off_t start, std::size_t length) const {
+  void copyLine(NewsReader& news, const BoundedText& line, FileOffset start, std::size_t length) const {
     if (length == line.size()) {
       WriteText(*to, line, site);
     } else {

@@ -15,7 +15,7 @@ Failure NewsReader::tryOpenHostPass(const std::string& hostPath, const NewsReadS
   return TryOpenHostFileForReading(file_, hostPath);
 }
 
-Failure NewsReader::readBytes(off_t offset, std::size_t length, std::string& bytes) const {
+Failure NewsReader::readBytes(FileOffset offset, std::size_t length, std::string& bytes) const {
   return ReadRangeOf(file_.fd, offset, length, bytes);
 }
 
@@ -27,8 +27,8 @@ void NewsReader::readLineCopying(BoundedText& line, std::size_t bound, TextFile&
   ReadLineCopying(file_, line, bound, sites_.read, copy, copySite);
 }
 
-void NewsReader::copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite) {
-  CopyFileBytes(file_, offset, static_cast<off_t>(length), destination, sites_.read, writeSite);
+void NewsReader::copyBytes(FileOffset offset, std::size_t length, TextFile& destination, IoSite writeSite) {
+  CopyFileBytes(file_, offset, static_cast<FileOffset>(length), destination, sites_.read, writeSite);
 }
 
 void NewsReader::readHeader(NewsItem& item) {

@@ -56,7 +56,7 @@ class NewsReader {
   // The open file's version, and `length` of its bytes from `offset` (fewer
   // where it ends); the DOS error code.
   FileVersion version() const { return VersionOfOpenFile(file_); }
-  Failure readBytes(off_t offset, std::size_t length, std::string& bytes) const;
+  Failure readBytes(FileOffset offset, std::size_t length, std::string& bytes) const;
   // True when nothing but empty lines is left before the end of the file.
   bool onlyEmptyLinesRemain() { return OnlyEmptyLinesRemain(file_, sites_.endTest); }
   // Reads a line cut at `bound`; returns the whole line's length.
@@ -64,8 +64,8 @@ class NewsReader {
   // The same, writing the whole line (without its line end) into `copy` too.
   void readLineCopying(BoundedText& line, std::size_t bound, TextFile& copy, IoSite copySite);
   // Where the next line starts, and the bytes of the file from such a place.
-  off_t position() const { return ReadPosition(file_); }
-  void copyBytes(off_t offset, std::size_t length, TextFile& destination, IoSite writeSite);
+  FileOffset position() const { return ReadPosition(file_); }
+  void copyBytes(FileOffset offset, std::size_t length, TextFile& destination, IoSite writeSite);
   void readHeader(NewsItem& item);
   // Reads a body line where it stands: no line is copied, and the separator
   // is looked for in the scan that finds the line's end.

@@ -36,7 +36,7 @@ struct SplitRules {
 // Reads the news file's items from where `news` stands to the end of its text
 // and hands each line to `destination`, which has:
 //   void startItem(bool current);  before the first line of each item
-//   void copyLine(NewsReader&, const BoundedText& line, off_t start, std::size_t length);
+//   void copyLine(NewsReader&, const BoundedText& line, FileOffset start, std::size_t length);
 //       a line already read, its first characters in `line`, `length` in all from `start`
 //   void readLineCopying(NewsReader&, BoundedText& line, std::size_t bound);
 //       reads the next line, cut at `bound` in `line`, and takes it whole
@@ -54,11 +54,11 @@ std::uint16_t SplitNewsItems(NewsReader& news, const SplitRules& rules, Destinat
   BoundedText expiryDate;
   BoundedText line;
   while (!destination.stopped() && !news.onlyEmptyLinesRemain()) {
-    off_t shownStart = news.position();
+    FileOffset shownStart = news.position();
     std::size_t shownLength = news.readLine(shownDate, kMaintenanceLineLength);
     bool hasExpiryDate = !news.onlyEmptyLinesRemain();
     expiryDate.clear();
-    off_t expiryStart = news.position();
+    FileOffset expiryStart = news.position();
     std::size_t expiryLength = hasExpiryDate ? news.readLine(expiryDate, kMaintenanceLineLength) : 0;
     bool current = IsCurrentItem(expiryDate, rules.today, rules.usDate);
     destination.startItem(current);

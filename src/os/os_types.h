@@ -118,3 +118,9 @@ struct SignalMask {
 }  // namespace bulletix::os
 
 #endif
+
+namespace bulletix {
+// An offset in a file, or its length, as the file services give them to the
+// layers above.
+using FileOffset = off_t;
+}  // namespace bulletix

@@ -13,7 +13,6 @@
 //                           bits little-endian), the node (0 in CONFIG.XEB,
 //                           N in CONFIG.<N>), zeros.
 //   CONSTANT.XEB            1,610 bytes: "XEBCONST", the layout version, zeros.
-#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
