@@ -14,7 +14,9 @@
                                          on its floor inside it, the arrows
                                          inside a folder that no longer way
                                          implies, and what each folder uses
-                                         below it
+                                         below it (drawn from the includes
+                                         alone: an edit that changes none
+                                         leaves the picture as it is)
 
 A file and its headers are one unit ("text_file" is text_file.h,
 text_file.cpp and text_file_for_tests.h). Every include "folder/name.h" of a file of src/ is an arrow
@@ -96,12 +98,18 @@ def rank_of(folder):
     return None
 
 
-def circles(units, arrows):
-    """The circles among `units` (Tarjan's strongly connected components of two or more)."""
-    graph = defaultdict(list)
+def inside(units, arrows):
+    """The arrows among `units`: each unit with the units it uses."""
+    uses = defaultdict(set)
     for a, b in arrows:
         if a in units and b in units:
-            graph[a].append(b)
+            uses[a].add(b)
+    return uses
+
+
+def circles(units, arrows):
+    """The circles among `units` (Tarjan's strongly connected components of two or more)."""
+    graph = inside(units, arrows)
     index, low, on_stack, stack, found = {}, {}, set(), [], []
     counter = [0]
 
@@ -110,7 +118,7 @@ def circles(units, arrows):
         counter[0] += 1
         stack.append(v)
         on_stack.add(v)
-        for w in graph[v]:
+        for w in sorted(graph.get(v, ())):
             if w not in index:
                 visit(w)
                 low[v] = min(low[v], low[w])
@@ -158,10 +166,7 @@ def faults(lines, arrows):
 
 def levels(units, arrows):
     """Each unit's floor inside its folder: 0 for one that uses no unit of the folder, else one above the highest it uses."""
-    uses = defaultdict(set)
-    for a, b in arrows:
-        if a in units and b in units:
-            uses[a].add(b)
+    uses = inside(units, arrows)
     level = {}
 
     def floor(u, seen=()):
@@ -196,10 +201,7 @@ def table(lines, arrows):
 
 def reduced(units, arrows):
     """The arrows among `units` that no longer way between the same two implies."""
-    uses = defaultdict(set)
-    for a, b in arrows:
-        if a in units and b in units:
-            uses[a].add(b)
+    uses = inside(units, arrows)
 
     def reaches(start, goal, skip):
         seen, todo = set(), [v for v in uses[start] if (start, v) != skip]
@@ -216,7 +218,7 @@ def reduced(units, arrows):
 
 
 def svg(lines, arrows, out):
-    width, box_h, gap_y, margin = 1120, 34, 34, 20
+    width, box_h, gap_y, margin = 1120, 24, 34, 20
     char_w = 7.4
     captions = dict(STACK)
     bands = [(f, sorted(u for u in lines if folder_of(u) == f)) for f in GROUND]
@@ -247,7 +249,6 @@ def svg(lines, arrows, out):
     parts.append(f'<rect width="{width}" height="{height}" fill="#fdfdf8"/>')
     for folder, top, bottom in band_boxes:
         units = [u for u in lines if folder_of(u) == folder]
-        count = sum(lines[u] for u in units)
         below = defaultdict(int)
         for (a, b), n in arrows.items():
             if folder_of(a) == folder and folder_of(b) != folder:
@@ -256,7 +257,7 @@ def svg(lines, arrows, out):
         parts.append(f'<rect x="{margin / 2}" y="{top}" width="{width - margin}" height="{bottom - top}" '
                      'fill="#eef2f7" stroke="#9ab" rx="6"/>')
         parts.append(f'<text x="{margin}" y="{top + 18}"><tspan font-weight="bold">src/{folder}/</tspan> '
-                     f'{len(units)} units, {count} lines: {html.escape(captions[folder])}</text>')
+                     f'{len(units)} units: {html.escape(captions[folder])}</text>')
         parts.append(f'<text x="{margin}" y="{top + 34}" fill="#556" font-size="11">uses {uses}</text>')
     for folder, units in bands:
         for a, b in reduced(set(units), arrows):
@@ -267,8 +268,7 @@ def svg(lines, arrows, out):
                          'fill="none" stroke="#456" stroke-opacity="0.7" marker-end="url(#a)"/>')
     for u, (x, y0, w) in sorted(placed.items()):
         parts.append(f'<rect x="{x:.0f}" y="{y0}" width="{w:.0f}" height="{box_h}" fill="#fff" stroke="#345" rx="3"/>')
-        parts.append(f'<text x="{x + 8:.0f}" y="{y0 + 15}">{html.escape(u.split("/", 1)[1])}</text>')
-        parts.append(f'<text x="{x + 8:.0f}" y="{y0 + 28}" fill="#667" font-size="10">{lines[u]} lines</text>')
+        parts.append(f'<text x="{x + 8:.0f}" y="{y0 + 16}">{html.escape(u.split("/", 1)[1])}</text>')
     parts.append("</svg>")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(parts) + "\n")
