@@ -1,6 +1,5 @@
 #include "lint/control_lint.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "lint/cp437_convert.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
