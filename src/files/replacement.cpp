@@ -271,10 +271,7 @@ Failure SwapTemporaryInPlace(int fd, int slot, const std::string& temporary, con
   }
   if (inPlace) CommitGrowth();
   ReleaseStopSignals(held);
-  if (error) {
-    inPlace = false;
-    return error;
-  }
+  if (error) return error;
   if (!inPlace) return kDosOk;
   // What the news file was, if it was swapped out, goes now, or with the run.
   held = HoldStopSignals();

@@ -113,6 +113,8 @@ Failure TryOpenForAppending(TextFile& file, std::string_view name, bool createMi
 Failure TryCutAtFinalCtrlZ(TextFile& file);
 Failure TryClose(TextFile& file);
 
+// A text file written by replacement (replacement.h): its temporary is made,
+// put in place and removed there; what is below keeps it a text file.
 // Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
 // with the target's mode, and its owner and group where the user may set them.
 Failure TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
