@@ -30,6 +30,7 @@
 #include "dos/machine.h"
 #include "dos/machine_for_tests.h"
 #include "files/open_file.h"
+#include "files/replacement.h"
 #include "files/whole_file.h"
 #include "news/maintenance_journal.h"
 #include "news/maintenance_journal_for_tests.h"

@@ -21,6 +21,7 @@
 #include "dos/host_path.h"
 #include "files/file_ops.h"
 #include "files/open_file.h"
+#include "files/replacement.h"
 #include "files/text_file.h"
 #include "files/text_file_for_tests.h"
 #include "os/fault_injector.h"

@@ -27,15 +27,6 @@ bool StatExisting(std::string_view name, os::FileStatus& info) {
   return os::Stat(hostPath, &info) == 0;
 }
 
-// The file a write to the name reaches: its host path with trusted links
-// followed.
-Failure ResolveForWriting(std::string_view name, PathIntent intent, std::string& target) {
-  std::string hostPath;
-  Failure error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), intent, hostPath);
-  if (error) return error;
-  return FollowTrustedLinks(hostPath, target);
-}
-
 // The file an erase of the name reaches: 0 and its host path in `target`
 // (empty when it leads nowhere, a link to nothing), or the DOS error; a
 // directory is access denied, and so is anything else but a regular file when
@@ -252,46 +243,6 @@ bool RestoreFileSetAside(std::string_view name) {
   return os::RenameNoReplace(aside, target) == 0;
 }
 
-Failure PlanReplacement(std::string_view name, ReplacementPlan& plan) {
-  plan = ReplacementPlan{};
-  Failure error = ResolveForWriting(name, PathIntent::kCreate, plan.target);
-  if (error) return error;
-  os::FileStatus info{};
-  if (os::Lstat(plan.target, &info) == 0) {
-    if (!S_ISREG(info.st_mode)) {
-      return FailWith(kAccessDenied, S_ISDIR(info.st_mode) ? Cause::kIsDirectory : Cause::kNotRegularFile);
-    }
-    plan.old = VersionOf(info);
-    plan.mode = info.st_mode;
-    plan.owner = info.st_uid;
-    plan.group = info.st_gid;
-  } else if (LastSystemCause() != Cause::kNoSuchFile) {
-    return LastSystemFailure(HostCallKind::kOpen);
-  }
-  plan.temporary = TemporaryBeside(plan.target);
-  return kDosOk;
-}
-
-Failure CheckTargetWritable(const ReplacementPlan& plan) {
-  if (plan.old.exists && os::Access(plan.target, W_OK) != 0) return LastSystemFailure(HostCallKind::kOpen);
-  // The temporary is made only when the bulletin has changed, late in the
-  // run: a directory that takes no new file is said now, as its making would.
-  if (os::Access(ParentDirectory(plan.temporary), W_OK | X_OK) != 0) return LastSystemFailure(HostCallKind::kOpen);
-  return kDosOk;
-}
-
-Failure PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan) {
-  Failure error = PlanReplacement(name, plan);
-  if (error) return error;
-  std::string temporary;
-  error = ResolveHostPath(BoundedText(temporaryName, kMaxFileNameLength), PathIntent::kCreate, temporary);
-  if (error) return error;
-  // The copy is made in the directory of the file it replaces, reached as
-  // that file was: every link on the way trusted and followed.
-  plan.temporary = JoinHostPath(ParentDirectory(plan.target), LastStep(temporary));
-  return kDosOk;
-}
-
 Failure TryCutBack(TextFile& file, off_t length) {
   os::FileStatus info{};
   if (os::Fstat(file.fd, &info) != 0) return LastSystemFailure(HostCallKind::kWrite);
@@ -431,16 +382,5 @@ Failure LockForMaintenance(TextFile& archive, int waitMilliseconds) {
 }
 
 bool StillNamedBy(const TextFile& file) { return NamesOpenFile(file.hostPath, file.fd) == 1; }
-
-Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
-  std::string target = copy.replaces;
-  BoundedText name = copy.name;
-  Placed placed = Placed::kReplaced;
-  if (Failure error = TryPutInPlace(copy, Placing::kCommits, placed))
-    FailIo(error, placed == Placed::kReplaced ? sites.syncCopy : sites.rename, name);
-  if (placed != Placed::kReplaced) return placed;
-  if (Failure error = SyncDirectoryOf(target)) FailIo(error, sites.syncDirectory, name);
-  return placed;
-}
 
 }  // namespace bulletix

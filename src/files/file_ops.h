@@ -1,5 +1,5 @@
 // Whole-file operations: the length of a file, its identity, erasing one,
-// the lock of maintenance, and putting a finished file in another's place.
+// and the lock of maintenance. The replacement of a file is replacement.h's.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "dos/dos_error.h"
 #include "dos/io_sites.h"
+#include "files/replacement.h"
 #include "files/text_file.h"
 
 namespace bulletix {
@@ -75,20 +76,6 @@ Failure TryEraseIfEmpty(std::string_view name);
 // the sysop (the answer is then false).
 bool RestoreFileSetAside(std::string_view name);
 
-// Plans writing the named file by replacement (text_file.h): the file a
-// write to the name reaches (trusted links followed, 5 for an untrusted one or
-// for anything but a regular file) and, beside it, the temporary named like
-// it with a "." in front and ".tmp" after (.news.ans.tmp).
-Failure PlanReplacement(std::string_view name, ReplacementPlan& plan);
-// The same, but written under the name `temporaryName` (the news file's
-// .TMP copy), in the directory of the file the name reaches: a news file
-// that is a link to another directory gets its copy there, under that name.
-Failure PlanReplacementVia(std::string_view name, std::string_view temporaryName, ReplacementPlan& plan);
-// A read-only file is not replaced (5), as it could not be rewritten, nor one
-// in a directory where no temporary can be made: for the bulletins. (A
-// read-only news file is maintained like any other.)
-Failure CheckTargetWritable(const ReplacementPlan& plan);
-
 // Cuts `file` (open for writing) back to `length` when it is longer, and
 // writes the cut to the disk.
 Failure TryCutBack(TextFile& file, off_t length);
@@ -104,20 +91,5 @@ Failure TryCutBack(TextFile& file, off_t length);
 Failure LockForMaintenance(TextFile& archive, int waitMilliseconds);
 // True when the file's host path still leads to the open file.
 bool StillNamedBy(const TextFile& file);
-
-struct ReplaceSites {
-  IoSite syncCopy;
-  IoSite rename;
-  IoSite syncDirectory;
-};
-
-// Puts the finished `copy` (created by TryCreateReplacement) in the place of
-// its target durably: the copy is written to the disk, swapped in for the
-// target in one step, and the directory is written to the disk. At no moment
-// is there no target file. The swap commits the growth armed for this run
-// (rollback.h). A copy that holds what the target holds leaves it as it is
-// (kKept); a target that an editor saved or wrote since it was read stays too
-// (kChanged), and then nothing is committed.
-Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites);
 
 }  // namespace bulletix

@@ -6,62 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/bounded_text.h"
 #include "dos/dos_error.h"
+#include "dos/dos_path.h"
 #include "dos/host_path.h"
-#include "dos/machine.h"
-#include "files/rollback.h"
-#include "files/stop_hold.h"
 #include "os/os_calls.h"
 #include "os/process_state.h"
 
 namespace bulletix {
-
-namespace {
-
-constexpr int kTemporaryPollMilliseconds = 50;
-// Each attempt removes something or waits, so this is never reached but by a
-// name that is planted again as fast as it is removed.
-constexpr int kTemporaryAttempts = 4 * kTemporaryWaitMilliseconds / kTemporaryPollMilliseconds;
-
-enum class Leftover { kRemoved, kInUse, kFailed };
-
-// Clears what stands at a temporary's name, unless another run is writing it.
-Leftover ClearLeftover(const std::string& hostPath, Failure& error) {
-  error = {};
-  constexpr int kLookOnly = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  int fd = os::Open(hostPath, O_RDWR | kLookOnly);
-  const bool writable = fd >= 0;
-  // What cannot be opened for writing (another user's file, say) is only looked at.
-  if (fd < 0 && LastSystemCause() != Cause::kNoSuchFile) fd = os::Open(hostPath, O_RDONLY | kLookOnly);
-  if (fd < 0) {
-    if (LastSystemCause() == Cause::kNoSuchFile) return Leftover::kRemoved;  // gone meanwhile
-    // A link (never followed), or a file this user may not even read: not a
-    // temporary of this program's runs.
-    error = TryRemoveHostFile(hostPath);
-    return !error ? Leftover::kRemoved : Leftover::kFailed;
-  }
-  os::FileStatus info{};
-  if (os::Fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    error =
-        S_ISDIR(info.st_mode) ? FailWith(kAccessDenied, Cause::kIsDirectory) : LastSystemFailure(HostCallKind::kOpen);
-    os::Discard(fd);
-    return Leftover::kFailed;
-  }
-  // A run that writes its temporary holds a write lock on it until it is in
-  // place. A run that clears a leftover holds it too, from the look to the
-  // removal: were two to clear one leftover at once, the later one's removal
-  // would take the name from the temporary a third run has made meanwhile.
-  if (S_ISREG(info.st_mode) && (writable ? os::TryLockOpenFile(fd) : os::TryShareLockOpenFile(fd)) != 0 &&
-      (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
-    os::Discard(fd);
-    return Leftover::kInUse;
-  }
-  if (NamesOpenFile(hostPath, fd) == 1) error = TryRemoveHostFile(hostPath);
-  os::Discard(fd);
-  return !error ? Leftover::kRemoved : Leftover::kFailed;
-}
-
-}  // namespace
 
 int NamesOpenFile(const std::string& hostPath, int fd) {
   os::FileStatus named{};
@@ -88,117 +40,6 @@ Failure SetAsideHostFile(const std::string& hostPath, std::string& aside) {
     if (LastSystemCause() != Cause::kExists) return LastSystemFailure(HostCallKind::kOther);
   }
   return kAccessDenied;
-}
-
-std::string TemporaryBeside(const std::string& target) {
-  return JoinHostPath(ParentDirectory(target), "." + LastStep(target) + ".tmp");
-}
-
-Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode) {
-  os::FileStatus info{};
-  bool known = os::Fstat(fd, &info) == 0;
-  bool sameOwner = known && info.st_uid == owner && info.st_gid == group;
-  if (!sameOwner && os::Fchown(fd, owner, group) != 0) os::Fchown(fd, static_cast<uid_t>(-1), group);
-  // A chown takes away set-id bits, so the mode is set after it.
-  if (sameOwner && (info.st_mode & 07777) == (mode & 07777)) return kDosOk;
-  return os::Fchmod(fd, mode & 07777) == 0 ? Failure() : LastSystemFailure(HostCallKind::kOpen);
-}
-
-namespace {
-
-enum class Making { kMade, kNameTaken, kLost, kFailed };
-
-// One attempt at making the temporary: new, locked and still under its name,
-// it is this run's. A run clearing a leftover may have taken it for one in
-// the moment before the lock, and then removes it: it is lost.
-Making MakeAndLock(const std::string& hostPath, int& fd, Failure& error) {
-  int created = os::Open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-  if (created < 0) {
-    if (LastSystemCause() == Cause::kExists) return Making::kNameTaken;
-    error = LastSystemFailure(HostCallKind::kOpen);
-    return Making::kFailed;
-  }
-  if (os::TryLockOpenFile(created) != 0 && LastSystemCause() != Cause::kNoLocks) {
-    if (!(LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kPermissionDenied)) {
-      error = LastSystemFailure(HostCallKind::kOpen);
-      RemoveJustMade(hostPath);
-      os::Discard(created);
-      return Making::kFailed;
-    }
-  } else if (int named = NamesOpenFile(hostPath, created); named == 1) {
-    fd = created;
-    return Making::kMade;
-  } else if (named < 0) {
-    error = LastSystemFailure(HostCallKind::kOpen);
-    RemoveJustMade(hostPath);
-    os::Discard(created);
-    return Making::kFailed;
-  }
-  os::Discard(created);
-  return Making::kLost;
-}
-
-// MakeAndLock, and for a registered temporary its slot marked made in the
-// same step: a stop that comes meanwhile waits for the mark, and then finds
-// the file the run's own and removes it. None of it waits.
-Making MakeOnce(const std::string& hostPath, int slot, int& fd, Failure& error) {
-  if (slot < 0) return MakeAndLock(hostPath, fd, error);
-  HeldStopSignals held = HoldStopSignals();
-  Making made = MakeAndLock(hostPath, fd, error);
-  if (made == Making::kMade) SetTemporaryMade(slot, true);
-  ReleaseStopSignals(held);
-  return made;
-}
-
-}  // namespace
-
-void RemoveJustMade(const std::string& hostPath) {
-  os::RawUnlink(hostPath.c_str());
-  NoteNameGone(hostPath);
-}
-
-void RemoveMadeTemporary(int slot, const std::string& hostPath) {
-  HeldStopSignals held = HoldStopSignals();
-  RemoveJustMade(hostPath);
-  ForgetTemporary(slot);
-  ReleaseStopSignals(held);
-}
-
-Failure PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target) {
-  HeldStopSignals held = HoldStopSignals();
-  Failure error = os::Rename(temporary, target) == 0 ? Failure() : LastSystemFailure(HostCallKind::kOther);
-  if (!error) ForgetTemporary(slot);
-  ReleaseStopSignals(held);
-  return error;
-}
-
-Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
-  int waited = 0;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    Failure error;
-    switch (MakeOnce(hostPath, slot, fd, error)) {
-      case Making::kMade:
-        return kDosOk;
-      case Making::kFailed:
-        return error;
-      case Making::kLost:
-        continue;
-      case Making::kNameTaken:
-        break;
-    }
-    switch (ClearLeftover(hostPath, error)) {
-      case Leftover::kRemoved:
-        break;
-      case Leftover::kFailed:
-        return error;
-      case Leftover::kInUse:
-        if (waited >= kTemporaryWaitMilliseconds) return FailWith(kAccessDenied, Cause::kTemporaryBusy);
-        WaitMilliseconds(kTemporaryPollMilliseconds);
-        waited += kTemporaryPollMilliseconds;
-        break;
-    }
-  }
-  return FailWith(kAccessDenied, Cause::kTemporaryBusy);
 }
 
 namespace {
@@ -426,6 +267,13 @@ Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::s
 
 Failure FollowTrustedLinks(const std::string& hostPath, std::string& target) {
   return FollowTrustedPath(hostPath, LastStepLink::kFollowed, target);
+}
+
+Failure ResolveForWriting(std::string_view name, PathIntent intent, std::string& target) {
+  std::string hostPath;
+  Failure error = ResolveHostPath(BoundedText(name, kMaxFileNameLength), intent, hostPath);
+  if (error) return error;
+  return FollowTrustedLinks(hostPath, target);
 }
 
 Failure OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dos/dos_error.h"
+#include "dos/host_path.h"
 #include "os/os_types.h"
 
 namespace bulletix {
@@ -33,6 +35,10 @@ Failure FollowTrustedPath(const std::string& hostPath, LastStepLink last, std::s
 // `hostPath` reaches.
 Failure FollowTrustedLinks(const std::string& hostPath, std::string& target);
 
+// The file a write to the DOS `name` reaches: its host path (resolved with
+// `intent`) with trusted links followed, in `target`; 0 or the DOS error.
+Failure ResolveForWriting(std::string_view name, PathIntent intent, std::string& target);
+
 // Opens `hostPath` with the open(2) `flags` (O_NONBLOCK and O_NOCTTY are
 // added) for reading: a file reached through a link that is not trusted is
 // not read (5). On success stores the descriptor in `fd` and returns 0,
@@ -44,33 +50,6 @@ Failure OpenHostFileForReading(const std::string& hostPath, int flags, int& fd);
 // to is opened without following any further link. `target`, when given, gets
 // the host path of the file opened.
 Failure OpenHostFileForWriting(const std::string& hostPath, int flags, int& fd, std::string* target = nullptr);
-
-// How long a temporary file that another run is writing is waited for.
-inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
-
-// Creates the temporary file `hostPath` for writing (new, exclusively, with
-// no link followed) and locks it as this run's. What is already at that name
-// is a temporary a killed run left, something planted, or the temporary of
-// another run that writes the same file: the first two are removed (a link
-// itself, never what it points to), the last is waited for, at most
-// kTemporaryWaitMilliseconds, before the answer is 5. With the `slot` of the
-// name registered for the run's endings (rollback.h), the file is marked the
-// run's own in the step that makes it, and never before: an ending removes
-// it from that moment on, and never removes what another run has there.
-Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
-
-// Removes a file this run has just made, whatever else fails (no fault is
-// injected into it), and takes its name out of the run's directory listing
-// (host_path.h).
-void RemoveJustMade(const std::string& hostPath);
-// Removes a temporary this run made, and its slot with it, in one step for
-// the stop signals: a stop never finds the name free again and still the
-// run's, when another run may have made its own file there.
-void RemoveMadeTemporary(int slot, const std::string& hostPath);
-// Renames a temporary this run made over `target` and lets go of its slot, in
-// one step for the stop signals, for the same reason: nothing, or the failure
-// of the rename (the temporary is then still the run's).
-Failure PutTemporaryInPlace(int slot, const std::string& temporary, const std::string& target);
 
 // Whether `hostPath` names the open file `fd` (no link followed): 1 when it
 // does, 0 when it names another file or none, -1 with errno set when either
@@ -87,14 +66,5 @@ Failure TryRemoveHostFile(const std::string& hostPath);
 // over another file, and writes the directory to the disk: 0 and the new host
 // path in `aside`, or the DOS error (5 when every one of those names is taken).
 Failure SetAsideHostFile(const std::string& hostPath, std::string& aside);
-
-// The temporary a file is written under before it takes the place of
-// `target`: beside it, named like it with a "." in front and ".tmp" after.
-std::string TemporaryBeside(const std::string& target);
-
-// Gives the new file `fd` the owner and group of the file it replaces where
-// this user may (no error when not), then its mode; nothing or the failure of
-// the mode.
-Failure TakeOwnerAndMode(int fd, uid_t owner, gid_t group, mode_t mode);
 
 }  // namespace bulletix

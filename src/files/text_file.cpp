@@ -14,7 +14,6 @@
 #include "files/line_scan.h"
 #include "files/open_file.h"
 #include "files/rollback.h"
-#include "files/stop_hold.h"
 #include "files/text_file_for_tests.h"
 #include "os/os_calls.h"
 #include "os/process_state.h"
@@ -189,19 +188,9 @@ Failure ChooseLineEnds(TextFile& file) {
 Failure MakePendingTemporary(TextFile& file) {
   if (!file.temporaryPending) return kDosOk;
   int fd = -1;
-  if (Failure error = CreateTemporaryFile(file.hostPath, fd, file.temporarySlot)) return error;
-  // The new file keeps the old one's owner and group where this user may set
-  // them, and its mode. What was just made goes on any failure.
-  if (file.replacedVersion.exists) {
-    if (Failure error = TakeOwnerAndMode(fd, file.replacedOwner, file.replacedGroup, file.replacedMode)) {
-      HeldStopSignals held = HoldStopSignals();
-      RemoveJustMade(file.hostPath);
-      SetTemporaryMade(file.temporarySlot, false);
-      ReleaseStopSignals(held);
-      os::Discard(fd);
-      return error;
-    }
-  }
+  if (Failure error = MakeReplacementTemporary(file.hostPath, file.temporarySlot, file.replacedVersion.exists,
+                                               file.replacedOwner, file.replacedGroup, file.replacedMode, fd))
+    return error;
   file.fd = fd;
   file.temporaryPending = false;
   return kDosOk;
@@ -364,11 +353,6 @@ Failure TryStartReplacement(TextFile& file, std::string_view name, const Replace
   return StartPendingReplacement(file, name, plan);
 }
 
-FileVersion VersionOf(const os::FileStatus& info) {
-  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 FileVersion VersionOfOpenFile(const TextFile& file) {
   os::FileStatus info{};
   if (file.fd < 0 || os::Fstat(file.fd, &info) != 0) return {};
@@ -411,11 +395,6 @@ void DropTemporary(TextFile& file) {
 
 }  // namespace
 
-FileVersion VersionAt(const std::string& hostPath) {
-  os::FileStatus info{};
-  return os::Lstat(hostPath, &info) == 0 ? VersionOf(info) : FileVersion{};
-}
-
 Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   placed = Placed::kChanged;
   if (file.mode != FileMode::kOutput || file.replaces.empty()) return kFileNotOpenForOutput;
@@ -426,51 +405,35 @@ Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   }
   if (Failure error = MakePendingTemporary(file)) return error;
   if (Failure error = Drain(file)) return error;
-  if (how == Placing::kCommits && os::Fsync(file.fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
   if (how == Placing::kPlain) {
     if (Failure error = PutTemporaryInPlace(file.temporarySlot, file.hostPath, file.replaces)) return error;
   } else {
     bool inPlace = false;
-    // A stop signal taken between the swap and the commit would undo the
-    // archive's growth after the news file has lost those items: it waits.
-    HeldStopSignals held = HoldStopSignals();
-    Failure error;
-    if (os::ExchangeNames(file.hostPath, file.replaces) == 0) {
-      // The temporary's name now holds what the news file was: the file read,
-      // or one saved since, which goes back.
-      inPlace = VersionAt(file.hostPath) == file.replacedVersion;
-      if (!inPlace && os::ExchangeNames(file.hostPath, file.replaces) != 0)
-        error = LastSystemFailure(HostCallKind::kOther);
-    } else if (LastSystemCause() != Cause::kUnsupported) {
-      error = LastSystemFailure(HostCallKind::kOther);
-    } else if (VersionAt(file.replaces) == file.replacedVersion) {
-      // No swap on this file system: looked at, then renamed over.
-      if (os::Rename(file.hostPath, file.replaces) != 0) {
-        error = LastSystemFailure(HostCallKind::kOther);
-      } else {
-        inPlace = true;
-      }
-    }
-    if (inPlace) CommitGrowth();
-    ReleaseStopSignals(held);
-    if (error) return error;
+    if (Failure error = SwapTemporaryInPlace(file.fd, file.temporarySlot, file.hostPath, file.replaces,
+                                             file.replacedVersion, inPlace))
+      return error;
     if (!inPlace) return kDosOk;  // the temporary, the new file, goes as the run ends
   }
   placed = Placed::kReplaced;
-  // What the news file was, if it was swapped out, goes now, or with the run.
-  if (how == Placing::kCommits) {
-    HeldStopSignals held = HoldStopSignals();
-    if (os::Unlink(file.hostPath) == 0 || LastSystemCause() == Cause::kNoSuchFile) ForgetTemporary(file.temporarySlot);
-    ReleaseStopSignals(held);
-  }
   file.hostPath = file.replaces;
   int fd = file.fd;
   file.fd = -1;
   Release(file);
   if (os::Close(fd) != 0) return LastSystemFailure(HostCallKind::kWrite);
   return kDosOk;
+}
+
+Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites) {
+  std::string target = copy.replaces;
+  BoundedText name = copy.name;
+  Placed placed = Placed::kReplaced;
+  if (Failure error = TryPutInPlace(copy, Placing::kCommits, placed))
+    FailIo(error, placed == Placed::kReplaced ? sites.syncCopy : sites.rename, name);
+  if (placed != Placed::kReplaced) return placed;
+  if (Failure error = SyncDirectoryOf(target)) FailIo(error, sites.syncDirectory, name);
+  return placed;
 }
 
 Failure TryClose(TextFile& file) {

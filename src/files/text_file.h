@@ -25,27 +25,13 @@
 #include "dos/dos_path.h"
 #include "dos/io_sites.h"
 #include "files/line_scan.h"
+#include "files/replacement.h"
 #include "os/os_types.h"
 
 namespace bulletix {
 
 // The read or write buffer of every open text file.
 inline constexpr std::size_t kTextFileBufferSize = 64 * 1024;
-
-// Which file stands at a name, and how it was when it was looked at: enough
-// to tell whether it was replaced or written since.
-struct FileVersion {
-  bool exists = false;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modified = 0;  // nanoseconds
-  friend bool operator==(const FileVersion&, const FileVersion&) = default;
-};
-// The version of what stands at a host path (no link followed), and of a
-// file whose status is at hand.
-FileVersion VersionAt(const std::string& hostPath);
-FileVersion VersionOf(const os::FileStatus& info);
 
 enum class FileMode : std::uint8_t { kClosed, kInput, kOutput };
 
@@ -127,18 +113,8 @@ Failure TryOpenForAppending(TextFile& file, std::string_view name, bool createMi
 Failure TryCutAtFinalCtrlZ(TextFile& file);
 Failure TryClose(TextFile& file);
 
-// A file written under a temporary name beside it and renamed into its place
-// when it is complete: no reader ever finds it half written, and a run that
-// stops first leaves the old file whole.
-struct ReplacementPlan {
-  std::string target;     // host path of the file replaced; it may not exist yet
-  std::string temporary;  // host path written meanwhile, in the target's directory
-  FileVersion old;        // the target as it was planned
-  // The target's, which the new file keeps.
-  mode_t mode = 0;
-  uid_t owner = 0;
-  gid_t group = 0;
-};
+// A text file written by replacement (replacement.h): its temporary is made,
+// put in place and removed there; what is below keeps it a text file.
 // Opens the plan's temporary (CreateTemporaryFile) as `file`, named `name`,
 // with the target's mode, and its owner and group where the user may set them.
 Failure TryCreateReplacement(TextFile& file, std::string_view name, const ReplacementPlan& plan);
@@ -178,6 +154,21 @@ enum class Placed {
 // meanwhile), it is swapped back. `placed` says what was done; a failing
 // close after the file is in place is still reported.
 Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed);
+
+struct ReplaceSites {
+  IoSite syncCopy;
+  IoSite rename;
+  IoSite syncDirectory;
+};
+
+// Puts the finished `copy` (created by TryCreateReplacement) in the place of
+// its target durably: the copy is written to the disk, swapped in for the
+// target in one step, and the directory is written to the disk. At no moment
+// is there no target file. The swap commits the growth armed for this run
+// (rollback.h). A copy that holds what the target holds leaves it as it is
+// (kKept); a target that an editor saved or wrote since it was read stays too
+// (kChanged), and then nothing is committed.
+Placed ReplaceWithCopy(TextFile& copy, const ReplaceSites& sites);
 
 void OpenForReading(TextFile& file, std::string_view name, IoSite site);
 void CloseFile(TextFile& file, IoSite site);

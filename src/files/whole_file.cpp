@@ -7,6 +7,7 @@
 #include "dos/host_path.h"
 #include "files/file_ops.h"
 #include "files/open_file.h"
+#include "files/replacement.h"
 #include "files/rollback.h"
 #include "files/stop_hold.h"
 #include "os/os_calls.h"

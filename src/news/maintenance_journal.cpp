@@ -6,6 +6,7 @@
 #include "dos/dos_error.h"
 #include "dos/host_path.h"
 #include "files/open_file.h"
+#include "files/replacement.h"
 #include "files/rollback.h"
 #include "files/whole_file.h"
 #include "news/maintenance_journal_for_tests.h"

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "files/file_ops.h"
+#include "files/replacement.h"
 #include "files/text_file.h"
 #include "news/date_key.h"
 #include "runtime/console.h"

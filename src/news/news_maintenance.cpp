@@ -9,6 +9,7 @@
 #include "dos/dos_error.h"
 #include "dos/host_path.h"
 #include "files/file_ops.h"
+#include "files/replacement.h"
 #include "files/rollback.h"
 #include "news/date_key.h"
 #include "news/maintenance_journal.h"

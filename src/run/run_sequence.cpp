@@ -6,6 +6,7 @@
 
 #include "dos/dos_error.h"
 #include "files/file_ops.h"
+#include "files/replacement.h"
 #include "files/rollback.h"
 #include "files/text_file.h"
 #include "host/host_environment.h"
