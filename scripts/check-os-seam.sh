@@ -33,15 +33,9 @@ if [ ! -d "$build" ]; then
   echo "check-os-seam: no build tree at $build" >&2
   exit 2
 fi
-nm="${NM:-}"
-if [ -z "$nm" ]; then
-  nm="$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
-  [ -n "$nm" ] || nm="nm"
-fi
-if ! command -v "$nm" >/dev/null; then
-  echo "check-os-seam: $nm (binutils) is missing" >&2
-  exit 2
-fi
+# shellcheck source=scripts/build-nm.sh
+source "$(dirname "$0")/build-nm.sh"
+build_nm "$build" check-os-seam
 
 # What an object outside the backends may reference besides the project's own
 # functions, by kind. Names, and (in the second list) patterns of names.

@@ -14,24 +14,25 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "os/cp437.h"
 #include "os/fault_injector.h"
 #include "os/os_calls.h"
+#include "os/process_state.h"
 
 namespace bulletix::os {
 
 namespace {
 
-constexpr int kDescriptorSlots = 512;
+constexpr int kDescriptorSlots = kWindowsDescriptors;
+using Slot = WindowsDescriptor;
+static_assert(std::is_same_v<HANDLE, void*>, "a handle is kept as a void*");
+static_assert(std::is_same_v<DWORD, unsigned long>, "a console mode is kept as an unsigned long");
 
-struct Slot {
-  HANDLE handle = nullptr;
-  bool append = false;     // every write goes to the end of the file
-  bool directory = false;  // opened to be synced, never read
-};
-// Written only by the run's own thread; the stop handler reads the handles.
-Slot slots[kDescriptorSlots];
+// The table of descriptors, in the process's one record: written only by the
+// run's own thread; the stop handler reads the handles.
+constexpr auto& slots = processState.backend.descriptors;
 
 HANDLE StandardHandle(int fd) {
   static constexpr DWORD kWhich[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -718,27 +719,20 @@ bool IsTerminal(int fd) {
   return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode);
 }
 
-namespace {
-// The console whose mode StartTerminalSequences changed, and its mode before:
-// EndTerminalSequences may run on the stop handler's thread.
-std::atomic<HANDLE> sequencesConsole{nullptr};
-std::atomic<DWORD> modeBeforeSequences{0};
-}  // namespace
-
 bool StartTerminalSequences(int fd) {
   HANDLE handle = HandleOf(fd);
   DWORD mode = 0;
   if (!::GetConsoleMode(handle, &mode) || (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
   // A console older than Windows 10 refuses the mode it does not know.
   if (!::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
-  modeBeforeSequences.store(mode);
-  sequencesConsole.store(handle);
+  processState.backend.modeBeforeSequences.store(mode);
+  processState.backend.sequencesConsole.store(handle);
   return true;
 }
 
 void EndTerminalSequences() {
-  if (HANDLE handle = sequencesConsole.exchange(nullptr); handle != nullptr)
-    ::SetConsoleMode(handle, modeBeforeSequences.load());
+  if (HANDLE handle = processState.backend.sequencesConsole.exchange(nullptr); handle != nullptr)
+    ::SetConsoleMode(handle, processState.backend.modeBeforeSequences.load());
 }
 
 ssize_t RawRead(int fd, void* buffer, std::size_t size) {
@@ -827,11 +821,6 @@ void ClearNativeConsole(int fd) {
 void RefuseErrorDialogs() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 
 namespace {
-// The run's thread, which the stop handler suspends, and the handler the
-// stop events go to; set as the handler is installed.
-std::atomic<HANDLE> runThread{nullptr};
-std::atomic<bool (*)(StopEvent)> stopHandler{nullptr};
-
 // The console's events that stop the program, in its own words.
 struct StopEventName {
   DWORD event;
@@ -844,7 +833,7 @@ constexpr StopEventName kStopEvents[] = {
 };
 
 BOOL WINAPI TakeStopEvent(DWORD event) {
-  bool (*handler)(StopEvent) = stopHandler.load();
+  bool (*handler)(StopEvent) = processState.backend.stopHandler.load();
   for (const StopEventName& name : kStopEvents) {
     if (name.event == event) return handler != nullptr && handler(name.stop) ? TRUE : FALSE;
   }
@@ -862,20 +851,20 @@ DWORD WINAPI RunTask(LPVOID task) {
 }  // namespace
 
 void TakeStopEvents(bool (*handler)(StopEvent event)) {
-  stopHandler.store(handler);
+  processState.backend.stopHandler.store(handler);
   HANDLE thread = nullptr;
   HANDLE process = ::GetCurrentProcess();
   if (::DuplicateHandle(process, ::GetCurrentThread(), process, &thread, THREAD_SUSPEND_RESUME, FALSE, 0))
-    runThread.store(thread);
+    processState.backend.runThread.store(thread);
   ::SetConsoleCtrlHandler(TakeStopEvent, TRUE);
 }
 
 void SuspendRunThread() {
-  if (HANDLE thread = runThread.load(); thread != nullptr) ::SuspendThread(thread);
+  if (HANDLE thread = processState.backend.runThread.load(); thread != nullptr) ::SuspendThread(thread);
 }
 
 void ResumeRunThread() {
-  if (HANDLE thread = runThread.load(); thread != nullptr) ::ResumeThread(thread);
+  if (HANDLE thread = processState.backend.runThread.load(); thread != nullptr) ::ResumeThread(thread);
 }
 
 void RunOnOwnThread(void (*task)()) {

@@ -88,6 +88,35 @@ inline constexpr int kTemporarySlots = 8;
 
 static_assert(std::atomic<const char*>::is_always_lock_free, "the stop handler reads the farewell");
 
+#if defined(_WIN32)
+// What the Windows backend (os_calls_win32.cpp) keeps for the process, in the
+// words this header may name: a handle is a void*, a console mode an unsigned
+// long.
+//
+// A descriptor is a slot of the table of handles (0, 1 and 2 are the standard
+// handles while their slots are empty). The run's own thread alone writes the
+// table; the stop handler's thread reads the handles, once it has suspended
+// the run's thread.
+struct WindowsDescriptor {
+  void* handle = nullptr;
+  bool append = false;     // every write goes to the end of the file
+  bool directory = false;  // opened to be synced, never read
+};
+inline constexpr int kWindowsDescriptors = 512;
+static_assert(std::atomic<void*>::is_always_lock_free, "the stop handler's thread reads the handles it is given");
+struct WindowsBackendState {
+  WindowsDescriptor descriptors[kWindowsDescriptors];
+  // The console whose mode StartTerminalSequences changed, and its mode
+  // before: EndTerminalSequences may run on the stop handler's thread.
+  std::atomic<void*> sequencesConsole{nullptr};
+  std::atomic<unsigned long> modeBeforeSequences{0};
+  // The run's thread, which the stop handler suspends, and the handler the
+  // stop events go to; set as the handler is installed.
+  std::atomic<void*> runThread{nullptr};
+  std::atomic<bool (*)(os::StopEvent)> stopHandler{nullptr};
+};
+#endif
+
 struct ProcessState {
   // The run in progress (BeginRun), which the endings and the stop handler
   // end; nullptr outside a run.
@@ -119,6 +148,8 @@ struct ProcessState {
   // How a stop ends the process: as a run of bulletix (255, what it has not
   // committed undone), or as a companion (EndProcessOnStopSignals).
   std::atomic<bool> endsAsCompanion{false};
+  // The backend's descriptors, and the console's and the stop thread's words.
+  WindowsBackendState backend;
 #endif
 #ifdef BULLETIX_TESTING
   // A harness runs a whole run in-process: the ending hands control back to
