@@ -28,8 +28,14 @@ build_nm "$build" check-globals
 
 allowed='^(bulletix::processState|bulletix::\(anonymous namespace\)::defaultRun|(guard variable for )?bulletix::StopSignalSet\(\)::stops)$'
 
+# An object whose source is gone (a file since moved or removed, in a build
+# tree that is built again and again) is not part of the library any more.
+root="$(cd "$(dirname "$0")/.." && pwd)"
 status=0
 while IFS= read -r -d '' object; do
+  source="src/${object#*.dir/src/}"
+  source="${source%.obj}"
+  [ -f "$root/${source%.o}" ] || continue
   refused="$("$nm" -C --format=sysv "$object" | awk -F'|' -v allowed="$allowed" '
     NF >= 7 {
       name = $1; sub(/ +$/, "", name)
