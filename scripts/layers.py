@@ -18,8 +18,9 @@
                                          alone: an edit that changes none
                                          leaves the picture as it is)
 
-A file and its headers are one unit ("text_file" is text_file.h,
-text_file.cpp and text_file_for_tests.h). Every include "folder/name.h" of a file of src/ is an arrow
+A file and its header are one unit ("text_file" is text_file.h and
+text_file.cpp); a header for tests beside it (text_file_for_tests.h) is a
+unit of its own, which the file includes and which includes nothing of it. Every include "folder/name.h" of a file of src/ is an arrow
 from its unit to that unit. The folders of the stack are listed bottom-up in
 STACK: an arrow between two folders must go down it. The companions stand
 beside the stack: each may use any folder of it, and none another companion.
@@ -53,11 +54,11 @@ SOURCE_SUFFIXES = (".cpp", ".h", ".h.in")
 
 
 def unit_of(path):
-    """src/files/text_file.cpp -> files/text_file; its header for tests, text_file_for_tests.h, is of it too"""
+    """src/files/text_file.cpp -> files/text_file (its header for tests, text_file_for_tests.h, is a unit of its own)"""
     rel = os.path.relpath(path, "src")
     for suffix in SOURCE_SUFFIXES:
         if rel.endswith(suffix):
-            return rel[: -len(suffix)].removesuffix("_for_tests")
+            return rel[: -len(suffix)]
     return None
 
 
@@ -218,7 +219,7 @@ def reduced(units, arrows):
 
 
 def svg(lines, arrows, out):
-    width, box_h, gap_y, margin = 1120, 24, 34, 20
+    width, box_h, gap_y, margin = 1280, 24, 34, 20
     char_w = 7.4
     captions = dict(STACK)
     bands = [(f, sorted(u for u in lines if folder_of(u) == f)) for f in GROUND]

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "dos/machine.h"
-
 namespace bulletix {
+
+struct CalendarDate;
 
 #ifdef BULLETIX_TESTING
 // Makes LocalToday give `date` until ClearTodayForTesting.

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "dos/io_sites.h"
-#include "files/text_file.h"
 
 namespace bulletix {
+
+struct Failure;
+struct TextFile;
 
 // Creates the file, emptying an existing one.
 Failure TryCreate(TextFile& file, std::string_view name);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "news/maintenance_journal.h"
-
 namespace bulletix {
+
+struct JournalRecord;
 
 // The text of a journal of this version (its `version` is not read).
 std::string FormatJournal(const JournalRecord& record);

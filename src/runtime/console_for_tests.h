@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/console.h"
-
 namespace bulletix {
+
+struct Console;
 
 #ifdef BULLETIX_TESTING
 // Sends the console into `sink` instead of standard error, as a terminal would

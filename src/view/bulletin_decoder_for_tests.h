@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-#include "view/bulletin_decoder.h"
-
 namespace bulletix::view {
+
+enum class ViewFormat;
+struct DecodedBulletin;
 
 // Reads the SAUCE record too.
 DecodedBulletin DecodeBulletin(ViewFormat format, std::string_view file);

@@ -4,9 +4,13 @@
 
 #include <string>
 
-#include "view/psf_font.h"
+namespace bulletix {
+struct Failure;
+}  // namespace bulletix
 
 namespace bulletix::view {
+
+struct PsfFont;
 
 // Reads a font file, gzip'd (.psf.gz) or not.
 Failure LoadPsfFont(const std::string& path, PsfFont* font);
