@@ -293,13 +293,9 @@ Failure OpenOrMakeLockFile(const std::string& lockPath, const TextFile& archive,
     os::FileStatus archiveInfo{};
     if (os::Fstat(archive.fd, &archiveInfo) != 0) return LastSystemFailure(HostCallKind::kOpen);
     std::string temporary = TemporaryBeside(lockPath);
-    int slot = RegisterTemporary(temporary);
-    if (slot < 0) return FailWith(kTooManyOpenFiles, Cause::kTooManyOpenFiles);
+    int slot = -1;
     int made = -1;
-    if (Failure error = CreateTemporaryFile(temporary, made, slot)) {
-      ForgetTemporary(slot);
-      return error;
-    }
+    if (Failure error = CreateRegisteredTemporary(temporary, made, slot)) return error;
     mode_t mode = 0600 | ((archiveInfo.st_mode & S_IWGRP) != 0 ? 0060 : 0);
     if (Failure error = TakeOwnerAndMode(made, archiveInfo.st_uid, archiveInfo.st_gid, mode)) {
       os::Close(made);

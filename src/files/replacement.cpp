@@ -226,6 +226,16 @@ Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot) {
   return FailWith(kAccessDenied, Cause::kTemporaryBusy);
 }
 
+Failure CreateRegisteredTemporary(const std::string& hostPath, int& fd, int& slot) {
+  slot = RegisterTemporary(hostPath);
+  if (slot < 0) return FailWith(kTooManyOpenFiles, Cause::kTooManyOpenFiles);
+  if (Failure error = CreateTemporaryFile(hostPath, fd, slot)) {
+    ForgetTemporary(slot);
+    return error;
+  }
+  return kDosOk;
+}
+
 Failure MakeReplacementTemporary(const std::string& hostPath, int slot, bool replacesOne, uid_t owner, gid_t group,
                                  mode_t mode, int& fd) {
   int made = -1;

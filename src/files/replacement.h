@@ -82,6 +82,10 @@ inline constexpr int kTemporaryWaitMilliseconds = 60 * 1000;
 // run's own in the step that makes it, and never before: an ending removes
 // it from that moment on, and never removes what another run has there.
 Failure CreateTemporaryFile(const std::string& hostPath, int& fd, int slot = -1);
+// CreateTemporaryFile with the name registered for the run's endings first
+// (its `slot`), so that a stop removes the file from the moment it exists; on
+// a failure nothing is made and the slot is free again.
+Failure CreateRegisteredTemporary(const std::string& hostPath, int& fd, int& slot);
 
 // CreateTemporaryFile for the replacement of a file: when the file replaced
 // exists (`replacesOne`), the temporary takes its `owner` and `group` where

@@ -99,11 +99,9 @@ Failure ReplaceHostFile(const std::string& path, std::string_view bytes) {
   // The temporary is registered before it is made, so that a stop signal
   // removes it from the moment it exists until it takes the target's place.
   std::string temporary = TemporaryBeside(target);
-  int slot = RegisterTemporary(temporary);
-  if (slot < 0) return FailWith(kTooManyOpenFiles, Cause::kTooManyOpenFiles);
+  int slot = -1;
   int fd = -1;
-  if (Failure error = CreateTemporaryFile(temporary, fd, slot)) {
-    ForgetTemporary(slot);
+  if (Failure error = CreateRegisteredTemporary(temporary, fd, slot)) {
     // No directory to make it in.
     return error.cause == Cause::kNoSuchFile ? FailWith(kPathNotFound, Cause::kNoSuchDirectory) : error;
   }
