@@ -16,7 +16,7 @@
 #include "files/text_file.h"
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
-#include "lint/shown_text.h"
+#include "dos/shown_text.h"
 #include "news/news_maintenance.h"
 #include "settings/control_file.h"
 #include "settings/text_helpers.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "lint/shown_text.h"
+#include "dos/shown_text.h"
+#include "dos/cp437_text.h"
 #include "os/cp437.h"
 
 namespace bulletix::lint {
@@ -12,24 +13,7 @@ namespace {
 
 constexpr std::size_t kNamedCharacters = 5;
 
-// The judgement of HoldsUtf8Text, for the character `c` at `position`.
-bool LooksLikeUtf8Text(std::string_view text, std::size_t position, const Utf8Character& c) {
-  if (c.length != 2) return true;
-  auto lead = static_cast<unsigned char>(text[position]);
-  auto second = static_cast<unsigned char>(text[position + 1]);
-  bool boxPair = (lead == 0xC4 || lead >= 0xC6) && second >= 0xB0;
-  return !boxPair;
-}
-
 }  // namespace
-
-bool HoldsUtf8Text(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    Utf8Character c = DecodeUtf8(line, i);
-    if (c.length != 0 && LooksLikeUtf8Text(line, i, c)) return true;
-  }
-  return false;
-}
 
 void CheckLineEnds(const PhysicalFile& file, FileFindings& findings) {
   for (std::size_t number = 1; number <= file.count(); ++number) {
@@ -60,7 +44,7 @@ void CheckUtf8(const PhysicalFile& file, FileFindings& findings, char skipPrefix
     std::size_t more = 0;
     for (std::size_t i = 0; i < text.size();) {
       Utf8Character c = DecodeUtf8(text, i);
-      if (c.length == 0 || !LooksLikeUtf8Text(text, i, c)) {
+      if (c.length == 0 || !TakenForUtf8Text(text, i, c)) {
         ++i;
         continue;
       }

@@ -4,17 +4,11 @@
 
 #include <string_view>
 
+#include "dos/cp437_text.h"
 #include "lint/file_bytes.h"
 #include "lint/lint_report.h"
 
 namespace bulletix::lint {
-
-// Whether a line holds a character taken for UTF-8 text. Code page 437 art
-// can form valid UTF-8 by chance: a line or block character (196 to 223)
-// followed by a box or shade character (176 to 191), as in "─┐" or "═╗".
-// Such a pair is taken for code page 437; every other UTF-8 character is
-// taken for UTF-8 text. The UTF-8 check and the converter judge alike.
-bool HoldsUtf8Text(std::string_view line);
 
 void CheckLineEnds(const PhysicalFile& file, FileFindings& findings);
 void CheckCtrlZ(const PhysicalFile& file, FileFindings& findings);

@@ -8,7 +8,7 @@
 #include "lint/control_lint.h"
 #include "lint/cp437_convert.h"
 #include "lint/news_lint.h"
-#include "lint/shown_text.h"
+#include "dos/shown_text.h"
 #include "runtime/run_end.h"
 #include "runtime/run_state.h"
 #include "runtime/standard_streams.h"

@@ -9,7 +9,7 @@
 #include "files/text_file.h"
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
-#include "lint/shown_text.h"
+#include "dos/shown_text.h"
 #include "news/date_key.h"
 #include "news/news_maintenance.h"
 #include "news/news_reader.h"

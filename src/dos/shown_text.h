@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace bulletix::lint {
+namespace bulletix {
 
 std::string ShownText(std::string_view cp437);
 // A host path (a Linux name, most likely UTF-8): only its control bytes are
@@ -24,4 +24,4 @@ std::string CharacterName(char32_t codePoint);
 // "1 item", "2 items".
 std::string Counted(std::size_t count, std::string_view singular, std::string_view plural);
 
-}  // namespace bulletix::lint
+}  // namespace bulletix

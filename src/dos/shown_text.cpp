@@ -1,10 +1,10 @@
-#include "lint/shown_text.h"
+#include "dos/shown_text.h"
 
 #include <cstdio>
 
 #include "os/cp437.h"
 
-namespace bulletix::lint {
+namespace bulletix {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string Counted(std::size_t count, std::string_view singular, std::string_vi
   return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
 }
 
-}  // namespace bulletix::lint
+}  // namespace bulletix
