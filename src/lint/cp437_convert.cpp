@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "dos/dos_error.h"
+#include "dos/shown_text.h"
 #include "files/file_ops.h"
 #include "files/whole_file.h"
 #include "lint/cp437_convert_for_tests.h"
 #include "lint/line_checks.h"
-#include "dos/shown_text.h"
 #include "os/cp437.h"
 
 namespace bulletix::lint {

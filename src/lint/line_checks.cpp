@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "dos/shown_text.h"
 #include "dos/cp437_text.h"
+#include "dos/shown_text.h"
 #include "os/cp437.h"
 
 namespace bulletix::lint {

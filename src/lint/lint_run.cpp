@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "dos/shown_text.h"
 #include "lint/control_lint.h"
 #include "lint/cp437_convert.h"
 #include "lint/news_lint.h"
-#include "dos/shown_text.h"
 #include "runtime/run_end.h"
 #include "runtime/run_state.h"
 #include "runtime/standard_streams.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "dos/shown_text.h"
 #include "files/text_file.h"
 #include "lint/file_bytes.h"
 #include "lint/line_checks.h"
-#include "dos/shown_text.h"
 #include "news/date_key.h"
 #include "news/news_maintenance.h"
 #include "news/news_reader.h"
