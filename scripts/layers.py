@@ -45,7 +45,7 @@ STACK = [
     ("writers", "the bulletins: the rows of every style and one pen per format"),
     ("run", "bulletix's main and its run sequence"),
 ]
-COMPANIONS = ["xebcfg", "lint", "view"]
+COMPANIONS = ["xebcfg", "lint", "view", "news_tool"]
 # The ground floor: what every program stands on.
 GROUND = ["os", "dos", "files", "runtime"]
 

@@ -4,7 +4,7 @@
 // is printed in docs/runtime-errors.md and a test keeps the two in step.
 //
 // The first four digits name the area (0001 run, 0002 news file, 0003
-// bulletins, 0004 host, 0005 bulletix-lint), the last four the operation
+// bulletins, 0004 host, 0005 bulletix-lint, 0006 bulletix-news), the last four the operation
 // within it.
 #pragma once
 
@@ -88,7 +88,14 @@ struct IoSite {
   X(kLintMaintenanceOpen,  0x0005, 0x0030, "bulletix-lint: open, to read it as maintenance does, the news file") \
   X(kLintMaintenanceRead,  0x0005, 0x0031, "bulletix-lint: read, as maintenance does, a line of the news file") \
   X(kLintMaintenanceEnd,   0x0005, 0x0032, "bulletix-lint: test, as maintenance does, for the end of the news file") \
-  X(kLintMaintenanceClose, 0x0005, 0x0033, "bulletix-lint: close, after reading it as maintenance does, the news file")
+  X(kLintMaintenanceClose, 0x0005, 0x0033, "bulletix-lint: close, after reading it as maintenance does, the news file") \
+  X(kNewsToolRead,      0x0006, 0x0010, "bulletix-news: read the news file")                   \
+  X(kNewsChangeRead,    0x0006, 0x0020, "bulletix-news: read, to change it, the news file")     \
+  X(kNewsChangeCreate,  0x0006, 0x0021, "bulletix-news: create the changed news file") \
+  X(kNewsChangeWrite,   0x0006, 0x0022, "bulletix-news: write the changed news file")           \
+  X(kNewsChangeSync,    0x0006, 0x0023, "bulletix-news: write to disk the changed news file")   \
+  X(kNewsChangeRename,  0x0006, 0x0024, "bulletix-news: put in the news file's place the changed news file") \
+  X(kNewsChangeDirectorySync, 0x0006, 0x0025, "bulletix-news: write to disk, after the rename, the directory of the news file")
 // clang-format on
 
 namespace io_site {

@@ -264,6 +264,19 @@ Failure SwapTemporaryInPlace(int fd, int slot, const std::string& temporary, con
   // archive's growth after the news file has lost those items: it waits.
   HeldStopSignals held = HoldStopSignals();
   Failure error;
+  if (!planned.exists) {
+    // A file that was not there is put there only while it is still missing:
+    // one an editor has saved since stays.
+    if (os::RenameNoReplace(temporary, target) == 0) {
+      inPlace = true;
+      ForgetTemporary(slot);
+      CommitGrowth();
+    } else if (LastSystemCause() != Cause::kExists) {
+      error = LastSystemFailure(HostCallKind::kOther);
+    }
+    ReleaseStopSignals(held);
+    return error;
+  }
   if (os::ExchangeNames(temporary, target) == 0) {
     // The temporary's name now holds what the news file was: the file read,
     // or one saved since, which goes back.

@@ -113,7 +113,8 @@ Failure PutTemporaryInPlace(int slot, const std::string& temporary, const std::s
 // when the file swapped out is not the `planned` one (an editor saved the
 // news file meanwhile), it is swapped back. `inPlace` says whether the new
 // file is in place; when it is, what was swapped out goes now (or with the
-// run), and when not, the temporary goes as the run ends.
+// run), and when not, the temporary goes as the run ends.  A target `planned`
+// missing is put in place only while it is still missing.
 Failure SwapTemporaryInPlace(int fd, int slot, const std::string& temporary, const std::string& target,
                              const FileVersion& planned, bool& inPlace);
 

@@ -182,7 +182,9 @@ class NewsLinter {
       if (line + 1 == item.bodyEnd && item.end == BodyReading::End::kLineHoldingSeparator) holdsSeparator(line);
     }
     for (std::size_t line = item.bodyFirst; line + 1 < item.bodyEnd; ++line) {
-      if (!StartsWithDate(physical_.text(line)) || !IsBareDate(physical_.text(line + 1))) continue;
+      if (!StartsWithDateText(physical_.text(line), settings_.USEUSDATE) ||
+          !IsBareDateText(physical_.text(line + 1), settings_.USEUSDATE))
+        continue;
       std::string missing = separator_.empty() ? "the empty line" : "the separator line " + Quoted(separator_);
       findings_.warn(line, "body line and the next read as a shown date and an expiry date, as if " + missing +
                                " before them were missing: the bulletins show them as body lines of the item of "
@@ -288,20 +290,6 @@ class NewsLinter {
       break;
     }
     return "to the end of the file";
-  }
-
-  // A line that starts as an item's date line does: a date in the layout
-  // USEUSDATE selects, its fields apart by a character that is no letter or
-  // digit ("01-12-2026", "01/12/2026"), maybe with more text after it.
-  bool StartsWithDate(std::string_view text) const {
-    if (text.size() < kShownDateLength) return false;
-    auto apart = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); };
-    return apart(text[2]) && apart(text[5]) && ReadDateFields(text.substr(0, kShownDateLength), settings_.USEUSDATE).ok;
-  }
-  // An expiry date line: the date and nothing but blanks after it. A body
-  // that lists dates ("24-12-2026 Christmas party") says what they are.
-  bool IsBareDate(std::string_view text) const {
-    return StartsWithDate(text) && text.find_first_not_of(' ', kShownDateLength) == std::string_view::npos;
   }
 
   static bool HasLetters(std::string_view text) {

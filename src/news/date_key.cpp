@@ -1,5 +1,6 @@
 #include "news/date_key.h"
 
+#include <cctype>
 #include <string>
 
 #include "dos/machine.h"
@@ -64,6 +65,17 @@ BoundedText TodayDateText(bool usDate) {
   text.append("-");
   text.append(std::to_string(today.year));
   return text;
+}
+
+bool StartsWithDateText(std::string_view text, bool usDate) {
+  constexpr std::size_t kDateLength = 10;
+  if (text.size() < kDateLength) return false;
+  auto apart = [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); };
+  return apart(text[2]) && apart(text[5]) && ReadDateFields(text.substr(0, kDateLength), usDate).ok;
+}
+
+bool IsBareDateText(std::string_view text, bool usDate) {
+  return StartsWithDateText(text, usDate) && text.find_first_not_of(' ', 10) == std::string_view::npos;
 }
 
 }  // namespace bulletix

@@ -35,6 +35,13 @@ struct DateFields {
 DateFields ReadDateFields(std::string_view text, bool usDate);
 DateKey DateTextToKey(std::string_view text, bool usDate);
 
+// A line that starts as an item's date line does: a date in the layout
+// USEUSDATE selects, its fields apart by a character that is no letter or
+// digit ("01-12-2026", "01/12/2026"), maybe with more text after it; and one
+// that holds nothing else but blanks after it.
+bool StartsWithDateText(std::string_view text, bool usDate);
+bool IsBareDateText(std::string_view text, bool usDate);
+
 // Today as a 10-character date text in the layout USEUSDATE selects.
 BoundedText TodayDateText(bool usDate);
 

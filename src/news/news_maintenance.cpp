@@ -33,25 +33,6 @@ BoundedText NameWithExtension(std::string_view directory, std::string_view name,
   return text;
 }
 
-// Opens the archive for appending and locks it; false when it does not exist
-// and `create` is not set. The archive may have been moved away while this run
-// waited for its lock (a sysop's rotation): the lock must be on the file the
-// name leads to now.
-bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
-  for (;;) {
-    Failure error = TryOpenForAppending(archive, name, create);
-    if (!create && (error.code == kFileNotFound || error.code == kPathNotFound)) return false;
-    if (error) FailIo(error, create ? io_site::kArchiveCreate : io_site::kArchiveOpen, name);
-    error = LockForMaintenance(archive, kMaintenanceLockWaitMilliseconds);
-    if (error) FailIo(error, io_site::kMaintenanceLock, name);
-    if (StillNamedBy(archive)) break;
-    CloseFile(archive, io_site::kArchiveClose);
-  }
-  if (Failure error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str()))
-    FailIo(error, io_site::kArchiveOpen, name);
-  return true;
-}
-
 // Where a run's split puts each item: an expired one in the archive, after
 // the journal that undoes it, a current one in the maintained copy.
 struct MaintenanceDestination {
@@ -98,6 +79,83 @@ MaintenanceNames MaintenanceFileNames(std::string_view newsPath) {
   name = name.substr(0, std::min(name.find('.'), kNameLength));
   return {NameWithExtension(directory, name, ".OLD"), NameWithExtension(directory, name, ".TMP"),
           NameWithExtension(directory, name, ".JNL")};
+}
+
+// The archive may have been moved away while this run waited for its lock
+// (a sysop's rotation): the lock must be on the file the name leads to now.
+bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create) {
+  for (;;) {
+    Failure error = TryOpenForAppending(archive, name, create);
+    if (!create && (error.code == kFileNotFound || error.code == kPathNotFound)) return false;
+    if (error) FailIo(error, create ? io_site::kArchiveCreate : io_site::kArchiveOpen, name);
+    error = LockForMaintenance(archive, kMaintenanceLockWaitMilliseconds);
+    if (error) FailIo(error, io_site::kMaintenanceLock, name);
+    if (StillNamedBy(archive)) break;
+    CloseFile(archive, io_site::kArchiveClose);
+  }
+  if (Failure error = KeepArchiveUntilTheEnd(archive.fd, archive.name.str()))
+    FailIo(error, io_site::kArchiveOpen, name);
+  return true;
+}
+
+MaintenanceNames MaintainableNames(const BoundedText& newsPath) {
+  // A news file in a directory that does not exist, or on a drive that is not
+  // mapped, is no board without news but a path that leads nowhere: the run
+  // ends before anything is locked, created, erased or written.
+  if (std::string directory; Failure error = FindHostDirectoryOf(newsPath, directory)) {
+    if (error.code == kPathNotFound) FailIo(error, io_site::kNewsDirectory, newsPath);
+  }
+  MaintenanceNames names = MaintenanceFileNames(newsPath);
+  // A news file named like its own archive (NEWS.OLD, or a second name of
+  // it) would get the expired items appended to itself: the run stops before
+  // the archive is touched.
+  if (AreSameFile(names.archive, newsPath))
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kArchiveOpen, names.archive);
+  return names;
+}
+
+ReplacementPlan PlanCopyPlace(const BoundedText& newsPath, const MaintenanceNames& names) {
+  ReplacementPlan plan;
+  if (Failure error = PlanReplacementVia(newsPath, names.copy, plan))
+    FailIo(error, io_site::kNewsReplacePlan, newsPath);
+  return plan;
+}
+
+void RefuseSecondNames(const BoundedText& newsPath) {
+  // A news file with a second name (a hard link, NEWS2.TXT of another
+  // board) cannot be replaced without breaking the link, and each name's
+  // run would archive its items.
+  if (unsigned links = LinkCountOfName(newsPath); links > 1)
+    FailIo(FailWith(kAccessDenied, Cause::kHardLinks,
+                    "it is one file with " + std::to_string(links) +
+                        " names (hard links), and maintenance would break the link and archive its items under "
+                        "each name; make the other names symbolic links"),
+           io_site::kNewsLinks, newsPath);
+}
+
+void RefuseNamesOfTheCopy(const BoundedText& newsPath, const MaintenanceNames& names) {
+  // With the lock taken no other run is putting its copy in place (which
+  // for a moment leaves the old news file under the copy's name), so two
+  // names that lead to one file now are one: a news file named like its own
+  // copy or journal would be written over.
+  if (AreSameFile(newsPath, names.copy))
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kCopyCreate, names.copy);
+  if (AreSameFile(names.journal, newsPath))
+    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kJournalWrite, names.journal);
+}
+
+ReplacementPlan LockForNewsChange(Console& console, const BoundedText& newsPath, const MaintenanceNames& names) {
+  TextFile archive;
+  JournalName journal = LocateJournal(names.journal, names.archive);
+  OpenLockedArchive(archive, names.archive, true);
+  RecoverEarlierRun(console, journal, archive);
+  // The lock stays with the descriptor kept for the end of the run.
+  CloseFile(archive, io_site::kArchiveClose);
+  RestoreFileSetAside(newsPath);
+  RefuseSecondNames(newsPath);
+  ReplacementPlan plan = PlanCopyPlace(newsPath, names);
+  RefuseNamesOfTheCopy(newsPath, names);
+  return plan;
 }
 
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate) {
@@ -214,34 +272,6 @@ DateKey TodayOrEndRun(Console& console, const RunSettings& settings) {
   return today;
 }
 
-// The names beside the news file, once the news file is known to be where it
-// can be maintained.
-MaintenanceNames MaintainableNames(const BoundedText& newsPath) {
-  // A news file in a directory that does not exist, or on a drive that is not
-  // mapped, is no board without news but a path that leads nowhere: the run
-  // ends before anything is locked, created, erased or written.
-  if (std::string directory; Failure error = FindHostDirectoryOf(newsPath, directory)) {
-    if (error.code == kPathNotFound) FailIo(error, io_site::kNewsDirectory, newsPath);
-  }
-  MaintenanceNames names = MaintenanceFileNames(newsPath);
-  // A news file named like its own archive (NEWS.OLD, or a second name of
-  // it) would get the expired items appended to itself: the run stops before
-  // the archive is touched.
-  if (AreSameFile(names.archive, newsPath))
-    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kArchiveOpen, names.archive);
-  return names;
-}
-
-// The copy goes over the file a write to the news file reaches: a trusted
-// link stays a link, and its target is replaced in its own directory; a link
-// of another user's stops the run before an archive is made for it.
-ReplacementPlan PlanCopyPlace(const BoundedText& newsPath, const MaintenanceNames& names) {
-  ReplacementPlan plan;
-  if (Failure error = PlanReplacementVia(newsPath, names.copy, plan))
-    FailIo(error, io_site::kNewsReplacePlan, newsPath);
-  return plan;
-}
-
 // Takes the archive's lock and finishes what an earlier run left: its
 // journal, and a news file an erase had set aside. A news file with no news
 // ends the run through the empty-news clean-up. Returns where the copy goes.
@@ -253,16 +283,8 @@ ReplacementPlan LockAndFinishEarlierRun(Console& console, const RunSettings& set
   bool locked = OpenLockedArchive(archive, names.archive, JournalExists(journal));
   if (locked) RecoverEarlierRun(console, journal, archive);
   RestoreFileSetAside(newsPath);
-  // A news file with a second name (a hard link, NEWS2.TXT of another
-  // board) cannot be replaced without breaking the link, and each name's
-  // run would archive its items: the run ends before anything is written,
-  // the empty-news clean-up's erase included.
-  if (unsigned links = LinkCountOfName(newsPath); links > 1)
-    FailIo(FailWith(kAccessDenied, Cause::kHardLinks,
-                    "it is one file with " + std::to_string(links) +
-                        " names (hard links), and maintenance would break the link and archive its items under "
-                        "each name; make the other names symbolic links"),
-           io_site::kNewsLinks, newsPath);
+  // Before anything is written, the empty-news clean-up's erase included.
+  RefuseSecondNames(newsPath);
   if (std::int32_t length = NewsFileLength(newsPath); length <= 0) EmptyNewsCleanup(console, settings, length < 0);
   ReplacementPlan plan = PlanCopyPlace(newsPath, names);
   if (!locked) {
@@ -270,14 +292,7 @@ ReplacementPlan LockAndFinishEarlierRun(Console& console, const RunSettings& set
     RecoverEarlierRun(console, journal, archive);
     plan = PlanCopyPlace(newsPath, names);  // another run may have replaced the news file while this one waited
   }
-  // With the lock taken no other run is putting its copy in place (which
-  // for a moment leaves the old news file under the copy's name), so two
-  // names that lead to one file now are one: a news file named like its own
-  // copy or journal would be written over.
-  if (AreSameFile(newsPath, names.copy))
-    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kCopyCreate, names.copy);
-  if (AreSameFile(names.journal, newsPath))
-    FailIo(FailWith(kAccessDenied, Cause::kSameAsNewsFile), io_site::kJournalWrite, names.journal);
+  RefuseNamesOfTheCopy(newsPath, names);
   return plan;
 }
 

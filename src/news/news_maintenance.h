@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/bounded_text.h"
+#include "files/replacement.h"
 #include "files/text_file.h"
 #include "news/date_key.h"
 #include "news/news_split.h"
@@ -31,6 +32,35 @@ inline constexpr int kMaintenanceLockWaitMilliseconds = 60 * 1000;
 // its name up to the first "." cut at 8 characters, then ".OLD", ".TMP" or
 // ".JNL".
 MaintenanceNames MaintenanceFileNames(std::string_view newsPath);
+
+// The names beside the news file, once it is known to be where it can be
+// maintained: a news file in a directory that does not exist, or on a drive
+// that is not mapped, ends the run with 3, and one named like its own archive
+// with 5, before anything is touched.
+MaintenanceNames MaintainableNames(const BoundedText& newsPath);
+// Opens the archive for appending and takes the lock that keeps the runs
+// that change the news file apart (file_ops.h), waiting for it at most
+// kMaintenanceLockWaitMilliseconds; false when the archive does not exist
+// and `create` is not set. The lock is kept to the end of the run. A failure
+// ends the run.
+bool OpenLockedArchive(TextFile& archive, std::string_view name, bool create);
+
+// Where the maintained copy goes: over the file a write to the news file
+// reaches (a trusted link stays a link, and its target is replaced in its own
+// directory), under the copy's name. A link of another user's ends the run.
+ReplacementPlan PlanCopyPlace(const BoundedText& newsPath, const MaintenanceNames& names);
+// A news file with a second name (a hard link) ends the run (5), and one
+// named like its own copy or journal, once the lock is taken.
+void RefuseSecondNames(const BoundedText& newsPath);
+void RefuseNamesOfTheCopy(const BoundedText& newsPath, const MaintenanceNames& names);
+
+// What a change of the news file by another program (bulletix-news) takes
+// first, as maintenance does: the lock (the archive is made when it is
+// missing, as the first maintenance would make it), what an earlier run
+// left finished, a news file the clean-up set aside put back, and the
+// refusals above. Returns where the changed file goes; the lock is kept to
+// the end of the run.
+ReplacementPlan LockForNewsChange(Console& console, const BoundedText& newsPath, const MaintenanceNames& names);
 
 // Today's date as maintenance compares it: kNoDateKey when the clock is
 // outside the years 1980 to 2107 that the news file's dates can express.

@@ -147,7 +147,7 @@ namespace {
 void EndRunOnIoFailure(const Failure& failure, const IoSite& site, std::string_view fileName) {
   RunState& run = ActiveRun();
   ConsoleFlush(run.console);
-  WriteReport(IoFailureReport(failure.code, site));
+  if (run.ioFailureReportOnOutput) WriteReport(IoFailureReport(failure.code, site));
   ConsoleWriteDiagnostic(run.console, FailureDescription(failure, site.what, fileName));
   EndRun(run.ioFailureStatus >= 0 ? run.ioFailureStatus : failure.code);
 }

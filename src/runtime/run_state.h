@@ -30,6 +30,9 @@ struct RunState {
   // A companion with exit statuses of its own (bulletix-lint) ends every I/O
   // failure with this status instead of the error code; -1: the error code.
   int ioFailureStatus = -1;
+  // Whether an I/O failure writes its report ("Runtime error 002 at ...") on
+  // standard output: not for a companion whose output is data (bulletix-news).
+  bool ioFailureReportOnOutput = true;
 };
 
 // The arguments of main, without the program's name.

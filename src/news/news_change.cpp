@@ -1,0 +1,45 @@
+#include "news/news_change.h"
+
+#include "dos/io_sites.h"
+#include "files/io_failure.h"
+#include "files/text_file.h"
+#include "files/whole_file.h"
+#include "news/news_maintenance.h"
+
+namespace bulletix {
+
+namespace {
+
+constexpr ReplaceSites kChangeSites{io_site::kNewsChangeSync, io_site::kNewsChangeRename,
+                                    io_site::kNewsChangeDirectorySync};
+
+// The news file's bytes as the plan found it; false when it was saved anew
+// while it was read.
+bool ReadPlannedFile(const BoundedText& newsPath, const ReplacementPlan& plan, std::string& bytes) {
+  bytes.clear();
+  if (!plan.old.exists) return true;
+  if (Failure error = ReadHostFile(plan.target, bytes)) FailIo(error, io_site::kNewsChangeRead, newsPath);
+  return VersionAt(plan.target) == plan.old;
+}
+
+}  // namespace
+
+ChangeOutcome ChangeNewsFile(Console& console, const BoundedText& newsPath, const NewsFileChange& change) {
+  MaintenanceNames names = MaintainableNames(newsPath);
+  ReplacementPlan plan = LockForNewsChange(console, newsPath, names);
+  for (int round = 0; round < kChangeRounds; ++round) {
+    if (round > 0) plan = PlanCopyPlace(newsPath, names);
+    std::string bytes;
+    if (!ReadPlannedFile(newsPath, plan, bytes)) continue;
+    std::string changed;
+    if (!change(bytes, plan.old.exists, changed)) return ChangeOutcome::kRefused;
+    TextFile copy;
+    if (Failure error = TryCreateReplacement(copy, names.copy, plan))
+      FailIo(error, io_site::kNewsChangeCreate, names.copy);
+    WriteText(copy, changed, io_site::kNewsChangeWrite);
+    if (ReplaceWithCopy(copy, kChangeSites) != Placed::kChanged) return ChangeOutcome::kWritten;
+  }
+  return ChangeOutcome::kKeptChanging;
+}
+
+}  // namespace bulletix
