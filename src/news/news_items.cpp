@@ -109,10 +109,9 @@ std::string WithItemsRemoved(std::string_view bytes, const NewsFileItems& found,
 }
 
 ItemState StateOn(const FileItem& item, DateKey today, bool usDate) {
-  return IsCurrentItem(item.expiryDate.substr(0, std::min(item.expiryDate.size(), kMaintenanceLineLength)), today,
-                       usDate)
-             ? ItemState::kLive
-             : ItemState::kExpired;
+  std::string_view expiry = item.expiryDate.substr(0, std::min(item.expiryDate.size(), kMaintenanceLineLength));
+  if (today == kNoDateKey && DateTextToKey(expiry, usDate) != kNoDateKey) return ItemState::kUnknown;
+  return IsCurrentItem(expiry, today, usDate) ? ItemState::kLive : ItemState::kExpired;
 }
 
 }  // namespace bulletix

@@ -66,8 +66,10 @@ std::string WithItemAdded(std::string_view bytes, const NewsFileItems& found, co
 std::string WithItemsRemoved(std::string_view bytes, const NewsFileItems& found,
                              const std::vector<std::size_t>& numbers);
 
-// An item's state on `today`, as maintenance judges it.
-enum class ItemState { kLive, kExpired };
+// An item's state on `today`, as maintenance judges it; with no today (a
+// clock outside the years the dates can express) an item that has an
+// expiry date is of no known state.
+enum class ItemState { kLive, kExpired, kUnknown };
 ItemState StateOn(const FileItem& item, DateKey today, bool usDate);
 
 }  // namespace bulletix

@@ -10,7 +10,17 @@ namespace bulletix::news_tool {
 
 namespace {
 
-std::string_view StateName(ItemState state) { return state == ItemState::kLive ? "live" : "expired"; }
+std::string_view StateName(ItemState state) {
+  switch (state) {
+    case ItemState::kLive:
+      return "live";
+    case ItemState::kExpired:
+      return "expired";
+    case ItemState::kUnknown:
+      break;
+  }
+  return "unknown";
+}
 
 std::string Padded(std::string text, std::size_t width) {
   // The texts are counted in characters on the screen, not in bytes.

@@ -11,7 +11,8 @@ namespace bulletix::news_tool {
 
 // "  1  03-06-1996  2027-01-31  live     New file areas are online", a line
 // each, in file order: the number, the shown date line, the expiry date
-// (YYYY-MM-DD, or never), its state on `today`, and the heading.
+// (YYYY-MM-DD, or never), its state on `today` (live, expired, or unknown
+// with the clock wrong), and the heading.
 std::string ItemsAsLines(const NewsFileItems& found, DateKey today, bool usDate);
 
 // [{"number": 1, "shown": "03-06-1996", "expires": "2027-01-31" (or null),

@@ -113,6 +113,17 @@ ReadNews ReadNewsFile(const RunSettings& settings) {
   return news;
 }
 
+// Today's date for list and feed; a clock outside the years the dates can
+// express is said, as the items' states then are not known.
+DateKey TodayForReading(const RunSettings& settings) {
+  DateKey today = TodayKey(settings.USEUSDATE);
+  if (today == kNoDateKey)
+    Say("warning: today's date " + TodayDateText(settings.USEUSDATE).str() +
+        " is outside the years 1980 to 2107 that the news file's dates can express: the clock is wrong, so no "
+        "item is known to have expired");
+  return today;
+}
+
 int WriteOutput(std::string_view text) {
   if (Failure error = WriteWholeToStandardOutput(text)) {
     Say("cannot write to standard output: " + FailureWords(error));
@@ -125,7 +136,7 @@ int List(const RunSettings& settings, bool json) {
   ReadNews news = ReadNewsFile(settings);
   if (!news.exists) Say("there is no news file " + NewsName(settings) + " yet: no items");
   NewsFileItems found = FindNewsItems(news.bytes, settings.SEPARATOR.view());
-  DateKey today = TodayKey(settings.USEUSDATE);
+  DateKey today = TodayForReading(settings);
   return WriteOutput(json ? ItemsAsJson(found, today, settings.USEUSDATE)
                           : ItemsAsLines(found, today, settings.USEUSDATE));
 }
@@ -133,10 +144,11 @@ int List(const RunSettings& settings, bool json) {
 int Feed(const RunSettings& settings, const NewsCommandLine& line) {
   ReadNews news = ReadNewsFile(settings);
   NewsFileItems found = FindNewsItems(news.bytes, settings.SEPARATOR.view());
-  DateKey today = TodayKey(settings.USEUSDATE);
+  DateKey today = TodayForReading(settings);
   FeedRequest request;
   for (const FileItem& item : found.items) {
-    if (StateOn(item, today, settings.USEUSDATE) != ItemState::kLive) continue;
+    // With the clock wrong no item is known to have expired: all are shown.
+    if (StateOn(item, today, settings.USEUSDATE) == ItemState::kExpired) continue;
     FeedItem entry{std::string(item.shownDate), std::string(item.expiryDate), std::string(item.heading), {}};
     for (std::string_view body : item.body) entry.body.emplace_back(body);
     request.items.push_back(std::move(entry));
