@@ -2,10 +2,11 @@
 #include <vector>
 
 #include "news_tool/news_tool.h"
+#include "runtime/run_state.h"
 #include "runtime/signals.h"
 
 int main(int argc, char** argv) {
   bulletix::StartProcess();
   bulletix::EndProcessOnStopSignals();
-  bulletix::news_tool::NewsToolMain(std::vector<std::string>(argv + 1, argv + argc));
+  bulletix::news_tool::NewsToolMain(bulletix::Utf8ArgumentsOf(argc, argv));
 }

@@ -447,6 +447,12 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+std::vector<std::string> Utf8Arguments(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
 bool LocalTimeNow(std::tm& local) {
   std::time_t now = std::time(nullptr);
   return ::localtime_r(&now, &local) != nullptr;

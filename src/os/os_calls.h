@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "os/os_types.h"
 
@@ -171,6 +172,10 @@ std::string ExecutablePath();
 // in UTF-8. Windows answers false: a file or pipe gets the code page 437
 // bytes themselves (its console is told the text as UTF-16).
 bool LocaleIsUtf8();
+// The program's arguments, its name not among them, in UTF-8: argv as it is
+// on POSIX; on Windows the command line as the system keeps it (UTF-16),
+// split as the C run-time splits it, for argv holds the ANSI code page there.
+std::vector<std::string> Utf8Arguments(int argc, const char* const* argv);
 // The local time now, in the environment's time zone: false when the
 // system cannot turn its clock into a date.
 bool LocalTimeNow(std::tm& local);

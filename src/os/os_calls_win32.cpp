@@ -7,6 +7,9 @@
 // is not UTF-8 is taken as code page 437, the program's own character set.
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <shellapi.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -174,8 +177,8 @@ std::wstring Widen(const std::string& text, bool path = true) {
   return wide;
 }
 
-// UTF-8 with "/" for "\".
-std::string Narrow(const wchar_t* wide, std::size_t length) {
+// UTF-8 with "/" for "\" in a path.
+std::string Narrow(const wchar_t* wide, std::size_t length, bool path = true) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {
     char32_t c = static_cast<char16_t>(wide[i]);
@@ -186,7 +189,7 @@ std::string Narrow(const wchar_t* wide, std::size_t length) {
         ++i;
       }
     }
-    if (c == U'\\') c = U'/';
+    if (path && c == U'\\') c = U'/';
     AppendUtf8(text, c);
   }
   return text;
@@ -764,6 +767,20 @@ void ExitAtOnce(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 void Exit(int status) { std::exit(status); }
 
 bool LocaleIsUtf8() { return false; }
+
+std::vector<std::string> Utf8Arguments(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    // What the run-time split is all there is.
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  } else {
+    for (int i = 1; i < count; ++i) arguments.push_back(Narrow(wide[i], std::wcslen(wide[i]), false));
+  }
+  if (wide != nullptr) ::LocalFree(wide);
+  return arguments;
+}
 
 bool LocalTimeNow(std::tm& local) {
   std::time_t now = std::time(nullptr);

@@ -52,6 +52,8 @@ std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
   return arguments;
 }
 
+std::vector<std::string> Utf8ArgumentsOf(int argc, const char* const* argv) { return os::Utf8Arguments(argc, argv); }
+
 namespace {
 
 // The run in progress, with its names and its open files for the layers

@@ -37,6 +37,10 @@ struct RunState {
 
 // The arguments of main, without the program's name.
 std::vector<std::string> ArgumentsOf(int argc, const char* const* argv);
+// The same in UTF-8 on every system (on Windows argv holds the ANSI code
+// page): for a companion that takes text, not only names, from its command
+// line (bulletix-news's titles).
+std::vector<std::string> Utf8ArgumentsOf(int argc, const char* const* argv);
 
 // Makes `run` the run in progress and reads the drive table into it; the
 // path layer and the file layer use its names and its open files from now on
