@@ -53,10 +53,12 @@ class Reader {
   NewsCommandLine read() {
     for (next_ = 0; next_ < arguments_.size() && line_.problem.empty() && !line_.help && !line_.version;) {
       const std::string& argument = arguments_[next_++];
-      if (optionsEnded_) {
-        operand(argument);
-      } else if (argument == "--") {
+      // "/?" asks for the help as DOS programs are asked.
+      bool isOption = !optionsEnded_ && ((argument.size() > 1 && argument[0] == '-') || argument == "/?");
+      if (!optionsEnded_ && argument == "--") {
         optionsEnded_ = true;
+      } else if (!isOption) {
+        operand(argument);
       } else if (AsksForHelp(argument)) {
         line_.help = true;
       } else if (argument == "--version") {
@@ -66,10 +68,8 @@ class Reader {
         // A bare -CFG takes the next argument as its value, as bulletix does.
         if (argument.size() == 4 && next_ < arguments_.size())
           line_.controlFileArguments.push_back(arguments_[next_++]);
-      } else if (argument.size() > 1 && argument[0] == '-') {
-        option(argument);
       } else {
-        operand(argument);
+        option(argument);
       }
     }
     if (line_.problem.empty() && !line_.help && !line_.version) complete();
@@ -115,22 +115,34 @@ class Reader {
   }
 
   void store(std::string_view name, std::string value) {
-    auto once = [&](bool& given, std::string& field) {
-      if (given) {
-        line_.problem = "the option '" + std::string(name) + "' is given twice";
-        return;
-      }
-      given = true;
-      field = std::move(value);
-    };
-    if (name == "--expires") once(line_.expiresGiven, line_.expires);
-    if (name == "--shown") once(line_.shownGiven, line_.shown);
-    if (name == "--link") once(line_.linkGiven, line_.link);
-    if (name == "--title") once(line_.titleGiven, line_.feedTitle);
-    if (name == "--end") line_.atEnd = true;
-    if (name == "--replace") line_.replace = true;
-    if (name == "--no-wrap") line_.noWrap = true;
-    if (name == "--json") line_.json = true;
+    bool* given = nullptr;
+    std::string* field = nullptr;
+    if (name == "--expires") {
+      given = &line_.expiresGiven;
+      field = &line_.expires;
+    } else if (name == "--shown") {
+      given = &line_.shownGiven;
+      field = &line_.shown;
+    } else if (name == "--link") {
+      given = &line_.linkGiven;
+      field = &line_.link;
+    } else if (name == "--title") {
+      given = &line_.titleGiven;
+      field = &line_.feedTitle;
+    } else {
+      bool& flag = name == "--end"       ? line_.atEnd
+                   : name == "--replace" ? line_.replace
+                   : name == "--no-wrap" ? line_.noWrap
+                                         : line_.json;
+      flag = true;
+      return;
+    }
+    if (*given) {
+      line_.problem = "the option '" + std::string(name) + "' is given twice";
+      return;
+    }
+    *given = true;
+    *field = std::move(value);
   }
 
   void operand(const std::string& argument) {
