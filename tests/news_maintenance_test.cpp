@@ -1,6 +1,7 @@
 // News maintenance and the empty-news clean-up, end to end on scratch boards,
 // with expiry dates computed from the real today.
-#if !defined(_WIN32)  // fork and waitpid
+#if !defined(_WIN32)  // fork and waitpid; stat
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -95,6 +96,37 @@ TEST(NewsMaintenance, CountIsSingularForOneItem) {
   EXPECT_NE(run.err.find("File Maintenance Finished, 0 News Items Deleted\n"), std::string::npos);
   EXPECT_EQ(none.read("news.old"), "");  // created, empty
 }
+
+#if !defined(_WIN32)
+// A run that archives nothing and changes no byte leaves the news file as it
+// is, however long it is (longer than the copy's buffer here): a watch on
+// the file that starts a run when it changes (bulletix.path) must not start
+// one run after another. A Unix text file is written CR LF once, then kept.
+TEST(NewsMaintenance, ANewsFileLeftAsItWasIsNotReplaced) {
+  auto inode = [](const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  std::string many;
+  for (int i = 0; many.size() < 200 * 1024; ++i)
+    many += Item(DaysFromToday(30), "Item " + std::to_string(i), {"a body"});
+  std::string unixLines = Item(DaysFromToday(30), "Unix");
+  for (std::size_t at = unixLines.find("\r\n"); at != std::string::npos; at = unixLines.find("\r\n", at))
+    unixLines.erase(at, 1);
+  for (const std::string& news : {many, Item(DaysFromToday(30), "Short"), unixLines}) {
+    Board board;
+    MaintainedBoard(board);
+    board.write("news.txt", news);
+    ASSERT_EQ(board.run().status, 0);
+    auto before = inode(board.file("news.txt"));
+    std::string bytes = board.read("news.txt");
+    ASSERT_EQ(board.run().status, 0);
+    EXPECT_EQ(inode(board.file("news.txt")), before) << news.substr(0, 40);
+    EXPECT_EQ(board.read("news.txt"), bytes);
+    EXPECT_FALSE(board.exists("news.tmp"));
+  }
+}
+#endif
 
 TEST(NewsMaintenance, ArchiveIsAppendedAfterCuttingItsCtrlZ) {
   Board board;

@@ -381,6 +381,35 @@ bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
   return same;
 }
 
+// True when the temporary, written out whole, holds exactly what the old
+// file, as planned, holds; a read that fails says no, and the file is
+// replaced as ever.
+bool WrittenAsTheOldOne(const TextFile& file) {
+  const FileVersion& old = file.replacedVersion;
+  if (!old.exists) return false;
+  os::FileStatus written{};
+  if (os::Fstat(file.fd, &written) != 0 || written.st_size != old.size) return false;
+  int oldFd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (oldFd < 0) return false;
+  int newFd = os::Open(file.hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  os::FileStatus info{};
+  bool same = newFd >= 0 && os::Fstat(oldFd, &info) == 0 && VersionOf(info) == old;
+  constexpr std::size_t kChunk = 64 * 1024;
+  auto oldBytes = std::make_unique_for_overwrite<char[]>(kChunk);
+  auto newBytes = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (off_t at = 0; same && at < old.size;) {
+    auto length = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), old.size - at));
+    auto wanted = static_cast<ssize_t>(length);
+    same = os::ReadAt(oldFd, oldBytes.get(), length, at) == wanted &&
+           os::ReadAt(newFd, newBytes.get(), length, at) == wanted &&
+           std::memcmp(oldBytes.get(), newBytes.get(), length) == 0;
+    at += static_cast<off_t>(length);
+  }
+  if (newFd >= 0) os::Discard(newFd);
+  os::Discard(oldFd);
+  return same;
+}
+
 // Drops the temporary of a file that is not put in place (one never made
 // only lets go of its slot).
 void DropTemporary(TextFile& file) {
@@ -405,6 +434,14 @@ Failure TryPutInPlace(TextFile& file, Placing how, Placed& placed) {
   }
   if (Failure error = MakePendingTemporary(file)) return error;
   if (Failure error = Drain(file)) return error;
+  // A news file that maintenance leaves as it was, however long, is not
+  // replaced: a watch on it (bulletix.path starts a run when it changes)
+  // would otherwise start the next run, and that one the next.
+  if (how == Placing::kCommits && WrittenAsTheOldOne(file)) {
+    placed = Placed::kKept;
+    DropTemporary(file);
+    return kDosOk;
+  }
   // Renamed while its lock is held, so that another run waiting to write the
   // same file never takes the renamed one for a leftover.
   if (how == Placing::kPlain) {
