@@ -80,8 +80,9 @@ TEST(NameUuid, Sha1AndVersion5MatchThePublishedValues) {
 }
 
 TEST(AtomFeed, TextsAreEscapedUtf8AndControlBytesTheirScreenSymbols) {
-  FeedRequest request = Request({Item("01-01-2027", "31-12-2027", "Caf\x82 <new> & \"old\" 'files'",
-                                      {"tab\there", std::string("\x01\x1b[1m\x7f\0|", 8), "", "\xc9\xcd\xbb \xb0\xdb"})});
+  FeedRequest request =
+      Request({Item("01-01-2027", "31-12-2027", "Caf\x82 <new> & \"old\" 'files'",
+                    {"tab\there", std::string("\x01\x1b[1m\x7f\0|", 8), "", "\xc9\xcd\xbb \xb0\xdb"})});
   std::string xml = AtomFeed(request);
   EXPECT_EQ(Texts(xml, "title")[1], "Café &lt;new&gt; &amp; &quot;old&quot; &apos;files&apos;");
   EXPECT_EQ(Texts(xml, "content")[0], "tab\there\n☺←[1m⌂ |\n\n╔═╗ ░█");
@@ -170,8 +171,10 @@ TEST(AtomFeed, UpdatedIsTheShownDateWhenItIsOneElseTheFileTime) {
     const char* text;
   };
   const Time times[] = {
-      {0, "1970-01-01T00:00:00Z"},         {-1, "1969-12-31T23:59:59Z"},
-      {951'782'400, "2000-02-29T00:00:00Z"}, {4'102'444'800, "2100-01-01T00:00:00Z"},
+      {0, "1970-01-01T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {951'782'400, "2000-02-29T00:00:00Z"},
+      {4'102'444'800, "2100-01-01T00:00:00Z"},
       {253'402'300'800, "9999-12-31T23:59:59Z"},  // year 10000 has no four digits
   };
   for (const Time& t : times) {
