@@ -142,6 +142,10 @@ int List(const RunSettings& settings, bool json) {
 }
 
 int Feed(const RunSettings& settings, const NewsCommandLine& line) {
+  if (line.linkGiven) {
+    std::string problem = LinkProblem(line.link);
+    if (!problem.empty()) return Usage("--link: " + problem);
+  }
   ReadNews news = ReadNewsFile(settings);
   NewsFileItems found = FindNewsItems(news.bytes, settings.SEPARATOR.view());
   DateKey today = TodayForReading(settings);
