@@ -77,8 +77,12 @@ ProgramResult Add(const Board& board, const std::string& heading, bool expired,
   return News(board, {"add", "--expires", expired ? kExpiredIso : kLiveIso, "--shown", "01-01-2027", heading},
               "Posted as " + heading + ".\n", std::move(env));
 }
-// bulletix with maintenance on the same day.
-ProgramResult Maintain(const Board& board) { return testing::RunTestBuild(board, "BULLETIX_TEST_TODAY", kToday); }
+// bulletix (its test build) with maintenance on the same day, armed as `env` says.
+ProgramResult Maintain(const Board& board, std::vector<std::pair<std::string, std::string>> env = {}) {
+  env.emplace_back("BULLETIX_TEST_TODAY", kToday);
+  env.emplace_back("XEB", testing::SharedHostXeb());
+  return testing::RunProgram(BULLETIX_CRASH_AT_BINARY, testing::ProgramRun{{}, board.path(), std::move(env)});
+}
 
 // Runs them all at once, started together; their results in turn.
 std::vector<ProgramResult> AtOnce(const std::vector<std::function<ProgramResult()>>& runs) {
@@ -177,6 +181,275 @@ TEST(NewsToolSafety, ChangesRacingMaintenanceLoseOrDoubleNoItem) {
         << "archive: " << item;
   }
   ExpectTidy(board, "after the rounds");
+}
+
+// --- A change racing an editor's save --------------------------------------------
+
+enum class Save {
+  kRenamedOver,  // a new file written beside it and renamed over it
+  kInPlace,      // the file cut and written again
+};
+
+void SaveAsEditor(const Board& board, Save how, const std::string& text) {
+  std::string path = board.file(how == Save::kRenamedOver ? "news.txt.new" : "news.txt");
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  if (how == Save::kRenamedOver) {
+    ASSERT_EQ(::rename(path.c_str(), board.file("news.txt").c_str()), 0);
+  }
+}
+
+// What the editor saves the kth time: the text it holds, which it never
+// reloads, and an item of its own.
+std::string EditorText(int k) { return Initial(3) + Item(kLive, "Editor's save " + std::to_string(k)); }
+
+// Adds one after another while an editor saves the file again and again, and
+// a few more once it has saved for the last time: the file is then the
+// editor's last save with added items before it. Every item there is whole
+// and once; each add that said 0 after the editor's last save is there, and
+// one that said 0 and is not was overwritten by a save begun after it
+// started; an add that gave up (5) is not there.
+TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
+  for (Save how : {Save::kRenamedOver, Save::kInPlace}) {
+    const std::string kind = how == Save::kRenamedOver ? "renamed over" : "saved in place";
+    Board board;
+    PrepareBoard(board, EditorText(0));
+    constexpr int kSaves = 60;
+    std::atomic<bool> saving{true};
+    Clock::time_point lastSaveBegun;
+    std::thread editor([&] {
+      for (int k = 1; k <= kSaves; ++k) {
+        lastSaveBegun = Clock::now();
+        SaveAsEditor(board, how, EditorText(k));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      }
+      saving = false;
+    });
+    struct Posted {
+      std::string item;
+      ProgramResult run;
+      Clock::time_point began;
+    };
+    std::vector<Posted> posted;
+    for (int after = 0; after < 3;) {
+      if (!saving) ++after;
+      std::string heading = "Post " + std::to_string(posted.size());
+      Clock::time_point began = Clock::now();
+      posted.push_back({Added(heading, false), Add(board, heading, false), began});
+    }
+    editor.join();
+
+    const std::string news = board.read("news.txt");
+    const std::string last = EditorText(kSaves);
+    ASSERT_GE(news.size(), last.size()) << kind;
+    EXPECT_EQ(news.substr(news.size() - last.size()), last) << kind << ": the editor's last save is not whole";
+    std::string before = news.substr(0, news.size() - last.size());
+    int lostToTheEditor = 0;
+    for (const Posted& post : posted) {
+      std::string what = kind + ", " + post.item;
+      int count = CountOf(before, post.item);
+      ASSERT_TRUE(post.run.status == 0 || post.run.status == 5) << what << ": " << Said(post.run);
+      EXPECT_EQ(post.run.out, "") << what;
+      if (post.run.status == 5) {
+        EXPECT_EQ(count, 0) << what;
+        EXPECT_NE(post.run.err.find("was saved anew each time the item was about to be added"), std::string::npos)
+            << what << ": " << post.run.err;
+      } else if (count == 0) {
+        ++lostToTheEditor;
+        EXPECT_LT(post.began, lastSaveBegun) << what << " said 0 after the editor's last save, and is not there";
+      } else {
+        EXPECT_EQ(count, 1) << what;
+      }
+    }
+    // Before the editor's save there are only added items, whole.
+    for (const std::string& item : ItemsOf(before)) {
+      EXPECT_NE(std::find_if(posted.begin(), posted.end(), [&](const Posted& post) { return post.item == item; }),
+                posted.end())
+          << kind << ": " << item;
+    }
+    EXPECT_GT(lostToTheEditor, 0) << kind << ": the editor never saved over an add; the race was not run";
+    ExpectTidy(board, kind, "news.txt.new");
+  }
+}
+
+// An editor that saves the file all the time: each round of the change finds
+// it saved anew, and the add gives up with 5 and words, having added nothing.
+TEST(NewsToolSafety, FileSavedAnewInEveryRoundIsLeftAsTheEditorSavedIt) {
+  Board board;
+  PrepareBoard(board, EditorText(0));
+  std::atomic<bool> saving{true};
+  std::thread editor([&] {
+    for (int k = 1; saving; ++k) SaveAsEditor(board, Save::kRenamedOver, EditorText(k % 2));
+  });
+  int gaveUp = 0;
+  for (int i = 0; i < 4; ++i) {
+    ProgramResult run = Add(board, "Post " + std::to_string(i), false);
+    ASSERT_TRUE(run.status == 0 || run.status == 5) << Said(run);
+    if (run.status != 5) continue;
+    ++gaveUp;
+    EXPECT_NE(run.err.find("bulletix-news: NEWS.TXT was saved anew each time the item was about to be added, 5 "
+                           "times: nothing was added"),
+              std::string::npos)
+        << run.err;
+  }
+  saving = false;
+  editor.join();
+  EXPECT_GT(gaveUp, 0) << "no add found the file saved anew in every round";
+  const std::string news = board.read("news.txt");
+  EXPECT_TRUE(news == EditorText(0) || news == EditorText(1) || news.ends_with(EditorText(0)) ||
+              news.ends_with(EditorText(1)))
+      << news;
+  ExpectTidy(board, "after the editor", "news.txt.new");
+}
+
+// --- Killed or failed at each file operation ---------------------------------------
+
+enum class Ending { kKilled, kIoError, kDiskFull };
+
+// The board before, a change, and what a maintenance leaves of each.
+struct ChangeCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;
+  std::string changed;  // the news file once changed
+  std::string maintainedBefore;
+  std::string maintainedChanged;
+};
+
+std::vector<ChangeCase> ChangeCases() {
+  const std::vector<std::string> initial = ItemsOf(Initial(3));  // expired, live, never expiring
+  const std::string added = Added("Posted", false);
+  return {
+      {"add",
+       {"add", "--expires", kLiveIso, "--shown", "01-01-2027", "Posted"},
+       "Posted as Posted.\n",
+       added + initial[0] + initial[1] + initial[2],
+       initial[1] + initial[2],
+       added + initial[1] + initial[2]},
+      {"remove", {"remove", "2"}, "", initial[0] + initial[2], initial[1] + initial[2], initial[2]},
+  };
+}
+
+// Each change killed (as a crash or power cut ends it) before each of its
+// file operations in turn, or failed there by an I/O error or a full disk:
+// the news file is as it was or exactly changed; a failure is said in words
+// naming the file, with its DOS code, nothing on standard output, and leaves
+// nothing behind; after a kill the next run (a change or a maintenance)
+// finishes what is left and tidies up; and a maintenance after that archives
+// exactly what it should.
+TEST(NewsToolSafety, ChangeKilledOrFailedAtAnyFileOperationLeavesTheFileWholeOrChanged) {
+  const std::string initial = Initial(3);
+  const std::string next = Added("Next", false);
+  const std::string expired = ItemsOf(initial)[0];
+  for (const ChangeCase& c : ChangeCases()) {
+    long operations = 0;  // a change's file operations, as the kills count them
+    for (Ending ending : {Ending::kKilled, Ending::kIoError, Ending::kDiskFull}) {
+      int changedAfterAFault = 0;
+      for (long n = 1; ending == Ending::kKilled ? operations == 0 : n <= operations; ++n) {
+        std::string what = std::string(c.what) +
+                           (ending == Ending::kKilled    ? ", killed"
+                            : ending == Ending::kIoError ? ", an I/O error"
+                                                         : ", a full disk") +
+                           " at operation " + std::to_string(n);
+        Board board;
+        PrepareBoard(board, initial);
+        std::vector<std::pair<std::string, std::string>> env;
+        if (ending == Ending::kKilled) {
+          env = {{"BULLETIX_TEST_CRASH_AT", std::to_string(n)}};
+        } else {
+          env = {{"BULLETIX_TEST_FAIL_AT", std::to_string(n)},
+                 {"BULLETIX_TEST_FAIL_ERRNO", std::to_string(ending == Ending::kIoError ? EIO : ENOSPC)}};
+        }
+        ProgramResult run = News(board, c.args, c.input, env);
+        const std::string news = board.read("news.txt");
+        EXPECT_TRUE(news == initial || news == c.changed) << what << ": " << news;
+        EXPECT_EQ(run.out, "") << what;
+        if (ending == Ending::kKilled) {
+          if (run.status != testing::kKilledStatus) {
+            operations = n - 1;
+            EXPECT_EQ(run.status, 0) << what << ": " << Said(run);
+          }
+        } else {
+          EXPECT_TRUE(run.status == 0 || run.status == 3 || run.status == 5 || (run.status >= 100 && run.status <= 105))
+              << what << ": " << Said(run);
+          if (run.status == 0) {
+            EXPECT_EQ(news, c.changed) << what;
+          } else {
+            EXPECT_NE(run.err.find("bulletix-news: cannot "), std::string::npos) << what << ": " << run.err;
+            EXPECT_NE(run.err.find("(error " + std::to_string(run.status) + ")"), std::string::npos)
+                << what << ": " << run.err;
+            bool namesAFile = run.err.find("bulletix.ctl") != std::string::npos ||
+                              run.err.find("standard input") != std::string::npos ||
+                              run.err.find(" NEWS.") != std::string::npos;
+            EXPECT_TRUE(namesAFile) << what << ": " << run.err;
+            if (news == c.changed) ++changedAfterAFault;
+          }
+          ExpectTidy(board, what + ", the failed run");
+        }
+        // The next run finds what the killed one left.
+        bool nextIsAChange = ending == Ending::kKilled && n % 2 == 1;
+        if (nextIsAChange) {
+          ProgramResult again = Add(board, "Next", false);
+          EXPECT_EQ(again.status, 0) << what << ", the next add: " << Said(again);
+          EXPECT_EQ(board.read("news.txt"), next + news) << what << ", the next add";
+          ExpectTidy(board, what + ", the next add");
+        }
+        ProgramResult maintained = Maintain(board);
+        EXPECT_EQ(maintained.status, 0) << what << ", the next maintenance: " << Said(maintained);
+        EXPECT_EQ(maintained.out, "") << what << ", the next maintenance";
+        EXPECT_EQ(board.read("news.txt"),
+                  (nextIsAChange ? next : "") + (news == initial ? c.maintainedBefore : c.maintainedChanged))
+            << what << ", the next maintenance";
+        std::string archive = board.read("news.old");
+        if (c.changed.find(expired) != std::string::npos || news == initial) {
+          EXPECT_EQ(archive, kArchived + expired) << what << ", the next maintenance";
+        } else {
+          EXPECT_EQ(archive, kArchived) << what << ", the next maintenance";
+        }
+        ExpectTidy(board, what + ", the next maintenance");
+      }
+      if (ending != Ending::kKilled) {
+        EXPECT_EQ(changedAfterAFault, 0) << c.what << ": a run that failed had made its change";
+      }
+    }
+    EXPECT_GT(operations, 10) << c.what;
+  }
+}
+
+// A maintenance run killed before any of its file operations, then an add:
+// the add first finishes or undoes what the killed run left (its journal),
+// so that after the next maintenance every item is once in the news file or
+// the archive, and the added one in the news file.
+TEST(NewsToolSafety, AddAfterAKilledMaintenanceRunLosesOrDoublesNoItem) {
+  const std::string initial = Initial(6);
+  const std::vector<std::string> items = ItemsOf(initial);
+  const std::string added = Added("After the crash", false);
+  bool completed = false;
+  for (long n = 1; !completed && n < 2000; ++n) {
+    std::string what = "maintenance killed at operation " + std::to_string(n);
+    Board board;
+    PrepareBoard(board, initial);
+    ProgramResult killed = Maintain(board, {{"BULLETIX_TEST_CRASH_AT", std::to_string(n)}});
+    completed = killed.status != testing::kKilledStatus;
+    ProgramResult add = Add(board, "After the crash", false);
+    EXPECT_EQ(add.status, 0) << what << ": " << Said(add);
+    EXPECT_TRUE(board.read("news.txt").starts_with(added)) << what;
+    ProgramResult maintained = Maintain(board);
+    EXPECT_EQ(maintained.status, 0) << what << ": " << Said(maintained);
+    const std::string news = board.read("news.txt");
+    const std::string archive = board.read("news.old");
+    EXPECT_EQ(CountOf(news, added), 1) << what;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      bool expired = i % 3 == 0;
+      EXPECT_EQ(CountOf(news, items[i]), expired ? 0 : 1) << what << ": " << items[i];
+      EXPECT_EQ(CountOf(archive, items[i]), expired ? 1 : 0) << what << ": " << items[i];
+    }
+    EXPECT_EQ(archive.size(), kArchived.size() + items[0].size() + items[3].size()) << what;
+    ExpectTidy(board, what);
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace

@@ -1,17 +1,16 @@
 #include "news/news_change.h"
 
+#include "dos/host_path.h"
 #include "dos/io_sites.h"
 #include "files/io_failure.h"
 #include "files/text_file.h"
 #include "files/whole_file.h"
 #include "news/news_maintenance.h"
+#include "runtime/run_end.h"
 
 namespace bulletix {
 
 namespace {
-
-constexpr ReplaceSites kChangeSites{io_site::kNewsChangeSync, io_site::kNewsChangeRename,
-                                    io_site::kNewsChangeDirectorySync};
 
 // The news file's bytes as the plan found it; false when it was saved anew
 // while it was read.
@@ -37,7 +36,26 @@ ChangeOutcome ChangeNewsFile(Console& console, const BoundedText& newsPath, cons
     if (Failure error = TryCreateReplacement(copy, names.copy, plan))
       FailIo(error, io_site::kNewsChangeCreate, names.copy);
     WriteText(copy, changed, io_site::kNewsChangeWrite);
-    if (ReplaceWithCopy(copy, kChangeSites) != Placed::kChanged) return ChangeOutcome::kWritten;
+    std::string target = copy.replaces;
+    Placed placed = Placed::kChanged;
+    Failure error = TryPutInPlace(copy, Placing::kCommits, placed);
+    if (placed == Placed::kReplaced) {
+      // The change is made: a close or a sync of the directory that fails
+      // now ends no run as failed, or a script would make it again.
+      const IoSite* site = &io_site::kNewsChangeSync;
+      if (!error) {
+        error = SyncDirectoryOf(target);
+        site = &io_site::kNewsChangeDirectorySync;
+      }
+      if (error) {
+        ConsoleWriteDiagnostic(console, FailureDescription(error, site->what, newsPath) +
+                                            "; the change is made, but should the system lose its power now, it "
+                                            "may be lost");
+      }
+      return ChangeOutcome::kWritten;
+    }
+    if (error) FailIo(error, io_site::kNewsChangeRename, names.copy);
+    if (placed == Placed::kKept) return ChangeOutcome::kWritten;
   }
   return ChangeOutcome::kKeptChanging;
 }
