@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -450,6 +451,178 @@ TEST(NewsToolSafety, AddAfterAKilledMaintenanceRunLosesOrDoublesNoItem) {
     ExpectTidy(board, what);
   }
   EXPECT_TRUE(completed);
+}
+
+// --- Links, file kinds, modes, owners, closed streams --------------------------
+
+struct FileState {
+  std::string bytes;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  FileState state{"", info.st_ino, info.st_mode, info.st_uid, info.st_gid};
+  if (S_ISREG(info.st_mode)) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) state.bytes.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+  }
+  return state;
+}
+
+enum class NewsPlant {
+  kFifo,
+  kDirectory,
+  kOthersLink,  // another user's link to a private file elsewhere
+  kHardLink,    // the news file with a second name outside the board
+};
+
+// A news file that is no plain file of this user's is refused by add and
+// remove as bulletix refuses it, in bounded time, with 5 and words; nothing
+// is changed there or outside the board.
+TEST(NewsToolSafety, NewsFileOfAKindOrLinkBulletixRefusesIsNotChanged) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  struct Case {
+    NewsPlant plant;
+    const char* words;
+  };
+  const Case cases[] = {
+      {NewsPlant::kFifo, "not a regular file (error 5)"},
+      {NewsPlant::kDirectory, "is a directory (error 5)"},
+      {NewsPlant::kOthersLink, "a symbolic link owned by another user (error 5)"},
+      {NewsPlant::kHardLink, "it is one file with 2 names (hard links)"},
+  };
+  const std::string initial = Initial(3);
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", "--expires", "never", "Posted"}, std::vector<std::string>{"remove", "1"}}) {
+      std::string what = args[0] + ", case " + std::to_string(&c - cases);
+      Board board;
+      ScratchDir outside;
+      PrepareBoard(board, initial);
+      outside.write("private", initial);
+      const std::string news = board.file("news.txt");
+      ::unlink(news.c_str());
+      switch (c.plant) {
+        case NewsPlant::kFifo:
+          ASSERT_EQ(::mkfifo(news.c_str(), 0666), 0);
+          break;
+        case NewsPlant::kDirectory:
+          board.makeDirectory("news.txt");
+          break;
+        case NewsPlant::kOthersLink:
+          ASSERT_EQ(::symlink(outside.file("private").c_str(), news.c_str()), 0);
+          ASSERT_EQ(::lchown(news.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+          break;
+        case NewsPlant::kHardLink:
+          ASSERT_EQ(::link(outside.file("private").c_str(), news.c_str()), 0);
+          break;
+      }
+      const FileState planted = StateOf(news);
+      const FileState secret = StateOf(outside.file("private"));
+      ProgramResult run = News(board, args, "Posted as Posted.\n", {});
+      EXPECT_EQ(run.status, 5) << what << ": " << Said(run);
+      EXPECT_EQ(run.out, "") << what;
+      EXPECT_NE(run.err.find(c.words), std::string::npos) << what << ": " << run.err;
+      EXPECT_NE(run.err.find("NEWS.TXT"), std::string::npos) << what << ": " << run.err;
+      EXPECT_EQ(StateOf(news), planted) << what;
+      EXPECT_EQ(StateOf(outside.file("private")), secret) << what;
+      EXPECT_EQ(outside.entries(), std::vector<std::string>{"private"}) << what;
+      ExpectTidy(board, what, "news.txt");
+    }
+  }
+}
+
+// A trusted link stays a link, its target changed in its own directory; the
+// news file keeps its mode, owner and group.
+TEST(NewsToolSafety, ChangedNewsFileKeepsItsLinkModeOwnerAndGroup) {
+  const std::string initial = Initial(3);
+  const std::string added = Added("Posted", false);
+  {
+    Board board;
+    ScratchDir elsewhere;
+    PrepareBoard(board, initial);
+    ASSERT_EQ(::rename(board.file("news.txt").c_str(), elsewhere.file("news.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.file("news.txt").c_str(), board.file("news.txt").c_str()), 0);
+    ProgramResult run = Add(board, "Posted", false);
+    EXPECT_EQ(run.status, 0) << Said(run);
+    EXPECT_EQ(testing::LinkTarget(board.file("news.txt")), elsewhere.file("news.txt"));
+    EXPECT_EQ(elsewhere.read("news.txt"), added + initial);
+    EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"news.txt"});
+    ExpectTidy(board, "a trusted link");
+  }
+  {
+    Board board;
+    PrepareBoard(board, initial);
+    const std::string news = board.file("news.txt");
+    ASSERT_EQ(::chmod(news.c_str(), 0640), 0);
+    bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(news.c_str(), kOtherUser, kOtherGroup), 0);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", "--expires", kLiveIso, "--shown", "01-01-2027", "Posted"},
+          std::vector<std::string>{"remove", "2"}}) {
+      ProgramResult run = News(board, args, "Posted as Posted.\n");
+      EXPECT_EQ(run.status, 0) << args[0] << ": " << Said(run);
+      FileState state = StateOf(news);
+      EXPECT_EQ(state.mode & 07777, 0640U) << args[0];
+      if (root) {
+        EXPECT_EQ(state.owner, kOtherUser) << args[0];
+        EXPECT_EQ(state.group, kOtherGroup) << args[0];
+      }
+    }
+    EXPECT_EQ(board.read("news.txt"), added + ItemsOf(initial)[1] + ItemsOf(initial)[2]);
+  }
+}
+
+// Closed standard streams: add with standard input closed reads an empty
+// body; list and feed with standard output closed write into nothing and end
+// done, and into a full device end with its DOS code and words, the news
+// file untouched.
+TEST(NewsToolSafety, ClosedOrFullStandardStreams) {
+  struct Case {
+    const char* command;
+    int status;
+    const char* words;  // on standard error
+  };
+  const Case cases[] = {
+      {"add --expires never --shown 01-01-2027 Empty 0<&-", 0, "added \"Empty\""},
+      {"add --expires never --shown 01-01-2027 Silent 0<&- 1>&- 2>&-", 0, ""},
+      {"list 1>&-", 0, ""},
+      {"feed 1>&-", 0, ""},
+      {"list >/dev/full", 101, "bulletix-news: cannot write to standard output: "},
+      {"feed >/dev/full", 101, "bulletix-news: cannot write to standard output: "},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    const std::string initial = Initial(3);
+    PrepareBoard(board, initial);
+    // A build whose feed writes nothing yet cannot fill a device.
+    if (std::string_view(c.command) == "feed >/dev/full" && News(board, {"feed"}).out.empty()) continue;
+    ProgramResult run = testing::RunProgram(
+        "/bin/bash", testing::ProgramRun{{"-c", std::string("exec \"$NEWS\" ") + c.command},
+                                         board.path(),
+                                         {{"NEWS", BULLETIX_NEWS_CRASH_AT_BINARY}, {"BULLETIX_TEST_TODAY", kToday}}});
+    EXPECT_EQ(run.status, c.status) << c.command << ": " << Said(run);
+    EXPECT_NE(run.err.find(c.words), std::string::npos) << c.command << ": " << run.err;
+    std::string command = c.command;
+    if (command.starts_with("add")) {
+      std::string heading = command.find("Empty") != std::string::npos ? "Empty" : "Silent";
+      EXPECT_EQ(board.read("news.txt"), DosLines({"01-01-2027", "31-12-2107", heading, "*****"}) + initial)
+          << c.command;
+    } else {
+      EXPECT_EQ(board.read("news.txt"), initial) << c.command;
+    }
+    ExpectTidy(board, c.command);
+  }
 }
 
 }  // namespace
