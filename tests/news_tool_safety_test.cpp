@@ -307,7 +307,7 @@ TEST(NewsToolSafety, FileSavedAnewInEveryRoundIsLeftAsTheEditorSavedIt) {
 
 // --- Killed or failed at each file operation ---------------------------------------
 
-enum class Ending { kKilled, kIoError, kDiskFull };
+enum class Ending { kKilled, kStopped, kIoError, kDiskFull };
 
 // The board before, a change, and what a maintenance leaves of each.
 struct ChangeCase {
@@ -334,10 +334,11 @@ std::vector<ChangeCase> ChangeCases() {
 }
 
 // Each change killed (as a crash or power cut ends it) before each of its
-// file operations in turn, or failed there by an I/O error or a full disk:
-// the news file is as it was or exactly changed; a failure is said in words
-// naming the file, with its DOS code, nothing on standard output, and leaves
-// nothing behind; after a kill the next run (a change or a maintenance)
+// file operations in turn, stopped there as a Ctrl-C stops it, or failed
+// there by an I/O error or a full disk: the news file is as it was or exactly
+// changed; a stop ends with 255, a failure is said in words naming the file,
+// with its DOS code, nothing on standard output, and neither leaves anything
+// behind; after a kill the next run (a change or a maintenance)
 // finishes what is left and tidies up; and a maintenance after that archives
 // exactly what it should.
 TEST(NewsToolSafety, ChangeKilledOrFailedAtAnyFileOperationLeavesTheFileWholeOrChanged) {
@@ -346,11 +347,12 @@ TEST(NewsToolSafety, ChangeKilledOrFailedAtAnyFileOperationLeavesTheFileWholeOrC
   const std::string expired = ItemsOf(initial)[0];
   for (const ChangeCase& c : ChangeCases()) {
     long operations = 0;  // a change's file operations, as the kills count them
-    for (Ending ending : {Ending::kKilled, Ending::kIoError, Ending::kDiskFull}) {
+    for (Ending ending : {Ending::kKilled, Ending::kStopped, Ending::kIoError, Ending::kDiskFull}) {
       int changedAfterAFault = 0;
       for (long n = 1; ending == Ending::kKilled ? operations == 0 : n <= operations; ++n) {
         std::string what = std::string(c.what) +
                            (ending == Ending::kKilled    ? ", killed"
+                            : ending == Ending::kStopped ? ", stopped"
                             : ending == Ending::kIoError ? ", an I/O error"
                                                          : ", a full disk") +
                            " at operation " + std::to_string(n);
@@ -359,6 +361,8 @@ TEST(NewsToolSafety, ChangeKilledOrFailedAtAnyFileOperationLeavesTheFileWholeOrC
         std::vector<std::pair<std::string, std::string>> env;
         if (ending == Ending::kKilled) {
           env = {{"BULLETIX_TEST_CRASH_AT", std::to_string(n)}};
+        } else if (ending == Ending::kStopped) {
+          env = {{"BULLETIX_TEST_STOP_AT", std::to_string(n)}};
         } else {
           env = {{"BULLETIX_TEST_FAIL_AT", std::to_string(n)},
                  {"BULLETIX_TEST_FAIL_ERRNO", std::to_string(ending == Ending::kIoError ? EIO : ENOSPC)}};
@@ -372,6 +376,9 @@ TEST(NewsToolSafety, ChangeKilledOrFailedAtAnyFileOperationLeavesTheFileWholeOrC
             operations = n - 1;
             EXPECT_EQ(run.status, 0) << what << ": " << Said(run);
           }
+        } else if (ending == Ending::kStopped) {
+          EXPECT_EQ(run.status, 255) << what << ": " << Said(run);
+          ExpectTidy(board, what + ", the stopped run");
         } else {
           EXPECT_TRUE(run.status == 0 || run.status == 3 || run.status == 5 || (run.status >= 100 && run.status <= 105))
               << what << ": " << Said(run);
