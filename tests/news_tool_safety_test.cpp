@@ -32,12 +32,14 @@ using testing::Board;
 using testing::CountOf;
 using testing::DosLines;
 using testing::ExpectTidy;
+using testing::FileState;
 using testing::Item;
 using testing::ItemsOf;
 using testing::kArchived;
 using testing::PrepareBoard;
 using testing::ProgramResult;
 using testing::ScratchDir;
+using testing::StateOf;
 using Clock = std::chrono::steady_clock;
 
 // Every run of these tests sees this day (the test builds' clock), so that
@@ -461,28 +463,6 @@ TEST(NewsToolSafety, AddAfterAKilledMaintenanceRunLosesOrDoublesNoItem) {
 }
 
 // --- Links, file kinds, modes, owners, closed streams --------------------------
-
-struct FileState {
-  std::string bytes;
-  ino_t inode = 0;
-  mode_t mode = 0;
-  uid_t owner = 0;
-  gid_t group = 0;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-FileState StateOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  FileState state{"", info.st_ino, info.st_mode, info.st_uid, info.st_gid};
-  if (S_ISREG(info.st_mode)) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) state.bytes.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-  }
-  return state;
-}
 
 enum class NewsPlant {
   kFifo,
