@@ -190,13 +190,14 @@ TEST(NewsToolSafety, ChangesRacingMaintenanceLoseOrDoubleNoItem) {
 
 enum class Save {
   kRenamedOver,  // a new file written beside it and renamed over it
-  kInPlace,      // the file cut and written again
+  kInPlace,      // the file cut, and written again a moment later
 };
 
 void SaveAsEditor(const Board& board, Save how, const std::string& text) {
   std::string path = board.file(how == Save::kRenamedOver ? "news.txt.new" : "news.txt");
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
+  if (how == Save::kInPlace) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::close(fd);
   if (how == Save::kRenamedOver) {
@@ -213,7 +214,8 @@ std::string EditorText(int k) { return Initial(3) + Item(kLive, "Editor's save "
 // editor's last save with added items before it. Every item there is whole
 // and once; each add that said 0 after the editor's last save is there, and
 // one that said 0 and is not was overwritten by a save begun after it
-// started; an add that gave up (5) is not there.
+// started; an add that gave up (5), having found the file saved anew or
+// being saved in every round, is not there.
 TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
   for (Save how : {Save::kRenamedOver, Save::kInPlace}) {
     const std::string kind = how == Save::kRenamedOver ? "renamed over" : "saved in place";
@@ -249,18 +251,19 @@ TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
     ASSERT_GE(news.size(), last.size()) << kind;
     EXPECT_EQ(news.substr(news.size() - last.size()), last) << kind << ": the editor's last save is not whole";
     std::string before = news.substr(0, news.size() - last.size());
-    int lostToTheEditor = 0;
+    int metTheEditor = 0;  // lost to a later save, or given up
     for (const Posted& post : posted) {
       std::string what = kind + ", " + post.item;
       int count = CountOf(before, post.item);
       ASSERT_TRUE(post.run.status == 0 || post.run.status == 5) << what << ": " << Said(post.run);
       EXPECT_EQ(post.run.out, "") << what;
       if (post.run.status == 5) {
+        ++metTheEditor;
         EXPECT_EQ(count, 0) << what;
         EXPECT_NE(post.run.err.find("was saved anew each time the item was about to be added"), std::string::npos)
             << what << ": " << post.run.err;
       } else if (count == 0) {
-        ++lostToTheEditor;
+        ++metTheEditor;
         EXPECT_LT(post.began, lastSaveBegun) << what << " said 0 after the editor's last save, and is not there";
       } else {
         EXPECT_EQ(count, 1) << what;
@@ -272,7 +275,7 @@ TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
                 posted.end())
           << kind << ": " << item;
     }
-    EXPECT_GT(lostToTheEditor, 0) << kind << ": the editor never saved over an add; the race was not run";
+    EXPECT_GT(metTheEditor, 0) << kind << ": no add met the editor's saves; the race was not run";
     ExpectTidy(board, kind, "news.txt.new");
   }
 }

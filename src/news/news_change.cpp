@@ -2,6 +2,7 @@
 
 #include "dos/host_path.h"
 #include "dos/io_sites.h"
+#include "dos/machine.h"
 #include "files/io_failure.h"
 #include "files/text_file.h"
 #include "files/whole_file.h"
@@ -12,13 +13,22 @@ namespace bulletix {
 
 namespace {
 
+// How long a round waits for an editor that has the news file open to write
+// into it.
+constexpr int kEditorWaitMilliseconds = 100;
+
 // The news file's bytes as the plan found it; false when it was saved anew
-// while it was read.
+// while it was read, or is being saved in place: an editor that has cut it
+// and not yet written it again would write into the file the change
+// replaces, and its text would be lost.
 bool ReadPlannedFile(const BoundedText& newsPath, const ReplacementPlan& plan, std::string& bytes) {
   bytes.clear();
   if (!plan.old.exists) return true;
   if (Failure error = ReadHostFile(plan.target, bytes)) FailIo(error, io_site::kNewsChangeRead, newsPath);
-  return VersionAt(plan.target) == plan.old;
+  if (VersionAt(plan.target) != plan.old) return false;
+  if (!OpenForWritingElsewhere(plan.target)) return true;
+  WaitMilliseconds(kEditorWaitMilliseconds);
+  return false;
 }
 
 }  // namespace
