@@ -147,7 +147,7 @@ TEST(NewsToolSafety, ChangesRacingMaintenanceLoseOrDoubleNoItem) {
     std::vector<ProgramResult> results = AtOnce(runs);
     for (std::size_t i = 0; i < results.size(); ++i) {
       EXPECT_EQ(results[i].status, 0) << "round " << round << ", run " << i << ": " << Said(results[i]);
-      EXPECT_EQ(i < 4 ? results[i].out : "", "") << "round " << round << ", run " << i;
+      EXPECT_EQ(results[i].out, "") << "round " << round << ", run " << i;
     }
     for (std::size_t i = 0; i < headings.size(); ++i) {
       if (results[i].status != 0) continue;
@@ -172,17 +172,13 @@ TEST(NewsToolSafety, ChangesRacingMaintenanceLoseOrDoubleNoItem) {
     }
   }
   // Nothing else, and nothing cut: the files are the items posted, whole.
-  for (const std::string& item : ItemsOf(news)) {
-    EXPECT_NE(std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.second == item; }),
-              items.end())
-        << "news file: " << item;
-  }
+  auto posted = [&](const std::string& item) {
+    return std::any_of(items.begin(), items.end(), [&](const auto& entry) { return entry.second == item; });
+  };
+  for (const std::string& item : ItemsOf(news)) EXPECT_TRUE(posted(item)) << "news file: " << item;
   ASSERT_EQ(archive.substr(0, kArchived.size()), kArchived);
-  for (const std::string& item : ItemsOf(archive.substr(kArchived.size()))) {
-    EXPECT_NE(std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.second == item; }),
-              items.end())
-        << "archive: " << item;
-  }
+  for (const std::string& item : ItemsOf(archive.substr(kArchived.size())))
+    EXPECT_TRUE(posted(item)) << "archive: " << item;
   ExpectTidy(board, "after the rounds");
 }
 
