@@ -11,7 +11,8 @@ import sys
 REMEDIES = [
     ("bulletix-news: read", "bulletix-news ends with the error code: `NEWSPATH` names something that is no regular file, or is reached through a symbolic link the program does not trust (5), or the disk reported an error (100). Nothing was changed."),
     ("bulletix-news: create", "`NEWS.TMP` beside the news file: its directory must be writable (5) and have room for a copy of the news file (101). The news file is as it was."),
-    ("bulletix-news: write to disk, after the rename", "The news file has been changed already; the disk reported an error while writing its directory: check the disk."),
+    ("bulletix-news: write to disk, after the rename", "A warning, not an ending: the news file has been changed already, and bulletix-news ends with 0 (do not make the change again); the disk reported an error while writing its directory, so a power loss now may lose the change: check the disk."),
+    ("bulletix-news: write to disk the changed news file", "A warning, not an ending: the changed news file is in place and on the disk, but closing it failed (101); bulletix-news ends with 0 (do not make the change again): check the disk."),
     ("bulletix-news:", "The news file's directory must allow the rename (5), and the disk must have room (101). The news file is as it was."),
     ("bulletix-lint:", "bulletix-lint ends with status 2: check that the file can be read; the error code says why."),
     ("open the control file", "The control file (`-CFG`, else `bulletix.ctl` in the current directory): check that it exists (2), that its directory does (3) and that it can be read (5), and that no symbolic link on its path is one the program does not trust (5, see [platform notes](platform.md#files-the-programs-read-and-write))."),

@@ -51,6 +51,7 @@ using testing::CountOf;
 using testing::DaysFromToday;
 using testing::DosLines;
 using testing::ExpectTidy;
+using testing::FileState;
 using testing::Item;
 using testing::ItemsOf;
 using testing::kArchived;
@@ -63,6 +64,7 @@ using testing::PrepareBoard;
 using testing::ReadBulletins;
 using testing::RunAtOnce;
 using testing::ScratchDir;
+using testing::StateOf;
 using testing::WriteControl;
 
 // "Another user": files and links are given to these ids (root may), and no
@@ -76,26 +78,6 @@ const std::string kPrivate = "the sysop's private notes\r\n";
 void PlantLink(const std::string& target, const std::string& at, uid_t owner) {
   ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << at;
   ASSERT_EQ(::lchown(at.c_str(), owner, static_cast<gid_t>(-1)), 0) << at;
-}
-
-struct FileState {
-  std::string bytes;
-  ino_t inode = 0;
-  mode_t mode = 0;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-FileState StateOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  FileState state{"", info.st_ino, info.st_mode};
-  if (S_ISREG(info.st_mode)) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) state.bytes.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-  }
-  return state;
 }
 
 // Runs a bash script on the board, in which $BULLETIX is the real binary (a

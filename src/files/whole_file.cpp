@@ -70,6 +70,16 @@ Failure ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* 
   return error;
 }
 
+bool OpenForWritingElsewhere(const std::string& path) {
+  int fd = os::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool leased = os::TakeReadLease(fd) == 0;
+  bool writing = !leased && (LastSystemCause() == Cause::kLocked || LastSystemCause() == Cause::kBusy);
+  if (leased) os::ReleaseLease(fd);
+  os::Discard(fd);
+  return writing;
+}
+
 Failure ReadOwnFile(const std::string& path, std::string& bytes, std::size_t limit, bool& ownedByUser) {
   std::string file;
   if (Failure error = FollowTrustedPath(path, LastStepLink::kKept, file)) return error;

@@ -27,6 +27,12 @@ inline constexpr std::size_t kWholeFileLimit = 64 * 1024 * 1024;
 Failure ReadHostFile(const std::string& path, std::string& bytes, FileIdentity* identity = nullptr,
                      std::size_t limit = kWholeFileLimit);
 
+// Whether another program has the regular file at `path` (no link followed)
+// open for writing this moment, as an editor that rewrites it in place has
+// between its cut and its write: told by a read lease (os_calls.h). False
+// where the system cannot tell (another user's file, no leases, Windows).
+bool OpenForWritingElsewhere(const std::string& path);
+
 // Reads a small file of the program's own (the maintenance journal) without
 // following a link at its name (the directories on the way are reached
 // through trusted links only, open_file.h): nothing and its bytes, or the

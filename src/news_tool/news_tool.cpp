@@ -170,8 +170,9 @@ int Add(Console& console, const RunSettings& settings, const NewsCommandLine& li
   if (IsTerminal(StandardStream::kInput))
     Say("the item's body is read from the terminal: end it with Ctrl-D on a line of its own");
   if (Failure error = ReadStandardInput(request.body)) {
-    Say("cannot read the item's body from standard input: " + FailureWords(error) + "; nothing was added");
-    return kStatusRefused;
+    WriteStandardError(FailureDescription(error, "read the item's body from", "standard input") +
+                       "; nothing was added\n");
+    return error.code;
   }
   MadeItem made = MakeItem(request, settings, TodayKey(settings.USEUSDATE));
   if (!made.refusal.empty()) {

@@ -6,7 +6,8 @@
 #include "runtime/signals.h"
 
 int main(int argc, char** argv) {
-  bulletix::StartProcess();
-  bulletix::EndProcessOnStopSignals();
+  // A stop ends the run as it ends bulletix's, with 255: what it has not
+  // committed undone, its temporaries removed.
+  bulletix::InstallSignalHandlers();
   bulletix::news_tool::NewsToolMain(bulletix::Utf8ArgumentsOf(argc, argv));
 }

@@ -291,6 +291,12 @@ int TakeWriteLease(int fd) {
   return ::fcntl(fd, F_SETLEASE, F_WRLCK);
 }
 
+int TakeReadLease(int fd) {
+  if (!FileOperationMayProceed()) return -1;
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return -1;  // as for the write lease
+  return ::fcntl(fd, F_SETLEASE, F_RDLCK);
+}
+
 void ReleaseLease(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
 
 int Duplicate(int fd) {

@@ -91,6 +91,11 @@ std::string ProcessName(long pid);
 // program's open while it is held waits for it, and sends the holder a signal
 // that ends nothing. Released by ReleaseLease or the close.
 int TakeWriteLease(int fd);
+// Takes a read lease on the file open for reading: it succeeds only while no
+// descriptor anywhere has the file open for writing (EAGAIN otherwise), as an
+// editor that rewrites the file in place has it between its cut and its
+// write. Held and released as a write lease.
+int TakeReadLease(int fd);
 void ReleaseLease(int fd);
 // A second descriptor of the same open file (close-on-exec).
 int Duplicate(int fd);

@@ -570,6 +570,12 @@ int TakeWriteLease(int /*fd*/) {
   return -1;
 }
 
+int TakeReadLease(int /*fd*/) {
+  if (!FileOperationMayProceed()) return -1;
+  errno = EINVAL;
+  return -1;
+}
+
 void ReleaseLease(int /*fd*/) {}
 
 int Duplicate(int fd) {

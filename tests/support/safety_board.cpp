@@ -12,6 +12,8 @@
 #include "support/in_process.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -197,6 +199,19 @@ std::string LinkTarget(const std::string& path) {
   char text[4096];
   ssize_t n = ::readlink(path.c_str(), text, sizeof text);
   return n < 0 ? std::string() : std::string(text, static_cast<std::size_t>(n));
+}
+
+FileState StateOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  FileState state{"", info.st_ino, info.st_mode, info.st_uid, info.st_gid};
+  if (S_ISREG(info.st_mode)) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) state.bytes.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+  }
+  return state;
 }
 #endif
 

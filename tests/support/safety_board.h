@@ -9,6 +9,10 @@
 
 #include "support/board.h"
 
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
+
 namespace bulletix::testing {
 
 // The four bulletins of the safety boards, and what they held before a run.
@@ -84,6 +88,18 @@ std::vector<int> StopSignals();
 #if !defined(_WIN32)
 // The text of the symbolic link at `path` ("" when it is none).
 std::string LinkTarget(const std::string& path);
+
+// What stands at a path (no link followed): a regular file's bytes, and the
+// entry's inode, mode, owner and group; all empty when nothing is there.
+struct FileState {
+  std::string bytes;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+FileState StateOf(const std::string& path);
 #endif
 
 }  // namespace bulletix::testing
