@@ -21,6 +21,8 @@
 #include "dos/dos_error.h"
 #include "dos/host_path.h"
 #include "files/open_file.h"
+#include "files/replacement.h"
+#include "files/rollback.h"
 #include "files/text_file.h"
 #include "files/text_file_for_tests.h"
 #include "files/whole_file.h"
@@ -462,6 +464,30 @@ TEST_F(TextFiles, WholeFilesAreReadAsTheyStand) {
   }
   CloseFile(file, kSite);
   EXPECT_EQ(lines, 2000);
+}
+
+// A file saved while the new one was swapped in, which cannot be swapped
+// back (a second failure), is kept under the temporary's name: it is no
+// temporary of the run's that an ending removes.
+TEST_F(TextFiles, AFileSavedMeanwhileThatCannotGoBackIsKept) {
+  dir.write("news.txt", "old\r\n");
+  FileVersion planned = VersionAt(dir.file("news.txt"));
+  dir.write("news.txt", "saved by the editor meanwhile\r\n");
+  std::string temporary = dir.file(".news.txt.tmp");
+  int fd = -1;
+  int slot = -1;
+  ASSERT_FALSE(CreateRegisteredTemporary(temporary, fd, slot));
+  ASSERT_EQ(::write(fd, "new\r\n", 5), 5);
+  bool inPlace = true;
+  ArmFaultInjector(4, EIO, false);  // the sync, the swap, the look at what it swapped out, the swap back
+  Failure error = SwapTemporaryInPlace(fd, slot, temporary, dir.file("news.txt"), planned, inPlace);
+  DisarmFaultInjector();
+  ::close(fd);
+  EXPECT_FALSE(inPlace);
+  EXPECT_NE(error.words.find("the file saved meanwhile is kept as " + temporary), std::string::npos) << error.words;
+  RemoveTemporaries();  // as every ending does
+  EXPECT_EQ(dir.read(".news.txt.tmp"), "saved by the editor meanwhile\r\n");
+  EXPECT_EQ(dir.read("news.txt"), "new\r\n");
 }
 
 TEST_F(TextFiles, LookingAheadPastALongRunOfEmptyLinesReadsItOnce) {

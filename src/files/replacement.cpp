@@ -281,7 +281,13 @@ Failure SwapTemporaryInPlace(int fd, int slot, const std::string& temporary, con
     // The temporary's name now holds what the news file was: the file read,
     // or one saved since, which goes back.
     inPlace = VersionAt(temporary) == planned;
-    if (!inPlace && os::ExchangeNames(temporary, target) != 0) error = LastSystemFailure(HostCallKind::kOther);
+    if (!inPlace && os::ExchangeNames(temporary, target) != 0) {
+      // What was saved meanwhile is under the temporary's name and cannot go
+      // back: it stays there, and is no temporary the ending removes.
+      error = LastSystemFailure(HostCallKind::kOther);
+      error.words = CauseText(error) + "; the file saved meanwhile is kept as " + temporary;
+      ForgetTemporary(slot);
+    }
   } else if (LastSystemCause() != Cause::kUnsupported) {
     error = LastSystemFailure(HostCallKind::kOther);
   } else if (VersionAt(target) == planned) {
