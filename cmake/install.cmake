@@ -76,8 +76,9 @@ install(FILES README.md DESTINATION ${BULLETIX_DOC_DIR})
 install(DIRECTORY docs/ DESTINATION ${BULLETIX_DOC_DIR}/docs)
 install(FILES packaging/copyright DESTINATION ${BULLETIX_DOC_DIR})
 
-# The systemd service and the crontab line run the installed bulletix, so
-# they get its path as the install makes it: the prefix is only known then
+# The systemd service and the crontab line run the installed bulletix (the
+# timer and the path unit start the service), so they get its path as the
+# install makes it: the prefix is only known then
 # (/usr for the Debian package, CMAKE_INSTALL_PREFIX or --prefix for a
 # cmake --install).
 install(CODE "

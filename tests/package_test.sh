@@ -3,7 +3,8 @@
 #   package_test.sh BUILD_DIR install [with-view|without-view]
 #       installs it into a scratch root with dpkg -x and runs the installed
 #       programs on the installed sample board; the links of its documents
-#       resolve and its schedule examples run /usr/bin/bulletix
+#       resolve and its schedule examples run /usr/bin/bulletix (the path
+#       unit among them)
 #       with the bash completions of its programs and no Homepage: field; its
 #       programs hardened as BULLETIX_TEST_HARDENING says (full, no-fortify or
 #       none, as cmake/hardening.cmake built them; by hand, full), exporting
@@ -114,6 +115,7 @@ done
 schedule="$root/usr/share/doc/bulletix/examples/schedule"
 grep -qx "ExecStart=/usr/bin/bulletix" "$schedule/bulletix.service" || { echo "bulletix.service runs no /usr/bin/bulletix"; exit 1; }
 grep -q " /usr/bin/bulletix " "$schedule/crontab" || { echo "the crontab runs no /usr/bin/bulletix"; exit 1; }
+grep -qx "Unit=bulletix.service" "$schedule/bulletix.path" || { echo "the package has no bulletix.path that starts bulletix.service"; exit 1; }
 
 board="$work/board"
 cp -r "$root/usr/share/doc/bulletix/examples/board" "$board"
