@@ -1,15 +1,16 @@
 # What `cmake --install` puts on a sysop's machine, and the Debian package
 # built from the same rules (`cpack -G DEB` in the build directory). A Windows
-# build makes a ZIP instead (`cpack` in its build directory): the four
+# build makes a ZIP instead (`cpack` in its build directory): the five
 # programs at its top, the sample board, the manual as plain text and a
 # README for Windows sysops, all with CR LF line ends.
 if(WIN32)
-  install(TARGETS bulletix xebcfg bulletix-lint bulletix-view RUNTIME DESTINATION .)
+  install(TARGETS bulletix xebcfg bulletix-lint bulletix-news bulletix-view RUNTIME DESTINATION .)
   install(DIRECTORY examples/board DESTINATION examples)
   install(FILES docs/windows/README.txt DESTINATION .)
 
   # The man pages rendered as text (groff, at build time).
-  foreach(page man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1 man/bulletix-view.1)
+  foreach(page man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1 man/bulletix-news.1
+               man/bulletix-view.1)
     get_filename_component(name ${page} NAME)
     set(text ${CMAKE_CURRENT_BINARY_DIR}/manual/${name}.txt)
     add_custom_command(OUTPUT ${text}
@@ -33,7 +34,7 @@ if(WIN32)
 endif()
 include(GNUInstallDirs)
 
-install(TARGETS bulletix xebcfg bulletix-lint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS bulletix xebcfg bulletix-lint bulletix-news RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET bulletix-view)
   install(TARGETS bulletix-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -41,7 +42,7 @@ endif()
 # The bash completions, where bash-completion looks for a program's on its
 # first Tab (one file per program, named as the program). Not in the Windows
 # ZIP: there is no bash there.
-set(BULLETIX_COMPLETIONS bulletix xebcfg bulletix-lint)
+set(BULLETIX_COMPLETIONS bulletix xebcfg bulletix-lint bulletix-news)
 if(TARGET bulletix-view)
   list(APPEND BULLETIX_COMPLETIONS bulletix-view)
 endif()
@@ -49,7 +50,7 @@ list(TRANSFORM BULLETIX_COMPLETIONS PREPEND packaging/completions/)
 install(FILES ${BULLETIX_COMPLETIONS} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Man pages, compressed as Debian wants them.
-set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1)
+set(BULLETIX_MAN_PAGES man/bulletix.1 man/bulletix.ctl.5 man/xebcfg.1 man/bulletix-lint.1 man/bulletix-news.1)
 if(TARGET bulletix-view)
   list(APPEND BULLETIX_MAN_PAGES man/bulletix-view.1)
 endif()
@@ -76,8 +77,9 @@ install(FILES README.md DESTINATION ${BULLETIX_DOC_DIR})
 install(DIRECTORY docs/ DESTINATION ${BULLETIX_DOC_DIR}/docs)
 install(FILES packaging/copyright DESTINATION ${BULLETIX_DOC_DIR})
 
-# The systemd service and the crontab line run the installed bulletix, so
-# they get its path as the install makes it: the prefix is only known then
+# The systemd service and the crontab line run the installed bulletix (the
+# timer and the path unit start the service), so they get its path as the
+# install makes it: the prefix is only known then
 # (/usr for the Debian package, CMAKE_INSTALL_PREFIX or --prefix for a
 # cmake --install).
 install(CODE "
@@ -109,7 +111,9 @@ moves expired items to an archive without ever losing one.
 The package also holds xebcfg, which creates the host BBS records that
 bulletix checks for; bulletix-view, which shows a bulletin as a caller sees
 it or draws it as a PNG or HTML picture; bulletix-lint, which shows what a
-control file and a news file really say; and a sample board.")
+control file and a news file really say; bulletix-news, which posts, lists
+and removes news items from the command line and scripts and shows the news
+as an Atom feed; and a sample board.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # No Homepage: field: the project has no site of its own to name.

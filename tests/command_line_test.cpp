@@ -1,4 +1,4 @@
-// The command lines of the four programs as a sysop meets them: how bulletix
+// The command lines of the five programs as a sysop meets them: how bulletix
 // reads its arguments (-CFG with or without a blank, -N, the help, the
 // version and unknown options), which do nothing else, and the warning for
 // each argument it does not take as it stands; one version, the project's, in
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,6 +37,7 @@ std::vector<Program> AllPrograms() {
       {"bulletix", testing::BulletixBinary()},
       {"xebcfg", testing::XebcfgBinary()},
       {"bulletix-lint", BULLETIX_LINT_BINARY},
+      {"bulletix-news", BULLETIX_NEWS_BINARY},
   };
 #ifdef BULLETIX_VIEW_BINARY
   programs.push_back({"bulletix-view", BULLETIX_VIEW_BINARY});
@@ -316,7 +318,8 @@ TEST(CommandLine, EveryProgramShowsTheProjectsVersion) {
     EXPECT_EQ(run.out, program.name + " " + version + "\n");
     EXPECT_EQ(run.err, "") << program.name;
   }
-  for (const char* page : {"bulletix.1", "bulletix.ctl.5", "xebcfg.1", "bulletix-view.1", "bulletix-lint.1"}) {
+  for (const char* page :
+       {"bulletix.1", "bulletix.ctl.5", "xebcfg.1", "bulletix-view.1", "bulletix-lint.1", "bulletix-news.1"}) {
     std::string text = ReadFile(std::string(BULLETIX_SOURCE_DIR) + "/man/" + page);
     EXPECT_NE(text.substr(0, text.find('\n')).find("\"Bulletix " + version + "\""), std::string::npos) << page;
   }
@@ -352,8 +355,10 @@ TEST(CommandLine, EveryHelpLineFitsEightyColumns) {
   }
 }
 
-// Every --help reads alike: the usage line or lines, a blank line, what the
-// program does, and its options under an "Options:" heading.
+// Every --help reads alike: the usage line or lines (a long one goes on
+// under its arguments), a blank line, what the program does, and its options
+// under an "Options:" heading, or, for a program of commands, its commands
+// and their options under a "Commands:" heading.
 TEST(CommandLine, EveryHelpHasTheSameShape) {
   for (const Program& program : AllPrograms()) {
     ProgramResult help = RunOf(program, {"--help"});
@@ -364,15 +369,28 @@ TEST(CommandLine, EveryHelpHasTheSameShape) {
     ASSERT_FALSE(lines.empty()) << program.name;
     EXPECT_TRUE(lines[0].starts_with("Usage: " + program.name + " ")) << program.name << ": " << lines[0];
     std::size_t after = 1;
-    while (after < lines.size() && lines[after].starts_with("       " + program.name + " ")) ++after;
+    const std::string under(("Usage: " + program.name + " ").size(), ' ');
+    while (after < lines.size() && (lines[after].starts_with("       " + program.name + " ") ||
+                                    (lines[after].starts_with(under) && lines[after].size() > under.size() &&
+                                     lines[after][under.size()] != ' ')))
+      ++after;
     ASSERT_LT(after + 1, lines.size()) << program.name;
     EXPECT_EQ(lines[after], "") << program.name << ": no blank line after the usage, but: " << lines[after];
     EXPECT_NE(lines[after + 1], "") << program.name << ": no text after the usage";
     auto options = std::find(lines.begin(), lines.end(), "Options:");
+    auto commands = std::find(lines.begin(), lines.end(), "Commands:");
+    bool ofCommands = options == lines.end() && commands != lines.end();
+    if (ofCommands) options = commands;
     ASSERT_NE(options, lines.end()) << program.name << " has no \"Options:\" heading:\n" << help.out;
     ASSERT_NE(options + 1, lines.end()) << program.name;
-    EXPECT_TRUE(options[-1].empty()) << program.name << ": no blank line before \"Options:\"";
-    EXPECT_TRUE(options[1].starts_with("  -")) << program.name << ": " << options[1];
+    EXPECT_TRUE(options[-1].empty()) << program.name << ": no blank line before " << *options;
+    if (ofCommands) {
+      EXPECT_TRUE(options[1].starts_with("  ") && options[1].size() > 2 &&
+                  std::islower(static_cast<unsigned char>(options[1][2])))
+          << program.name << ": " << options[1];
+    } else {
+      EXPECT_TRUE(options[1].starts_with("  -")) << program.name << ": " << options[1];
+    }
   }
 }
 

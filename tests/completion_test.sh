@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bash completions of the four programs (packaging/completions/):
+# The bash completions of the five programs (packaging/completions/):
 #   completion_test.sh SOURCE_DIR PROGRAM_DIR
 # Each file is sourced in a bash of its own (no bash-completion package: the
 # files need none of its helpers) and its function is called as bash calls it
@@ -77,10 +77,32 @@ cases=(
   'bulletix-view --html=p|page.htm, page.html'
   'bulletix-view --font v|vga.psf, vga16.psf.gz'
   'bulletix-view -- --|'
+  # bulletix-news: its commands, then each command's options; -CFG anywhere
+  'bulletix-news |add, feed, list, remove'
+  'bulletix-news l|list'
+  'bulletix-news -|-?, -CFG, --help, --version, -h'
+  'bulletix-news -CFG N|NIGHT.CTL'
+  'bulletix-news -CFG night.ctl |add, feed, list, remove'
+  'bulletix-news -cfgN|-cfgNIGHT.CTL'
+  'bulletix-news add -|-CFG, --, --end, --expires, --no-wrap, --replace, --shown'
+  'bulletix-news add --n|--no-wrap'
+  'bulletix-news add --expires |never'
+  'bulletix-news add --expires=|never'
+  'bulletix-news add --expires=n|never'
+  'bulletix-news add --expires 2027-01-31 --shown |'
+  'bulletix-news add --expires never T|'
+  'bulletix-news list -|-CFG, --json'
+  'bulletix-news -CFGNIGHT.CTL list --|--json'
+  'bulletix-news list -CFG n|nodes'
+  'bulletix-news feed -|-CFG, --link, --title'
+  'bulletix-news feed --title |'
+  'bulletix-news remove -|-CFG, --'
+  'bulletix-news remove 3 |'
+  'bulletix-news add -- -|'
 )
 
 # Replies for each case, as "line|replies", from one bash that has sourced
-# the four files.
+# the five files.
 actual="$(
   printf '%s\n' "${cases[@]}" | sed 's/|.*//' |
     env -i HOME="$work" PATH="$PATH" bash --norc --noprofile -c '
@@ -116,15 +138,26 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 # Every option of a program's --help is offered.
-for program in bulletix xebcfg bulletix-lint bulletix-view; do
+for program in bulletix xebcfg bulletix-lint bulletix-news bulletix-view; do
   listed="$("$program_dir/$program" --help |
     sed -nE 's/^ {1,4}(-[^ ,]+( *, *-[^ ,]+)*).*/\1/p' | tr ',' '\n' | sed -E 's/^ *//; s/[<=[].*//' | sort -u)"
   [ -n "$listed" ] || { echo "$program --help lists no option"; failed=1; }
   offered="$(grep -F "$program -|" <<<"$actual" | sed 's/.*|//; s/, /\n/g')"
+  # A program of commands lists each command's options under it ("  add"
+  # then "    --expires DATE"): those are offered after the command.
+  if [ "$program" = bulletix-news ]; then
+    commands="$("$program_dir/$program" --help | sed -nE '/^Commands:$/,/^$/s/^  ([a-z]+) .*/\1/p')"
+    [ -n "$commands" ] || { echo "$program --help lists no command"; failed=1; }
+    for command in $commands; do
+      grep -qxF "$command" <<<"$(grep -F "$program |" <<<"$actual" | sed 's/.*|//; s/, /\n/g' || true)" ||
+        { echo "$program --help lists the command $command, which is not completed"; failed=1; }
+      offered+=$'\n'"$(grep -F "$program $command -|" <<<"$actual" | sed 's/.*|//; s/, /\n/g' || true)"
+    done
+  fi
   for option in $listed; do
     grep -qxF -- "$option" <<<"$offered" || { echo "$program --help lists $option, which is not completed"; failed=1; }
   done
 done
 
-[ "$failed" = 0 ] && echo "the completions of the four programs complete ${#cases[@]} lines as expected"
+[ "$failed" = 0 ] && echo "the completions of the five programs complete ${#cases[@]} lines as expected"
 exit "$failed"

@@ -17,11 +17,12 @@
 #                   xebcfg --node 2), running bulletix, bulletix-view and
 #                   bulletix-lint on the board
 #   docs/guide.md   "the five-minute start" (steps 2 to 5), "moving a board
-#                   from DOS", "several nodes"
+#                   from DOS", "several nodes", "posting news from a script"
 #
 # Each example runs in a scratch copy of a sysop's machine, made anew for it:
 #   /srv/bbs          a copy of the sample board (examples/board), without
-#                     host records
+#                     host records; its file area /srv/bbs/files holds a
+#                     file of today and one of last month
 #   /home/sysop       the home directory (HOME), where the example starts
 #   /home/sysop/dos   the files of an old DOS drive C:, with the sample board
 #                     in C:\BBS as DOS left it: BULLETIX.CTL full of C:\BBS\
@@ -37,13 +38,15 @@
 # are lines that install, build or manage the system (sudo, apt, apt-get,
 # cmake, cpack, ctest, systemctl, journalctl, crontab), and bulletix-view's
 # --png where the build draws no PNG pictures or the VGA fonts are missing
-# (each is listed). Standard input is empty, and no line sees a terminal.
+# (each is listed), and lines that run jq where it is not installed (Debian's
+# jq). Standard input is empty, and no line sees a terminal.
 set -uo pipefail
 source_dir="$(cd "$1" && pwd)"
 programs="$(cd "$2" && pwd)"
 documents=(README.md docs/guide.md)
 required=("README.md|a board at /srv/bbs" "docs/guide.md|the five-minute start"
-  "docs/guide.md|moving a board from DOS" "docs/guide.md|several nodes")
+  "docs/guide.md|moving a board from DOS" "docs/guide.md|several nodes"
+  "docs/guide.md|posting news from a script")
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-examples.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -88,6 +91,9 @@ make_machine() {
   local root="$1"
   mkdir -p "$root/srv/bbs" "$root/home/sysop/dos/BBS"
   cp "$source_dir"/examples/board/* "$root/srv/bbs/"
+  mkdir "$root/srv/bbs/files"
+  touch "$root/srv/bbs/files/NEWGAME.ZIP"
+  touch -d '-30 days' "$root/srv/bbs/files/OLDGAME.ZIP"
   # The DOS board: the sample's settings with C:\BBS paths, upper-case names.
   sed -e 's/^NEWSPATH NEWS\.TXT\r$/NEWSPATH C:\\BBS\\NEWS.TXT\r/' \
     -e 's/^\(ANS\|ASC\|ASL\|AVT\)PATH NEWS\r$/\1PATH C:\\BBS\\NEWS\r/' \
@@ -130,6 +136,7 @@ not_run() {
       ;;
   esac
   if [ -n "$png_missing" ] && [[ "$1" == *bulletix-view* && "$1" == *--png* ]]; then echo "$png_missing"; fi
+  if [[ "$1" == *"| jq "* ]] && ! command -v jq >/dev/null; then echo "jq is not installed (Debian: jq)"; fi
 }
 
 indented() { sed 's/^/    /'; }

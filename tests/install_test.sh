@@ -8,6 +8,11 @@
 #       run the bulletix installed, also when --prefix moves it
 #   install_test.sh SOURCE_DIR exposure
 #       systemd-analyze rates the shipped bulletix.service 2.0 or less
+#   install_test.sh SOURCE_DIR units
+#       systemd-analyze verify accepts the shipped service, timer and path
+#       unit, alone and with the guide's drop-ins; the path unit starts the
+#       service and watches the news file of the sample board in the service's
+#       directory
 #   install_test.sh SOURCE_DIR flags
 #       the flags that builds of each kind compile and link bulletix with
 #       (configured, not built): warnings are errors only where the
@@ -35,6 +40,45 @@ if [ "$what" = exposure ]; then
   awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' || fail "$(grep -F '✗' <<<"$report")
 bulletix.service is rated $exposure, more than 2.0"
   echo "bulletix.service: exposure $exposure"
+  exit 0
+fi
+
+if [ "$what" = units ]; then
+  need systemd-analyze "Debian: systemd"
+  work="$(mktemp -d "${TMPDIR:-/tmp}/bulletix-units.XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
+  units="$work/units"
+  mkdir "$units"
+  # verify wants the service's program there: a stand-in for the install's.
+  printf '#!/bin/sh\n' >"$work/bulletix"
+  chmod +x "$work/bulletix"
+  for unit in bulletix.service bulletix.timer bulletix.path; do
+    sed "s#^ExecStart=/usr/local/bin/bulletix\$#ExecStart=$work/bulletix#" \
+      "$source_dir/examples/schedule/$unit" >"$units/$unit"
+  done
+  verify() {
+    (cd "$units" && systemd-analyze verify --man=no ./bulletix.service ./bulletix.timer ./bulletix.path 2>&1) ||
+      fail "$(cd "$units" && systemd-analyze verify --man=no ./bulletix.service ./bulletix.timer ./bulletix.path 2>&1)
+systemd-analyze verify refuses the schedule's units $1"
+  }
+  verify ""
+  value() { sed -n "s/^$1=//p" "$units/$2"; }
+  [ "$(value Unit bulletix.path)" = bulletix.service ] || fail "bulletix.path starts no bulletix.service"
+  news="$(sed -n 's/^NEWSPATH \([^\r]*\)\r*$/\1/p' "$source_dir/examples/board/bulletix.ctl")"
+  [ "$(value PathChanged bulletix.path)" = "$(value WorkingDirectory bulletix.service)/$news" ] ||
+    fail "bulletix.path watches $(value PathChanged bulletix.path), not the news file $news of the service's directory"
+  # The guide's drop-ins: each ```ini block after a <!-- drop-in: UNIT --> line.
+  for unit in bulletix.service bulletix.path; do
+    mkdir -p "$units/$unit.d"
+    awk -v unit="$unit" '$0 == "<!-- drop-in: " unit " -->" { marked = 1; next }
+      marked && /^```ini$/ { inside = 1; next } inside && /^```$/ { exit } inside { print }' \
+      "$source_dir/docs/guide.md" >"$units/$unit.d/override.conf"
+    [ -s "$units/$unit.d/override.conf" ] || fail "docs/guide.md has no drop-in for $unit (<!-- drop-in: $unit -->)"
+  done
+  grep -qx 'PathChanged=' "$units/bulletix.path.d/override.conf" ||
+    fail "the guide's drop-in for bulletix.path does not reset PathChanged= first"
+  verify "with the guide's drop-ins"
+  echo "the schedule's units verify, alone and with the guide's drop-ins, and bulletix.path watches the news file"
   exit 0
 fi
 
@@ -132,6 +176,8 @@ check_schedule() {
     fail "$schedule/bulletix.service does not run $bindir/bulletix: $(grep ExecStart "$schedule/bulletix.service")"
   grep -q " $bindir/bulletix " "$schedule/crontab" ||
     fail "$schedule/crontab does not run $bindir/bulletix: $(grep -v '^#' "$schedule/crontab")"
+  cmp -s "$schedule/bulletix.path" "$source_dir/examples/schedule/bulletix.path" ||
+    fail "the install made no $schedule/bulletix.path as the source has it"
 }
 check_schedule "$prefix/share/doc/bulletix/examples/schedule" /usr/local/bin
 DESTDIR="$work/opt" cmake --install "$work/build-release" --prefix /opt/bulletix >"$work/opt.log" 2>&1 ||

@@ -3,6 +3,7 @@
 // every message the console can show, every exit status.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -48,7 +49,8 @@ bool ManIsInstalled() { return std::system("command -v man >/dev/null 2>&1") == 
 
 TEST(ManPages, RenderWithoutWarnings) {
   if (!ManIsInstalled()) GTEST_SKIP() << "man (Debian's man-db) is not installed";
-  for (const char* page : {"bulletix.1", "bulletix.ctl.5", "xebcfg.1", "bulletix-view.1", "bulletix-lint.1"}) {
+  for (const char* page :
+       {"bulletix.1", "bulletix.ctl.5", "xebcfg.1", "bulletix-view.1", "bulletix-lint.1", "bulletix-news.1"}) {
     testing::ProgramResult man = testing::RunProgram(
         "/usr/bin/man", testing::ProgramRun{{"--warnings", "-l", "-Tutf8", kManDir + page}, "", {{"MANWIDTH", "80"}}});
     EXPECT_EQ(man.status, 0) << page;
@@ -74,10 +76,9 @@ TEST(ManPages, ListEveryOptionOfTheirProgram) {
     std::string page;
   };
   const std::vector<Program> programs = {
-      {testing::BulletixBinary(), "bulletix.1"},
-      {testing::XebcfgBinary(), "xebcfg.1"},
-      {BULLETIX_VIEW_BINARY, "bulletix-view.1"},
-      {BULLETIX_LINT_BINARY, "bulletix-lint.1"},
+      {testing::BulletixBinary(), "bulletix.1"}, {testing::XebcfgBinary(), "xebcfg.1"},
+      {BULLETIX_VIEW_BINARY, "bulletix-view.1"}, {BULLETIX_LINT_BINARY, "bulletix-lint.1"},
+      {BULLETIX_NEWS_BINARY, "bulletix-news.1"},
   };
   for (const Program& program : programs) {
     testing::ProgramResult help = testing::RunProgram(program.binary, testing::ProgramRun{{"--help"}, "", {}});
@@ -126,6 +127,43 @@ TEST(ManPages, BulletixPageHoldsEveryConsoleMessageAndExitStatus) {
     EXPECT_NE(page.find(status), std::string::npos);
   for (const char* variable : {"XEB", "TASK", "BULLETIX_DRIVE_", "BULLETIX_NAME_CASE", "NO_COLOR"})
     EXPECT_NE(page.find(variable), std::string::npos) << variable;
+}
+
+// Each command of bulletix-news --help has its entry under COMMANDS, and the
+// page holds the words a sysop's script meets and every exit status.
+TEST(ManPages, NewsPageHoldsEveryCommandMessageAndExitStatus) {
+  testing::ProgramResult help = testing::RunProgram(BULLETIX_NEWS_BINARY, testing::ProgramRun{{"--help"}, "", {}});
+  ASSERT_EQ(help.status, 0);
+  std::string page = PageText("bulletix-news.1");
+  std::size_t section = page.find("\n.SH COMMANDS\n");
+  ASSERT_NE(section, std::string::npos);
+  std::string entries = page.substr(section, page.find("\n.SH ", section + 1) - section);
+  std::istringstream lines(help.out.substr(help.out.find("\nCommands:\n") + 1));
+  int commands = 0;
+  for (std::string line; std::getline(lines, line) && line != "";) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2])))
+      continue;
+    std::string command = line.substr(2, line.find(' ', 2) - 2);
+    ++commands;
+    bool found = false;
+    for (const char* font : {".TP\n.B ", ".TP\n.BI ", ".TP\n.BI \""})
+      found = found || entries.find(font + command + "\n") != std::string::npos ||
+              entries.find(font + command + " ") != std::string::npos;
+    EXPECT_TRUE(found) << "bulletix-news.1 has no entry of the command " << command;
+  }
+  EXPECT_EQ(commands, 4) << help.out;
+  for (const char* words : {
+           "bulletix-news: added ",
+           " as item 1 of ",
+           "Try 'bulletix-news --help'.",
+           "bulletix-news: cannot open the control file bulletix.ctl: no such file (error 2)",
+           "31-12-2107",
+           "Runtime error",
+       }) {
+    EXPECT_NE(page.find(words), std::string::npos) << "bulletix-news.1 lacks \"" << words << '"';
+  }
+  for (const char* status : {".B 0\n", ".B 2\n", ".B 255\n", "100", " 105\n"})
+    EXPECT_NE(page.find(status), std::string::npos) << status;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #   package_test.sh BUILD_DIR install [with-view|without-view]
 #       installs it into a scratch root with dpkg -x and runs the installed
 #       programs on the installed sample board; the links of its documents
-#       resolve and its schedule examples run /usr/bin/bulletix
+#       resolve and its schedule examples run /usr/bin/bulletix (the path
+#       unit among them)
 #       with the bash completions of its programs and no Homepage: field; its
 #       programs hardened as BULLETIX_TEST_HARDENING says (full, no-fortify or
 #       none, as cmake/hardening.cmake built them; by hand, full), exporting
@@ -21,8 +22,8 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 what="$2"
-programs=(bulletix xebcfg bulletix-lint)
-pages=(man1/bulletix.1 man5/bulletix.ctl.5 man1/xebcfg.1 man1/bulletix-lint.1)
+programs=(bulletix xebcfg bulletix-lint bulletix-news)
+pages=(man1/bulletix.1 man5/bulletix.ctl.5 man1/xebcfg.1 man1/bulletix-lint.1 man1/bulletix-news.1)
 if [ "${3:-with-view}" = with-view ]; then
   programs+=(bulletix-view)
   pages+=(man1/bulletix-view.1)
@@ -114,6 +115,7 @@ done
 schedule="$root/usr/share/doc/bulletix/examples/schedule"
 grep -qx "ExecStart=/usr/bin/bulletix" "$schedule/bulletix.service" || { echo "bulletix.service runs no /usr/bin/bulletix"; exit 1; }
 grep -q " /usr/bin/bulletix " "$schedule/crontab" || { echo "the crontab runs no /usr/bin/bulletix"; exit 1; }
+grep -qx "Unit=bulletix.service" "$schedule/bulletix.path" || { echo "the package has no bulletix.path that starts bulletix.service"; exit 1; }
 
 board="$work/board"
 cp -r "$root/usr/share/doc/bulletix/examples/board" "$board"
@@ -126,5 +128,13 @@ for bulletin in news.ans news.asc news.asl news.avt; do
   [ -s "$board/$bulletin" ] || { echo "the run made no $bulletin"; exit 1; }
 done
 (cd "$board" && "${emulator[@]}" "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the sample board"; exit 1; }
+# An item posted with the installed bulletix-news is the board's first, and
+# bulletix-lint takes the news file as it is then.
+(cd "$board" && echo "Posted by the package test." |
+  "${emulator[@]}" "$root/usr/bin/bulletix-news" add --expires never "Package test" 2>"$work/news.txt") ||
+  { echo "the installed bulletix-news could not add an item: $(cat "$work/news.txt")"; exit 1; }
+(cd "$board" && "${emulator[@]}" "$root/usr/bin/bulletix-news" list) | grep -q "^ *1 .*  live  *Package test\$" ||
+  { echo "bulletix-news lists no item 1 'Package test'"; exit 1; }
+(cd "$board" && "${emulator[@]}" "$root/usr/bin/bulletix-lint" -q >/dev/null) || { echo "bulletix-lint warned about the posted item"; exit 1; }
 if [ -x "$root/usr/bin/bulletix-view" ]; then "${emulator[@]}" "$root/usr/bin/bulletix-view" --info "$board/news.ans" >/dev/null; fi
 echo "the package installs and runs: $(basename "$deb")"

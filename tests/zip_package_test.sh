@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows ZIP, built with cpack from the install rules of a Windows build:
 #   zip_package_test.sh BUILD_DIR SOURCE_DIR
-# It holds the four programs (each needing no DLL beyond Windows's own), the
+# It holds the five programs (each needing no DLL beyond Windows's own), the
 # sample board, the manual as text and the README with CR LF line ends; and
 # the programs unpacked from it run the sample board under wine.
 # Exit status 77 (a skip) says which tool is missing.
@@ -25,10 +25,10 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 listed="$(unzip -Z1 "$zip")"
-for file in bulletix.exe xebcfg.exe bulletix-lint.exe bulletix-view.exe README.txt \
+for file in bulletix.exe xebcfg.exe bulletix-lint.exe bulletix-news.exe bulletix-view.exe README.txt \
   examples/board/bulletix.ctl examples/board/NEWS.TXT \
   manual/bulletix.1.txt manual/bulletix.ctl.5.txt manual/xebcfg.1.txt manual/bulletix-lint.1.txt \
-  manual/bulletix-view.1.txt; do
+  manual/bulletix-news.1.txt manual/bulletix-view.1.txt; do
   grep -qx "$top/$file" <<<"$listed" || fail "$top/$file is not in the ZIP"
 done
 
@@ -50,7 +50,7 @@ cmp -s "$here/examples/board/NEWS.TXT" "$source/examples/board/NEWS.TXT" || fail
 # and, in full, the checked functions of _FORTIFY_SOURCE; each ends a program
 # with its own message.
 hardening="${BULLETIX_TEST_HARDENING:-full}"
-for program in bulletix xebcfg bulletix-lint bulletix-view; do
+for program in bulletix xebcfg bulletix-lint bulletix-news bulletix-view; do
   dlls="$(x86_64-w64-mingw32-objdump -p "$here/$program.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)"
   for dll in $dlls; do
     case "$dll" in
@@ -74,10 +74,16 @@ cp -r "$here/examples/board" "$board"
 wine_run="$source/scripts/wine-run.sh"
 export WINEPREFIX="${WINEPREFIX:-$build/wine-prefix}"
 (cd "$board" && "$wine_run" "$here/xebcfg.exe" . >"$work/xebcfg.out" 2>&1) || fail "xebcfg.exe: $(cat "$work/xebcfg.out")"
+# An item posted with bulletix-news.exe, which the run then shows.
+(cd "$board" && echo "Posted from the ZIP's test." |
+  "$wine_run" "$here/bulletix-news.exe" add --expires never "Posted on Windows" >"$work/news.out" 2>&1) ||
+  fail "bulletix-news.exe add: $(cat "$work/news.out")"
+if grep -q $'[^\r]$' "$board/NEWS.TXT"; then fail "bulletix-news.exe left a line of NEWS.TXT without CR LF"; fi
 (cd "$board" && "$wine_run" "$here/bulletix.exe" >"$work/run.out" 2>"$work/run.err") || fail "bulletix.exe: $(cat "$work/run.out" "$work/run.err")"
 for bulletin in NEWS.ANS NEWS.AVT NEWS.ASC NEWS.ASL; do
   ls "$board" | grep -qix "$bulletin" || fail "the sample board's run made no $bulletin"
 done
+grep -qa "Posted on Windows" "$board"/[Nn][Ee][Ww][Ss].[Aa][Ss][Cc] || fail "the run's NEWS.ASC does not show the posted item"
 
 [ "$failed" = 0 ] && echo "the ZIP holds what a Windows sysop needs, and its programs run the sample board"
 exit "$failed"

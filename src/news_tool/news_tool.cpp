@@ -31,8 +31,8 @@ constexpr std::string_view kProgram = "bulletix-news";
 constexpr int kStatusBusy = 5;
 
 constexpr const char* kHelp =
-    "Usage: bulletix-news [-CFG<file> | -CFG <file>] add --expires DATE [--shown TEXT]\n"
-    "                     [--end] [--replace] [--no-wrap] TITLE\n"
+    "Usage: bulletix-news [-CFG <file>] add --expires DATE [--shown TEXT] [--end]\n"
+    "                     [--replace] [--no-wrap] TITLE\n"
     "       bulletix-news [-CFG <file>] list [--json]\n"
     "       bulletix-news [-CFG <file>] remove NUMBER...\n"
     "       bulletix-news [-CFG <file>] feed [--link URL] [--title TEXT]\n"
@@ -59,7 +59,12 @@ constexpr const char* kHelp =
     "    --link URL      the board's web page\n"
     "    --title TEXT    the feed's title (default: BBSNAME and \"News\")\n"
     "\n"
-    "Options take their value as the next argument or after \"=\"; \"--\" ends them.\n"
+    "Options:\n"
+    "  -CFG<file>, -CFG <file>\n"
+    "               the control file, as bulletix takes it, anywhere on the line\n"
+    "  --help, -h   show this text (-? and /? too)\n"
+    "  --version    show the version\n"
+    "An option's value is the next argument or follows \"=\"; \"--\" ends the options.\n"
     "\n"
     "Exit status: 0 done; 2 a usage error or an item refused (nothing written);\n"
     "3, 5, 100 to 105 a file operation failed (5 also: the news file was saved\n"
