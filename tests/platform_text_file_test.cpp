@@ -466,6 +466,7 @@ TEST_F(TextFiles, WholeFilesAreReadAsTheyStand) {
   EXPECT_EQ(lines, 2000);
 }
 
+#if !defined(_WIN32)  // Windows swaps no names: the file saved is never moved
 // A file saved while the new one was swapped in, which cannot be swapped
 // back (a second failure), is kept under the temporary's name: it is no
 // temporary of the run's that an ending removes.
@@ -489,6 +490,7 @@ TEST_F(TextFiles, AFileSavedMeanwhileThatCannotGoBackIsKept) {
   EXPECT_EQ(dir.read(".news.txt.tmp"), "saved by the editor meanwhile\r\n");
   EXPECT_EQ(dir.read("news.txt"), "new\r\n");
 }
+#endif
 
 TEST_F(TextFiles, LookingAheadPastALongRunOfEmptyLinesReadsItOnce) {
   // 300000 empty lines (600 KB) and then a line with text, read line by line
