@@ -39,9 +39,10 @@ constexpr const char* kTodayUsLine = "12-22-2026";
 // bulletins of `style`, and the lines a test adds; a line "-NEWSPATH" or
 // "-SEPARATOR" leaves that keyword out.
 void NewsBoardControl(const Board& board, const std::vector<std::string>& extra = {}, int style = 2) {
-  std::vector<std::string> lines = {"ANSPATH news",      "ASCPATH news", "ASLPATH news", "AVTPATH news",
-                                    "ANSEXT",            "ASCEXT",       "ASLEXT",       "AVTEXT",
-                                    "STYLE " + std::to_string(style), "BBSNAME Owl",  "SYSOP Ann"};
+  std::vector<std::string> lines = {"ANSPATH news", "ASCPATH news", "ASLPATH news",
+                                    "AVTPATH news", "ANSEXT",       "ASCEXT",
+                                    "ASLEXT",       "AVTEXT",       "STYLE " + std::to_string(style),
+                                    "BBSNAME Owl",  "SYSOP Ann"};
   bool newsGiven = false;
   bool separatorGiven = false;
   for (const std::string& line : extra) {
@@ -138,7 +139,8 @@ TEST(NewsTool, EveryRefusalSaysWhyAndLeavesTheNewsFileAsItWas) {
     // No copy is left beside it; the lock that keeps maintenance runs apart
     // is the archive, which a change that took it leaves there, empty.
     std::vector<std::string> entries = testing::BoardEntries(board);
-    if (entries.size() == 3 && entries[1] == "news.old" && board.read("news.old").empty()) entries.erase(entries.begin() + 1);
+    if (entries.size() == 3 && entries[1] == "news.old" && board.read("news.old").empty())
+      entries.erase(entries.begin() + 1);
     EXPECT_EQ(entries, (std::vector<std::string>{"bulletix.ctl", "news.txt"}));
   }
 }
@@ -162,19 +164,17 @@ TEST(NewsTool, AnItemGoesFromAddThroughListAndTheBulletinsToRemove) {
   NewsBoardControl(board, {"RUNMAINT NO"});
   board.write("news.txt", kTwoItems);
 
-  ProgramResult first = RunNews(board, {"add", "--expires=2027-01-31", "Pizza tonight"},
-                                "Bring a friend.\nDoors open at eight.\n");
+  ProgramResult first =
+      RunNews(board, {"add", "--expires=2027-01-31", "Pizza tonight"}, "Bring a friend.\nDoors open at eight.\n");
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.err,
-            "bulletix-news: added \"Pizza tonight\" to NEWS.TXT as item 1 of 3; it expires on 2027-01-31\n");
+  EXPECT_EQ(first.err, "bulletix-news: added \"Pizza tonight\" to NEWS.TXT as item 1 of 3; it expires on 2027-01-31\n");
   EXPECT_EQ(first.out, "");
   ProgramResult last =
       RunNews(board, {"add", "--end", "--expires", "never", "--shown", "Every day", "--", "-Node 2 is down-"});
   EXPECT_EQ(last.status, 0) << last.err;
-  EXPECT_EQ(last.err,
-            "bulletix-news: added \"-Node 2 is down-\" to NEWS.TXT as item 4 of 4; it does not expire\n");
-  const std::string pizza = testing::DosLines({kTodayLine, "31-01-2027", "Pizza tonight", "Bring a friend.",
-                                       "Doors open at eight.", "*****"});
+  EXPECT_EQ(last.err, "bulletix-news: added \"-Node 2 is down-\" to NEWS.TXT as item 4 of 4; it does not expire\n");
+  const std::string pizza = testing::DosLines(
+      {kTodayLine, "31-01-2027", "Pizza tonight", "Bring a friend.", "Doors open at eight.", "*****"});
   const std::string node = testing::DosLines({"Every day", "31-12-2107", "-Node 2 is down-", "*****"});
   ASSERT_EQ(board.read("news.txt"), pizza + kTwoItems + node);
 
@@ -212,8 +212,8 @@ TEST(NewsTool, AnItemGoesFromAddThroughListAndTheBulletinsToRemove) {
 TEST(NewsTool, ListAsJsonHoldsEveryItemForScripts) {
   Board board;
   NewsBoardControl(board);
-  board.write("news.txt", testing::DosLines({"01-12-2026", "01-12-2026", "Old \"news\"", "Caf\x82 at \\ noon",
-                                             "", "\ttabbed", "*****"}) +
+  board.write("news.txt", testing::DosLines({"01-12-2026", "01-12-2026", "Old \"news\"", "Caf\x82 at \\ noon", "",
+                                             "\ttabbed", "*****"}) +
                               kTwoItems);
   ProgramResult list = RunNews(board, {"list", "--json"});
   ASSERT_EQ(list.status, 0) << list.err;
@@ -254,8 +254,8 @@ TEST(NewsTool, AnItemThatHasExpiredIsArchivedWholeByMaintenance) {
 
   ASSERT_EQ(testing::RunTestBuild(board, "BULLETIX_TEST_TODAY", kToday).status, 0);
   EXPECT_EQ(board.read("news.txt"), kTwoItems);
-  EXPECT_EQ(board.read("news.old"),
-            testing::DosLines({kTodayLine, "01-12-2026", "Yesterday's event", "It was fun.", "Thanks to all.", "*****"}));
+  EXPECT_EQ(board.read("news.old"), testing::DosLines({kTodayLine, "01-12-2026", "Yesterday's event", "It was fun.",
+                                                       "Thanks to all.", "*****"}));
 }
 
 // Runs `bulletix-lint --to-cp437` on `lines` written as UTF-8 and gives the
@@ -274,8 +274,11 @@ TEST(NewsTool, Utf8IsConvertedAsLintConvertsAndCodePage437IsTakenAsItIs) {
     bool replace;
   };
   const std::vector<Case> cases = {
-      {"Caf\xc3\xa9 \xe2\x80\x9cGrand\xe2\x80\x9d opening \xe2\x80\x94 today", "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\n"
-       "\xc2\xbd price, \xe2\x80\x98really\xe2\x80\x99\xe2\x80\xa6\n", false},
+      {"Caf\xc3\xa9 \xe2\x80\x9cGrand\xe2\x80\x9d opening \xe2\x80\x94 today",
+       "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+       "e\n"
+       "\xc2\xbd price, \xe2\x80\x98really\xe2\x80\x99\xe2\x80\xa6\n",
+       false},
       {"Tea \xe4\xbc\x9a", "Party \xf0\x9f\x8e\x89 at nine\n", true},
   };
   for (const Case& c : cases) {
@@ -316,8 +319,8 @@ TEST(NewsTool, DatesAreWrittenInTheBoardsLayoutAndListedAsIsoDates) {
     NewsBoardControl(board, {c.useUsDate});
     ASSERT_EQ(RunNews(board, {"add", "--expires", "2027-01-31", "Dated"}).status, 0);
     ASSERT_EQ(RunNews(board, {"add", "--end", "--expires", "never", "Lasting"}).status, 0);
-    EXPECT_EQ(board.read("news.txt"), testing::DosLines({c.today, c.expiry, "Dated", "*****", c.today, c.never, "Lasting",
-                                                 "*****"}));
+    EXPECT_EQ(board.read("news.txt"),
+              testing::DosLines({c.today, c.expiry, "Dated", "*****", c.today, c.never, "Lasting", "*****"}));
     EXPECT_EQ(RunNews(board, {"list"}).out, std::string("1  ") + c.today + "  2027-01-31  live     Dated\n" + "2  " +
                                                 c.today + "  never       live     Lasting\n");
     // The 12th day of the month is no 13th month in either layout.
@@ -337,7 +340,8 @@ TEST(NewsTool, TheFilesOwnLineEndsAndWhatFollowsItsCtrlZAreKept) {
       {"Unix LF", "01-12-2026\n31-01-2027\nWelcome\nSay hello.\n*****\n", "\n", ""},
       {"CR LF", testing::DosLines({"01-12-2026", "31-01-2027", "Welcome", "Say hello.", "*****"}), "\r\n", ""},
       {"after a Ctrl-Z", testing::DosLines({"01-12-2026", "31-01-2027", "Welcome", "*****"}), "\r\n",
-       "\x1a" "editor's junk\r\n"},
+       "\x1a"
+       "editor's junk\r\n"},
       {"LF before a Ctrl-Z", "01-12-2026\n31-01-2027\nWelcome\n*****\n", "\n", "\x1a"},
       {"no line end at the end", "01-12-2026\r\n31-01-2027\r\nWelcome\r\n*****", "\r\n", ""},
   };
@@ -407,9 +411,9 @@ class RandomText {
   // the format (a date line, the separator's letters, an empty or blank
   // line, a row's width without a blank, blanks at its end).
   std::string line() {
-    static const char* const kNearRules[] = {"",         "   ",        "01-02-2027", "02-01-2027 and on",
-                                             "31-12-2107", "****",     "***** ",     "end",
-                                             "END",      "--End--",    "1-2-2027",   "   *****"};
+    static const char* const kNearRules[] = {"",           "   ",     "01-02-2027", "02-01-2027 and on",
+                                             "31-12-2107", "****",    "***** ",     "end",
+                                             "END",        "--End--", "1-2-2027",   "   *****"};
     switch (below(8)) {
       case 0:
         return kNearRules[below(static_cast<int>(std::size(kNearRules)))];
@@ -423,7 +427,7 @@ class RandomText {
   }
 
   std::string text(int longest) {
-    static const char* const kAccented[] = {"\xc3\xa9", "\xc3\xa8", "\xc3\xbc", "\xc3\xb1", "\xc3\x85",
+    static const char* const kAccented[] = {"\xc3\xa9", "\xc3\xa8", "\xc3\xbc", "\xc3\xb1",     "\xc3\x85",
                                             "\xc3\xa7", "\xc3\x9f", "\xc2\xa3", "\xe2\x80\x94", "\xe2\x80\x9c"};
     int length = below(4) == 0 ? below(longest + 1) : below(std::min(longest, 60) + 1);
     std::string text;
@@ -466,17 +470,18 @@ TEST(NewsTool, LintAcceptsEveryNewsFileWrittenWithoutAWarning) {
       std::string body;
       for (int lines = random.below(5); lines > 0; --lines) body += random.line() + "\n";
       bool atEnd = random.below(2) == 1;
-      std::string expiry = random.below(3) == 0 ? "never" : "20" + std::to_string(27 + random.below(70)) + "-0" +
-                                                                 std::to_string(1 + random.below(9)) + "-1" +
-                                                                 std::to_string(random.below(10));
+      std::string expiry = random.below(3) == 0
+                               ? "never"
+                               : "20" + std::to_string(27 + random.below(70)) + "-0" +
+                                     std::to_string(1 + random.below(9)) + "-1" + std::to_string(random.below(10));
       std::vector<std::string> args = {"add", "--expires", expiry};
       if (atEnd) args.emplace_back("--end");
       args.emplace_back("--");
       args.push_back(title);
       std::string before = board.exists("news.txt") ? board.read("news.txt") : "(none)";
       ProgramResult run = RunNews(board, args, body);
-      std::string trace = "style " + std::to_string(style) + ", round " + std::to_string(round) + ": TITLE " +
-                          title + "\nbody:\n" + body + "\nbulletix-news said:\n" + run.err;
+      std::string trace = "style " + std::to_string(style) + ", round " + std::to_string(round) + ": TITLE " + title +
+                          "\nbody:\n" + body + "\nbulletix-news said:\n" + run.err;
       if (run.status == 2) {  // refused (a separator in the text, a blank title): nothing written
         EXPECT_EQ(before, board.exists("news.txt") ? board.read("news.txt") : "(none)") << trace;
         continue;
