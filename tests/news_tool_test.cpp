@@ -334,7 +334,8 @@ TEST(NewsTool, TheFilesOwnLineEndsAndWhatFollowsItsCtrlZAreKept) {
     const char* what;
     std::string news;
     std::string lineEnd;
-    std::string tail;  // what stays after the items
+    std::string tail;           // what stays after the items
+    std::string firstEnd = "";  // the end of the first item's last line, when not `lineEnd`
   };
   const std::vector<Case> cases = {
       {"Unix LF", "01-12-2026\n31-01-2027\nWelcome\nSay hello.\n*****\n", "\n", ""},
@@ -344,6 +345,9 @@ TEST(NewsTool, TheFilesOwnLineEndsAndWhatFollowsItsCtrlZAreKept) {
        "editor's junk\r\n"},
       {"LF before a Ctrl-Z", "01-12-2026\n31-01-2027\nWelcome\n*****\n", "\n", "\x1a"},
       {"no line end at the end", "01-12-2026\r\n31-01-2027\r\nWelcome\r\n*****", "\r\n", ""},
+      {"lone CR", "01-12-2026\r31-01-2027\rWelcome\r*****\r", "\r", ""},
+      // An LF is text there, and one after the item's last CR would join it.
+      {"lone CR before an LF", "\n01-12-2026\r31-01-2027\rWelcome\r*****\r", "\r", "", "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -354,7 +358,8 @@ TEST(NewsTool, TheFilesOwnLineEndsAndWhatFollowsItsCtrlZAreKept) {
     ASSERT_EQ(RunNews(board, {"add", "--expires", "never", "First"}, "body\n").status, 0);
     ASSERT_EQ(RunNews(board, {"add", "--end", "--expires", "never", "Last"}).status, 0);
     const std::string& e = c.lineEnd;
-    std::string first = kTodayLine + e + "31-12-2107" + e + "First" + e + "body" + e + "*****" + e;
+    std::string first =
+        kTodayLine + e + "31-12-2107" + e + "First" + e + "body" + e + "*****" + (c.firstEnd.empty() ? e : c.firstEnd);
     std::string last = kTodayLine + e + "31-12-2107" + e + "Last" + e + "*****" + e;
     std::string items = c.news.ends_with(e) ? c.news : c.news + e;
     EXPECT_EQ(board.read("news.txt"), first + items + last + c.tail);
