@@ -404,6 +404,59 @@ TEST(NewsTool, WhatItWarnsOfIsWhatLintWarnsOf) {
   }
 }
 
+TEST(NewsTool, AFailedFileOperationIsSaidInWordsWithItsStatus) {
+  struct Case {
+    std::string newsPath;
+    std::vector<std::string> args;
+    int status;
+    std::string words;
+  };
+  const std::vector<Case> cases = {
+      {"nodir\\news.txt", {"list"}, 3, "cannot read the news file NODIR\\NEWS.TXT: no such directory (error 3)"},
+      {"nodir\\news.txt",
+       {"add", "--expires", "never", "T"},
+       3,
+       "the news file NODIR\\NEWS.TXT: no such directory (error 3)"},
+      {"dir.txt", {"list"}, 5, "cannot read the news file DIR.TXT: is a directory (error 5)"},
+      {"dir.txt", {"add", "--expires", "never", "T"}, 5, "the news file DIR.TXT: is a directory (error 5)"},
+      {"dir.txt", {"remove", "1"}, 5, "the news file DIR.TXT: is a directory (error 5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newsPath + " " + c.args[0]);
+    Board board;
+    NewsBoardControl(board, {"NEWSPATH " + c.newsPath});
+    board.makeDirectory("dir.txt");
+    ProgramResult run = RunNews(board, c.args, "body\n");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.err.starts_with("bulletix-news: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.words + "\n")) << run.err;
+    // Standard output carries list's data, and no runtime error line.
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(NewsTool, FindsTheControlFileAsBulletixDoes) {
+  Board board;
+  NewsBoardControl(board);
+  board.write("news.txt", testing::DosLines({"01-12-2026", "never", "Day", "*****"}));
+  board.write("night.ctl", "NEWSPATH night.txt\r\nSEPARATOR *****\r\n");
+  board.write("night.txt", testing::DosLines({"01-12-2026", "never", "Welcome", "*****"}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstHeading;
+  };
+  // -CFG<file> and -CFG <file>, before the command or among its arguments.
+  for (const Case& c : std::vector<Case>{
+           {{"-CFGnight.ctl", "list"}, "Welcome"}, {{"list", "-cfg", "NIGHT.CTL"}, "Welcome"}, {{"list"}, "Day"}}) {
+    ProgramResult run = RunNews(board, c.args);
+    EXPECT_EQ(run.status, 0) << c.args[0] << run.err;
+    EXPECT_TRUE(run.out.starts_with("1  01-12-2026  never       live     " + c.firstHeading + "\n")) << run.out;
+  }
+  ASSERT_EQ(RunNews(board, {"add", "-CFG", "night.ctl", "--expires", "never", "Tonight"}).status, 0);
+  EXPECT_EQ(board.read("night.txt"), testing::DosLines({kTodayLine, "31-12-2107", "Tonight", "*****", "01-12-2026",
+                                                        "never", "Welcome", "*****"}));
+}
+
 // Random texts for the property below: printable ASCII and accented letters
 // in UTF-8, of up to 200 characters.
 class RandomText {
