@@ -258,8 +258,7 @@ TEST(NewsTool, AnItemThatHasExpiredIsArchivedWholeByMaintenance) {
                                                        "Thanks to all.", "*****"}));
 }
 
-// Runs `bulletix-lint --to-cp437` on `lines` written as UTF-8 and gives the
-// lines it wrote.
+// Runs `bulletix-lint --to-cp437` on a UTF-8 text and gives what it wrote.
 std::string LintConverted(const std::string& utf8) {
   Board board;
   board.write("in.txt", utf8);
@@ -272,14 +271,15 @@ TEST(NewsTool, Utf8IsConvertedAsLintConvertsAndCodePage437IsTakenAsItIs) {
     std::string title;
     std::string body;
     bool replace;
+    std::string heading;  // code page 437
   };
   const std::vector<Case> cases = {
       {"Caf\xc3\xa9 \xe2\x80\x9cGrand\xe2\x80\x9d opening \xe2\x80\x94 today",
        "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
        "e\n"
        "\xc2\xbd price, \xe2\x80\x98really\xe2\x80\x99\xe2\x80\xa6\n",
-       false},
-      {"Tea \xe4\xbc\x9a", "Party \xf0\x9f\x8e\x89 at nine\n", true},
+       false, "Caf\x82 \"Grand\" opening - today"},
+      {"Tea \xe4\xbc\x9a", "Party \xf0\x9f\x8e\x89 at nine\n", true, "Tea ?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -295,6 +295,7 @@ TEST(NewsTool, Utf8IsConvertedAsLintConvertsAndCodePage437IsTakenAsItIs) {
     std::string news = board.read("news.txt");
     std::string written = news.substr(news.find("\r\n", 12) + 2);  // from the heading on
     EXPECT_EQ(written, expected + "*****\r\n");
+    EXPECT_TRUE(written.starts_with(c.heading + "\r\n")) << written;
     EXPECT_EQ(c.replace, run.err.find("warning: the TITLE, column 5: U+4F1A") != std::string::npos) << run.err;
   }
 
