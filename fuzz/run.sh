@@ -4,7 +4,7 @@
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]
 #   fuzz/run.sh all SECONDS
 #   fuzz/run.sh regress [TARGET]     replays the corpus and the regression cases
-# Targets: control_file bulletins dos_path maintenance maintenance_faults, and
+# Targets: control_file bulletins dos_path maintenance maintenance_faults news_writer, and
 # bulletix-view's view_ansi view_avatar view_text view_psf.
 # New inputs go to fuzz/work/<target>/corpus (kept out of git), findings to
 # fuzz/work/<target>/ as crash-*, leak-*, timeout-*; copy each one, once
@@ -14,7 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
 build="${FUZZ_BUILD:-$source_dir/build-fuzz}"
-targets=(control_file bulletins dos_path maintenance maintenance_faults view_ansi view_avatar view_text view_psf)
+targets=(control_file bulletins dos_path maintenance maintenance_faults news_writer view_ansi view_avatar view_text view_psf)
 
 usage() {
   echo "usage: $0 {TARGET|all} SECONDS [libFuzzer options] | $0 regress [TARGET]" >&2

@@ -84,6 +84,10 @@ std::string WithItemAdded(std::string_view bytes, const NewsFileItems& found, co
     place = last.end;
     if (!last.endsWithLineEnd) text.insert(0, found.lineEnd);
   }
+  // Where a lone CR ends the lines, an LF right after the item would join
+  // the CR of its last line as a CR LF, and the LF would go from the line
+  // after it: the item's last line ends with CR LF then.
+  if (found.lineEnd == "\r" && place < bytes.size() && bytes[place] == '\n') text.push_back('\n');
   std::string result;
   result.reserve(bytes.size() + text.size());
   result.append(bytes.substr(0, place));

@@ -182,6 +182,7 @@ class ItemMaker {
       refuse("--shown is the separator line " + Quoted(separator_));
       return false;
     }
+    warnIfReadAsUtf8(text, "--shown");
     if (text.size() > kShownDateLength)
       made_.warnings.push_back("--shown is " + std::to_string(text.size()) +
                                " characters: the bulletins show only its first 10, " +
@@ -204,6 +205,7 @@ class ItemMaker {
       refuse("the TITLE is the separator line " + Quoted(separator_) + ", which would end the item");
       return false;
     }
+    warnIfReadAsUtf8(text, "the TITLE");
     return true;
   }
 
@@ -241,13 +243,17 @@ class ItemMaker {
         made_.warnings.push_back("body lines " + Quoted(out[i]) + " and " + Quoted(out[i + 1]) +
                                  " look like the date lines of another item to bulletix-lint");
     }
-    for (const std::string& line : out) {
-      if (HoldsUtf8Text(line)) {
-        made_.warnings.push_back("the body line " + Quoted(line) +
-                                 " reads as UTF-8 text to bulletix-lint, though it is code page 437");
-        break;
-      }
-    }
+    for (const std::string& line : out)
+      if (warnIfReadAsUtf8(line, "the body line")) break;
+    return true;
+  }
+
+  // Code page 437 letters such as "ßñÅ" (bytes E1 A4 8F) are also a UTF-8
+  // character, and bulletix-lint takes such a line for UTF-8 text.
+  bool warnIfReadAsUtf8(const std::string& line, std::string_view what) {
+    if (!HoldsUtf8Text(line)) return false;
+    made_.warnings.push_back(std::string(what) + " " + Quoted(line) +
+                             " reads as UTF-8 text to bulletix-lint, though it is code page 437");
     return true;
   }
 
