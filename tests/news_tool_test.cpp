@@ -433,6 +433,8 @@ TEST(NewsTool, AFailedFileOperationIsSaidInWordsWithItsStatus) {
     EXPECT_TRUE(run.err.ends_with(c.words + "\n")) << run.err;
     // Standard output carries list's data, and no runtime error line.
     EXPECT_EQ(run.out, "");
+    // Refused before the archive that holds the lock is made.
+    EXPECT_FALSE(board.exists("dir.old"));
   }
 }
 

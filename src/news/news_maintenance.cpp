@@ -145,6 +145,9 @@ void RefuseNamesOfTheCopy(const BoundedText& newsPath, const MaintenanceNames& n
 }
 
 ReplacementPlan LockForNewsChange(Console& console, const BoundedText& newsPath, const MaintenanceNames& names) {
+  // A news file that cannot be replaced (a directory, a FIFO, another
+  // user's link) is refused before an archive is made for it.
+  PlanCopyPlace(newsPath, names);
   TextFile archive;
   JournalName journal = LocateJournal(names.journal, names.archive);
   OpenLockedArchive(archive, names.archive, true);
