@@ -233,7 +233,10 @@ TEST(NewsTool, ListAsJsonHoldsEveryItemForScripts) {
   board.write("news.txt", "");
   EXPECT_EQ(nlohmann::json::parse(RunNews(board, {"list", "--json"}).out), nlohmann::json::array());
 }
-#else
+#elif !defined(_WIN32)
+// The Windows build looks for headers in the cross compiler's own tree, where
+// no JSON parser is; the JSON is the same text there, and the Linux builds
+// parse it.
 TEST(NewsTool, ListAsJsonHoldsEveryItemForScripts) {
   GTEST_SKIP() << "nlohmann-json3-dev is not installed: the JSON of list is not parsed";
 }
@@ -299,10 +302,17 @@ TEST(NewsTool, Utf8IsConvertedAsLintConvertsAndCodePage437IsTakenAsItIs) {
     EXPECT_EQ(c.replace, run.err.find("warning: the TITLE, column 5: U+4F1A") != std::string::npos) << run.err;
   }
 
-  // Code page 437 (é, è) is no UTF-8 and is written byte for byte.
+  // Code page 437 (é, è) is no UTF-8 and is written byte for byte. A
+  // Windows command line is UTF-16 and holds no such byte: there only the
+  // body, read from standard input, can be code page 437.
+#if defined(_WIN32)
+  const std::string title = "Caf\xC3\xA9";  // é in UTF-8, written as 130
+#else
+  const std::string title = "Caf\x82";
+#endif
   Board board;
   NewsBoardControl(board);
-  ASSERT_EQ(RunNews(board, {"add", "--expires", "never", "Caf\x82"}, "cr\x8Ame\n").status, 0);
+  ASSERT_EQ(RunNews(board, {"add", "--expires", "never", title}, "cr\x8Ame\n").status, 0);
   EXPECT_EQ(board.read("news.txt"), testing::DosLines({kTodayLine, "31-12-2107", "Caf\x82", "cr\x8Ame", "*****"}));
 }
 
