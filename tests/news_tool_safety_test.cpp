@@ -217,13 +217,20 @@ TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
     const std::string kind = how == Save::kRenamedOver ? "renamed over" : "saved in place";
     Board board;
     PrepareBoard(board, EditorText(0));
+    // The editor saves 60 times, and on until a few adds have finished while
+    // it saves, however slowly the machine starts them.
     constexpr int kSaves = 60;
+    constexpr int kAddsWhileSaving = 4;
+    constexpr int kMostSaves = 5000;
     std::atomic<bool> saving{true};
+    std::atomic<int> addsFinished{0};
+    int saves = 0;
     Clock::time_point lastSaveBegun;
     std::thread editor([&] {
-      for (int k = 1; k <= kSaves; ++k) {
+      for (int k = 1; k <= kSaves || (addsFinished < kAddsWhileSaving && k <= kMostSaves); ++k) {
         lastSaveBegun = Clock::now();
         SaveAsEditor(board, how, EditorText(k));
+        saves = k;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
       }
       saving = false;
@@ -239,11 +246,12 @@ TEST(NewsToolSafety, EditorSavingWhileItemsAreAddedLosesNeitherSave) {
       std::string heading = "Post " + std::to_string(posted.size());
       Clock::time_point began = Clock::now();
       posted.push_back({Added(heading, false), Add(board, heading, false), began});
+      ++addsFinished;
     }
     editor.join();
 
     const std::string news = board.read("news.txt");
-    const std::string last = EditorText(kSaves);
+    const std::string last = EditorText(saves);
     ASSERT_GE(news.size(), last.size()) << kind;
     EXPECT_EQ(news.substr(news.size() - last.size()), last) << kind << ": the editor's last save is not whole";
     std::string before = news.substr(0, news.size() - last.size());
