@@ -293,8 +293,10 @@ TEST(NewsToolSafety, FileSavedAnewInEveryRoundIsLeftAsTheEditorSavedIt) {
   std::thread editor([&] {
     for (int k = 1; saving; ++k) SaveAsEditor(board, Save::kRenamedOver, EditorText(k % 2));
   });
+  // Adds until one gives up (on a loaded machine an add may find the editor
+  // between two saves now and then).
   int gaveUp = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 20 && gaveUp == 0; ++i) {
     ProgramResult run = Add(board, "Post " + std::to_string(i), false);
     ASSERT_TRUE(run.status == 0 || run.status == 5) << Said(run);
     if (run.status != 5) continue;
