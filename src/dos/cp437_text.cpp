@@ -144,23 +144,31 @@ void ConvertLine(std::string_view utf8, std::size_t line, Cp437Conversion& resul
 
 }  // namespace
 
+std::vector<EditorLine> EditorLines(std::string_view text) {
+  std::vector<EditorLine> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t stop = std::min(text.find_first_of("\r\n", start), text.size());
+    std::size_t next = stop;
+    if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2u : 1u;
+    lines.push_back({text.substr(start, stop - start), text.substr(stop, next - stop)});
+    start = next;
+  }
+  return lines;
+}
+
 Cp437Conversion ConvertUtf8ToCp437(std::string_view utf8) {
   Cp437Conversion result;
-  std::size_t line = 1;
-  for (std::size_t start = 0; start < utf8.size(); ++line) {
-    std::size_t stop = std::min(utf8.find_first_of("\r\n", start), utf8.size());
-    std::size_t next = stop;
-    if (next < utf8.size()) next += utf8.compare(next, 2, "\r\n") == 0 ? 2u : 1u;
-    std::string_view text = utf8.substr(start, stop - start);
-    if (HoldsUtf8Text(text)) {
-      ConvertLine(text, line, result);
+  std::size_t number = 1;
+  for (const EditorLine& line : EditorLines(utf8)) {
+    if (HoldsUtf8Text(line.text)) {
+      ConvertLine(line.text, number, result);
       ++result.utf8Lines;
     } else {
-      result.cp437.append(text);
-      if (HasByteAbove127(text)) ++result.keptLines;
+      result.cp437.append(line.text);
+      if (HasByteAbove127(line.text)) ++result.keptLines;
     }
-    result.cp437.append(utf8.substr(stop, next - stop));
-    start = next;
+    result.cp437.append(line.lineEnd);
+    ++number;
   }
   return result;
 }

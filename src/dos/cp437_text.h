@@ -30,10 +30,18 @@ bool TakenForUtf8Text(std::string_view text, std::size_t position, const Utf8Cha
 // lint and the conversion judge alike.
 bool HoldsUtf8Text(std::string_view line);
 
+// A text's lines as an editor counts them: CR LF, LF or CR end a line, and a
+// line end at the end of the text starts no line. `text` must outlive them.
+struct EditorLine {
+  std::string_view text;     // without its line end
+  std::string_view lineEnd;  // "" for the last line when nothing ends it
+};
+std::vector<EditorLine> EditorLines(std::string_view text);
+
 // A character the conversion could not write as it stands: one that code
 // page 437 lacks (written as its stand-in, or dropped), or a byte that is no
-// UTF-8 (kept). Lines and columns are counted as an editor counts them (CR
-// LF, LF or CR end a line).
+// UTF-8 (kept). Lines and columns are counted as an editor counts them
+// (EditorLines).
 struct ConversionNote {
   std::size_t line = 0;
   std::size_t column = 0;

@@ -13,6 +13,7 @@
 #include "news/date_key.h"
 #include "news/news_maintenance.h"
 #include "news/news_reader.h"
+#include "news/news_split.h"
 #include "settings/text_helpers.h"
 #include "writers/bulletin_layout.h"
 
@@ -261,7 +262,7 @@ class NewsLinter {
     if (text.size() > kContentWidth)
       findings_.warn(
           line, "body line is " + std::to_string(text.size()) + " characters: bulletin rows show only its first 69");
-    if (HasLetters(separator_) && text != separator_ && UpperCaseAscii(text) == separator_)
+    if (IsSeparatorInOtherLetters(text, separator_))
       findings_.warn(line, "line " + Quoted(text) + " is the separator in other letters: separator lines must be " +
                                Quoted(separator_) + " exactly, so bulletix reads it as a body line");
   }
@@ -290,12 +291,6 @@ class NewsLinter {
       break;
     }
     return "to the end of the file";
-  }
-
-  static bool HasLetters(std::string_view text) {
-    for (char c : text)
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    return false;
   }
 
   const RunSettings& settings_;

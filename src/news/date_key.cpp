@@ -57,14 +57,18 @@ BoundedText ZeroPad(std::int32_t number, std::size_t width) {
 
 BoundedText ZeroPad2(std::uint16_t number) { return BoundedText(ZeroPad(number, 2), 2); }
 
+BoundedText DateText(std::uint16_t year, std::uint16_t month, std::uint16_t day, bool usDate) {
+  BoundedText text = usDate ? ZeroPad2(month) : ZeroPad2(day);
+  text.append("-");
+  text.append(usDate ? ZeroPad2(day) : ZeroPad2(month));
+  text.append("-");
+  text.append(std::to_string(year));
+  return text;
+}
+
 BoundedText TodayDateText(bool usDate) {
   CalendarDate today = LocalToday();
-  BoundedText text = usDate ? ZeroPad2(today.month) : ZeroPad2(today.day);
-  text.append("-");
-  text.append(usDate ? ZeroPad2(today.day) : ZeroPad2(today.month));
-  text.append("-");
-  text.append(std::to_string(today.year));
-  return text;
+  return DateText(today.year, today.month, today.day, usDate);
 }
 
 bool StartsWithDateText(std::string_view text, bool usDate) {

@@ -42,7 +42,9 @@ DateKey DateTextToKey(std::string_view text, bool usDate);
 bool StartsWithDateText(std::string_view text, bool usDate);
 bool IsBareDateText(std::string_view text, bool usDate);
 
-// Today as a 10-character date text in the layout USEUSDATE selects.
+// A date as a 10-character date text in the layout USEUSDATE selects
+// ("31-01-2027", "01-31-2027"); today's date so.
+BoundedText DateText(std::uint16_t year, std::uint16_t month, std::uint16_t day, bool usDate);
 BoundedText TodayDateText(bool usDate);
 
 }  // namespace bulletix

@@ -12,6 +12,7 @@
 #include "dos/bounded_text.h"
 #include "news/date_key.h"
 #include "news/news_reader.h"
+#include "settings/text_helpers.h"
 
 namespace bulletix {
 
@@ -25,6 +26,14 @@ inline constexpr std::size_t kMaintenanceLineLength = 69;
 bool IsCurrentItem(std::string_view expiryDate, DateKey today, bool usDate);
 // Maintenance ends an item only at a line that equals the separator exactly.
 inline bool EndsMaintainedItem(std::string_view line, std::string_view separator) { return line == separator; }
+// A line that is the separator in other letters ("end" for the separator
+// END): every comparison with the separator is case-sensitive, so it ends no
+// item and reads as a body line.
+inline bool IsSeparatorInOtherLetters(std::string_view line, std::string_view separator) {
+  bool letters = false;
+  for (char c : separator) letters = letters || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return letters && line != separator && UpperCaseAscii(line) == separator;
+}
 
 // What decides the split besides the news file's bytes.
 struct SplitRules {

@@ -5,6 +5,7 @@
 #include "dos/cp437_text.h"
 #include "dos/shown_text.h"
 #include "news/news_reader.h"
+#include "news/news_split.h"
 #include "writers/bulletin_layout.h"
 
 namespace bulletix::news_tool {
@@ -12,13 +13,6 @@ namespace bulletix::news_tool {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
-
-std::string DateText(std::uint16_t year, std::uint16_t month, std::uint16_t day, bool usDate) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u-%02u-%04u", static_cast<unsigned>(usDate ? month : day),
-                static_cast<unsigned>(usDate ? day : month), static_cast<unsigned>(year));
-  return text;
-}
 
 // Reads YYYY-MM-DD: four digits, two and two, apart by "-".
 bool ReadIsoDate(std::string_view text, std::uint16_t& year, std::uint16_t& month, std::uint16_t& day) {
@@ -42,34 +36,6 @@ std::string LineBreaker(std::string_view text) {
     if (c == '\0') return "a NUL byte";
   }
   return "";
-}
-
-bool HasLetters(std::string_view text) {
-  for (char c : text)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  return false;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-// The lines of a text, as an editor counts them: CR LF, LF or CR end a line,
-// and a line end at the end of the text starts no line.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t stop = text.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) stop = text.size();
-    lines.emplace_back(text.substr(start, stop - start));
-    start = stop;
-    if (start < text.size()) start += text.compare(start, 2, "\r\n") == 0 ? 2u : 1u;
-  }
-  return lines;
 }
 
 // Breaks a line longer than `width` at its last blank that leaves at most
@@ -153,7 +119,7 @@ class ItemMaker {
         made_.warnings.push_back("the item expires on " + request_.expires +
                                  ", which is not after today: the next news maintenance moves it to the archive");
     }
-    made_.item.expiryDate = DateText(year, month, day, settings_.USEUSDATE);
+    made_.item.expiryDate = DateText(year, month, day, settings_.USEUSDATE).str();
     return true;
   }
 
@@ -212,11 +178,11 @@ class ItemMaker {
   bool body() {
     std::string cp437;
     if (!convert(request_.body, "the body", true, cp437)) return false;
-    std::vector<std::string> lines = SplitLines(cp437);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::vector<EditorLine> lines = EditorLines(cp437);
+    while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
     std::vector<std::string>& out = made_.item.body;
     for (std::size_t number = 1; number <= lines.size(); ++number) {
-      const std::string& line = lines[number - 1];
+      std::string_view line = lines[number - 1].text;
       std::string where = "body line " + std::to_string(number);
       if (line.find(kCtrlZ) != std::string::npos || line.find('\0') != std::string::npos) {
         refuse(where + " holds " + LineBreaker(line));
@@ -227,7 +193,7 @@ class ItemMaker {
                ", which ends an item: the lines after it would read as another item");
         return false;
       }
-      if (HasLetters(separator_) && UpperCase(line) == separator_)
+      if (IsSeparatorInOtherLetters(line, separator_))
         made_.warnings.push_back(where + " " + Quoted(line) +
                                  " is the separator in other letters: it stays a body line");
       if (line.size() <= kWrapWidth || !request_.noWrap) {
@@ -235,7 +201,7 @@ class ItemMaker {
       } else {
         made_.warnings.push_back(where + " is " + std::to_string(line.size()) +
                                  " characters: bulletin rows show only its first 69 (--no-wrap keeps it whole)");
-        out.push_back(line);
+        out.emplace_back(line);
       }
     }
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
@@ -303,8 +269,8 @@ MadeItem MakeItem(const ItemRequest& request, const RunSettings& settings, DateK
 }
 
 std::string IsoExpiryDate(std::string_view expiryDate, bool usDate) {
-  DateFields date = ReadDateFields(expiryDate.substr(0, std::min<std::size_t>(expiryDate.size(), 10)), usDate);
-  if (DateTextToKey(expiryDate.substr(0, std::min<std::size_t>(expiryDate.size(), 10)), usDate) == kNoDateKey ||
+  DateFields date = ReadDateFields(expiryDate, usDate);
+  if (DateTextToKey(expiryDate, usDate) == kNoDateKey ||
       (date.year == kNeverYear && date.month == 12 && date.day == 31))
     return "";
   char text[32];
