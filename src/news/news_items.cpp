@@ -20,6 +20,21 @@ std::string_view LineEndOf(const PhysicalFile& file) {
   return "\r\n";
 }
 
+// The item's lines with `lineEnd` after each, the separator line last.
+std::string ItemText(const NewItem& item, std::string_view separator, std::string_view lineEnd) {
+  std::string text;
+  auto line = [&](std::string_view part) {
+    text.append(part);
+    text.append(lineEnd);
+  };
+  line(item.shownDate);
+  line(item.expiryDate);
+  line(item.heading);
+  for (const std::string& body : item.body) line(body);
+  line(separator);
+  return text;
+}
+
 }  // namespace
 
 NewsFileItems FindNewsItems(std::string_view bytes, std::string_view separator) {
@@ -61,20 +76,6 @@ NewsFileItems FindNewsItems(std::string_view bytes, std::string_view separator) 
   return found;
 }
 
-std::string ItemText(const NewItem& item, std::string_view separator, std::string_view lineEnd) {
-  std::string text;
-  auto line = [&](std::string_view part) {
-    text.append(part);
-    text.append(lineEnd);
-  };
-  line(item.shownDate);
-  line(item.expiryDate);
-  line(item.heading);
-  for (const std::string& body : item.body) line(body);
-  line(separator);
-  return text;
-}
-
 std::string WithItemAdded(std::string_view bytes, const NewsFileItems& found, const NewItem& item,
                           std::string_view separator, bool atEnd) {
   std::string text = ItemText(item, separator, found.lineEnd);
@@ -113,7 +114,7 @@ std::string WithItemsRemoved(std::string_view bytes, const NewsFileItems& found,
 }
 
 ItemState StateOn(const FileItem& item, DateKey today, bool usDate) {
-  std::string_view expiry = item.expiryDate.substr(0, std::min(item.expiryDate.size(), kMaintenanceLineLength));
+  std::string_view expiry = item.expiryDate.substr(0, kMaintenanceLineLength);
   if (today == kNoDateKey && DateTextToKey(expiry, usDate) != kNoDateKey) return ItemState::kUnknown;
   return IsCurrentItem(expiry, today, usDate) ? ItemState::kLive : ItemState::kExpired;
 }

@@ -52,12 +52,10 @@ struct NewItem {
   std::vector<std::string> body;
 };
 
-// The item's lines with `lineEnd` after each, the separator line last.
-std::string ItemText(const NewItem& item, std::string_view separator, std::string_view lineEnd);
-
-// The file's bytes with `item` first, or after the last item (`atEnd`); the
-// file's own line end is used, and a last line without one gets it first.
-// The last item must end at its separator line for an item to go after it.
+// The file's bytes with `item` first, or after the last item (`atEnd`): its
+// lines, the separator line last, each with the file's own line end (a last
+// line of the file without one gets it first). The last item must end at
+// its separator line for an item to go after it.
 std::string WithItemAdded(std::string_view bytes, const NewsFileItems& found, const NewItem& item,
                           std::string_view separator, bool atEnd);
 

@@ -31,6 +31,21 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// A code page 437 text as UTF-8, every byte as the character a caller sees
+// for it, but for the control bytes, which are kept.
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string utf8;
+  for (char c : cp437) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8.push_back(c);
+    } else {
+      AppendUtf8(utf8, Cp437Glyph(byte));
+    }
+  }
+  return utf8;
+}
+
 std::string JsonString(std::string_view cp437) {
   std::string utf8 = Cp437ToUtf8(cp437);
   std::string json = "\"";
@@ -54,19 +69,6 @@ std::string JsonString(std::string_view cp437) {
 }
 
 }  // namespace
-
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string utf8;
-  for (char c : cp437) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8.push_back(c);
-    } else {
-      AppendUtf8(utf8, Cp437Glyph(byte));
-    }
-  }
-  return utf8;
-}
 
 std::string ItemsAsLines(const NewsFileItems& found, DateKey today, bool usDate) {
   std::size_t width = std::to_string(found.items.size()).size();

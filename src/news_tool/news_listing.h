@@ -19,8 +19,4 @@ std::string ItemsAsLines(const NewsFileItems& found, DateKey today, bool usDate)
 //   "state": "live" (or "expired"), "heading": "...", "body": ["...", ...]}, ...]
 std::string ItemsAsJson(const NewsFileItems& found, DateKey today, bool usDate);
 
-// A code page 437 text as UTF-8, every byte as the character a caller sees
-// for it, but for the control bytes, which are kept.
-std::string Cp437ToUtf8(std::string_view cp437);
-
 }  // namespace bulletix::news_tool

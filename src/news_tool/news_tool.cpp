@@ -97,8 +97,8 @@ bool ReadSettings(RunState& run, const NewsCommandLine& line, RunSettings& setti
 
 std::string NewsName(const RunSettings& settings) { return ShownText(settings.NEWSPATH.view()); }
 
-// The news file's bytes for a command that only reads it; false when there
-// is none (said, with the status in `status`).
+// The news file as a command that only reads it finds it: its bytes and its
+// time, or none.
 struct ReadNews {
   bool exists = false;
   std::string bytes;
@@ -111,7 +111,7 @@ ReadNews ReadNewsFile(const RunSettings& settings) {
   if (error.code == kFileNotFound) return news;
   if (error) FailIo(error, io_site::kNewsToolRead, settings.NEWSPATH);
   news.exists = true;
-  news.modified = VersionAt(file.hostPath).modified / 1'000'000'000;
+  news.modified = VersionOfOpenFile(file).modified / 1'000'000'000;
   error = ReadFromStart(file.fd, news.bytes);
   TryClose(file);
   if (error) FailIo(error, io_site::kNewsToolRead, settings.NEWSPATH);
@@ -170,6 +170,20 @@ int Feed(const RunSettings& settings, const NewsCommandLine& line) {
   return WriteOutput(AtomFeed(request));
 }
 
+// The status of a change that was not made, or -1 when it was: a refusal
+// has said why itself; a file saved anew in every round is said here
+// ("... each time the item was about to be added, 5 times: nothing was added;
+// add it again ...").
+int StatusOfUnmade(ChangeOutcome outcome, const RunSettings& settings, std::string_view what, std::string_view done,
+                   std::string_view again) {
+  if (outcome == ChangeOutcome::kRefused) return kStatusRefused;
+  if (outcome != ChangeOutcome::kKeptChanging) return -1;
+  Say(NewsName(settings) + " was saved anew each time " + std::string(what) + " about to be " + std::string(done) +
+      ", " + std::to_string(kChangeRounds) + " times: nothing was " + std::string(done) + "; " + std::string(again) +
+      " when the file is left alone");
+  return kStatusBusy;
+}
+
 int Add(Console& console, const RunSettings& settings, const NewsCommandLine& line) {
   ItemRequest request{line.title, "", line.expires, line.shownGiven, line.shown, line.replace, line.noWrap};
   if (IsTerminal(StandardStream::kInput))
@@ -202,12 +216,8 @@ int Add(Console& console, const RunSettings& settings, const NewsCommandLine& li
         number = line.atEnd ? count : 1;
         return true;
       });
-  if (outcome == ChangeOutcome::kRefused) return kStatusRefused;
-  if (outcome == ChangeOutcome::kKeptChanging) {
-    Say(NewsName(settings) + " was saved anew each time the item was about to be added, " +
-        std::to_string(kChangeRounds) + " times: nothing was added; add it again when the file is left alone");
-    return kStatusBusy;
-  }
+  if (int status = StatusOfUnmade(outcome, settings, "the item was", "added", "add it again"); status >= 0)
+    return status;
   std::string expiry = IsoExpiryDate(made.item.expiryDate, settings.USEUSDATE);
   Say("added " + Quoted(made.item.heading) + " to " + NewsName(settings) + " as item " + std::to_string(number) +
       " of " + std::to_string(count) + (expiry.empty() ? "; it does not expire" : "; it expires on " + expiry));
@@ -249,12 +259,8 @@ int Remove(Console& console, const RunSettings& settings, const NewsCommandLine&
         changed = WithItemsRemoved(bytes, found, line.numbers);
         return true;
       });
-  if (outcome == ChangeOutcome::kRefused) return kStatusRefused;
-  if (outcome == ChangeOutcome::kKeptChanging) {
-    Say(NewsName(settings) + " was saved anew each time the items were about to be removed, " +
-        std::to_string(kChangeRounds) + " times: nothing was removed; remove them again when the file is left alone");
-    return kStatusBusy;
-  }
+  if (int status = StatusOfUnmade(outcome, settings, "the items were", "removed", "remove them again"); status >= 0)
+    return status;
   for (std::size_t i = 0; i < line.numbers.size(); ++i)
     Say("removed item " + std::to_string(line.numbers[i]) + " " + Quoted(headings[i]) + " from " + NewsName(settings));
   return kStatusDone;
