@@ -361,17 +361,27 @@ FileVersion VersionOfOpenFile(const TextFile& file) {
 
 namespace {
 
+// The file a replacement goes over, open for reading, when it is still the
+// one planned (no link followed); -1 otherwise.
+int OpenPlannedOldFile(const TextFile& file) {
+  int fd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  os::FileStatus info{};
+  if (os::Fstat(fd, &info) == 0 && VersionOf(info) == file.replacedVersion) return fd;
+  os::Discard(fd);
+  return -1;
+}
+
 // True when the whole new file is still in its buffer and the old file, as
 // planned, holds exactly those bytes. A bulletin kept so gets the time of a
 // rewritten one.
 bool HoldsWhatTheOldOneHolds(TextFile& file, bool touch) {
   if (file.drained || !file.replacedVersion.exists || file.replacedVersion.size != static_cast<off_t>(file.end))
     return false;
-  int fd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int fd = OpenPlannedOldFile(file);
   if (fd < 0) return false;
-  os::FileStatus info{};
-  bool same = os::Fstat(fd, &info) == 0 && VersionOf(info) == file.replacedVersion;
-  if (same && file.end > 0) {
+  bool same = true;
+  if (file.end > 0) {
     auto old = std::make_unique_for_overwrite<char[]>(file.end);
     same = os::ReadAt(fd, old.get(), file.end, 0) == static_cast<ssize_t>(file.end) &&
            std::memcmp(old.get(), file.buffer.get(), file.end) == 0;
@@ -389,11 +399,10 @@ bool WrittenAsTheOldOne(const TextFile& file) {
   if (!old.exists) return false;
   os::FileStatus written{};
   if (os::Fstat(file.fd, &written) != 0 || written.st_size != old.size) return false;
-  int oldFd = os::Open(file.replaces, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  int oldFd = OpenPlannedOldFile(file);
   if (oldFd < 0) return false;
   int newFd = os::Open(file.hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  os::FileStatus info{};
-  bool same = newFd >= 0 && os::Fstat(oldFd, &info) == 0 && VersionOf(info) == old;
+  bool same = newFd >= 0;
   constexpr std::size_t kChunk = 64 * 1024;
   auto oldBytes = std::make_unique_for_overwrite<char[]>(kChunk);
   auto newBytes = std::make_unique_for_overwrite<char[]>(kChunk);
